@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs when any is missing.
+# Sourced by play.sh and test.sh; uses apt-get as root, through sudo otherwise.
+set -euo pipefail
+
+QUILL_PACKAGES=(
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsqlite3-dev libplist-dev libcurl4-openssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libmp3lame-dev
+  fonts-dejavu-core fonts-liberation2
+)
+
+quill_missing_packages() {
+  local p
+  for p in "${QUILL_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      printf '%s\n' "$p"
+    fi
+  done
+}
+
+quill_install_deps() {
+  local missing
+  missing=$(quill_missing_packages | tr '\n' ' ')
+  [ -z "${missing// /}" ] && return 0
+  echo "Installing missing packages: $missing"
+  local apt=(apt-get)
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      apt=(sudo apt-get)
+    else
+      echo "error: these Debian packages are missing and cannot be installed without root:" >&2
+      echo "  $missing" >&2
+      echo "install them with: sudo apt-get install $missing" >&2
+      exit 1
+    fi
+  fi
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends $missing
+}
+
+quill_jobs() {
+  local n
+  n=$(nproc 2>/dev/null || echo 2)
+  echo "$n"
+}

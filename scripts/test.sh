@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: first the whole suite on the dev build, then the
+# engine, data and game tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Exits non-zero when anything fails; the last lines are ctest's summary.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+set -e
+quill_install_deps
+jobs=$(quill_jobs)
+export QUILL_QUIET_LOG=1
+
+[ -f build/dev/build.ninja ] || cmake --preset dev >/dev/null
+cmake --build build/dev -j "$jobs"
+[ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
+cmake --build build/asan -j "$jobs"
+set +e
+
+status=0
+echo "== dev build =="
+ctest --test-dir build/dev -j "$jobs" --output-on-failure --timeout 300 || status=1
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
+ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 600 || status=1
+exit $status

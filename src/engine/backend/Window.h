@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "engine/backend/InputEvent.h"
+#include "engine/backend/RenderDevice.h"
+
+namespace engine {
+
+/// The surface the game is shown on and where its input comes from: an SDL window on desktop,
+/// an in-memory stand-in for headless runs (whose events tests push).
+class Window {
+public:
+    virtual ~Window() = default;
+
+    /// Size of the drawable area in pixels.
+    virtual Size getFrameSize() const = 0;
+    /// Pops the next pending input event; false when there is none.
+    virtual bool pollEvent(InputEvent& event) = 0;
+    virtual RenderDevice& getRenderDevice() = 0;
+    /// Shows the frame just rendered (swap / present); a no-op headless.
+    virtual void present() = 0;
+    /// Turns on-screen keyboard / text input events on or off.
+    virtual void setTextInputActive(bool active) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+};
+
+}  // namespace engine

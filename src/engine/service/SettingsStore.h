@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// Persisted key/value settings (bool, int, float, string), stored in an SQLite file in the
+/// writable directory. Every write is one durable transaction: a crash at any moment leaves
+/// the old value or the new one. An unreadable store is set aside and the game starts fresh.
+class SettingsStore {
+public:
+    static SettingsStore* getInstance();
+    ~SettingsStore();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key);
+    void deleteValueForKey(const std::string& key);
+    /// Every key with its value as text, sorted by key (the replay tool's settings dump).
+    std::map<std::string, std::string> allEntries();
+
+    /// Closes the file; the next call opens the store in the current writable directory.
+    /// Tests use it to simulate a restart or to move to a fresh directory.
+    void close();
+
+    /// File name of the store inside the writable directory.
+    static constexpr const char* kFileName = "settings.sqlite";
+
+private:
+    SettingsStore();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
