@@ -1,0 +1,336 @@
+#include "engine/service/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/resource/FileUtils.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Column "type" says how "value" was written, so each getter can convert sensibly.
+constexpr const char* kTypeBool = "bool";
+constexpr const char* kTypeInt = "int";
+constexpr const char* kTypeFloat = "float";
+constexpr const char* kTypeString = "string";
+
+struct Stored {
+    std::string type;
+    std::string text;  // the value as SQLite renders it as text
+    std::int64_t integer = 0;
+    double real = 0;
+};
+
+std::optional<double> leadingNumber(const std::string& s) {
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(begin, &end);
+    if (end == begin) return std::nullopt;
+    return d;
+}
+
+std::optional<std::int64_t> leadingInteger(const std::string& s) {
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    const long long v = std::strtoll(begin, &end, 10);
+    if (end == begin) return std::nullopt;
+    // "2.9" stored as text reads as 2, like the number it starts with.
+    return static_cast<std::int64_t>(v);
+}
+
+int clampToInt(std::int64_t v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+std::string formatFloat(double d) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* getStmt = nullptr;
+    sqlite3_stmt* setStmt = nullptr;
+    sqlite3_stmt* deleteStmt = nullptr;
+    bool quickCheckFailed = false;
+
+    ~Impl() { close(); }
+
+    void close() {
+        for (sqlite3_stmt** s : {&getStmt, &setStmt, &deleteStmt}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    enum class Opened { Ok, Unreadable, Failed };
+
+    bool ensureOpen() {
+        if (db) return true;
+        const std::string path = FileUtils::getInstance()->getWritablePath() + kFileName;
+        Opened result = openAt(path);
+        // An unreadable store must not stop the game: keep it aside for inspection, start fresh.
+        if (result == Opened::Unreadable && setAside(path)) result = openAt(path);
+        if (result == Opened::Ok) return true;
+        log("SettingsStore: cannot open '%s'; settings last only until the game ends",
+            path.c_str());
+        return openAt(":memory:") == Opened::Ok;
+    }
+
+    Opened openAt(const std::string& path) {
+        const Opened result = tryOpen(path);
+        if (result != Opened::Ok) close();
+        return result;
+    }
+
+    Opened tryOpen(const std::string& path) {
+        quickCheckFailed = false;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            logError("open", path);
+            return Opened::Failed;
+        }
+        sqlite3_busy_timeout(db, 2000);
+        // WAL with synchronous=FULL: every write is its own transaction, committed by one
+        // append-and-fsync of the log, so a crash or power cut at any moment leaves either the
+        // old value or the new one, and a write never rewrites the main file in place.
+        // quick_check catches a file that is not a database or whose pages are damaged before
+        // the game trusts anything read from it.
+        if (!exec("PRAGMA journal_mode=WAL", path) || !exec("PRAGMA synchronous=FULL", path) ||
+            !quickCheck(path) ||
+            !exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value, type TEXT)",
+                  path))
+            return classify();
+        const bool prepared =
+            prepare("SELECT type, value FROM settings WHERE key = ?1", &getStmt, path) &&
+            prepare(
+                "INSERT INTO settings (key, value, type) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET value = excluded.value, type = excluded.type",
+                &setStmt, path) &&
+            prepare("DELETE FROM settings WHERE key = ?1", &deleteStmt, path);
+        return prepared ? Opened::Ok : classify();
+    }
+
+    // Damage is set aside; anything else (a full disk, a locked file) leaves the file alone.
+    Opened classify() const {
+        const int code = sqlite3_errcode(db) & 0xff;
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR ||
+                       quickCheckFailed
+                   ? Opened::Unreadable
+                   : Opened::Failed;
+    }
+
+    bool exec(const char* sql, const std::string& path) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        logError(sql, path);
+        return false;
+    }
+
+    bool quickCheck(const std::string& path) {
+        sqlite3_stmt* stmt = nullptr;
+        bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
+                  sqlite3_step(stmt) == SQLITE_ROW;
+        if (ok) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+        }
+        if (!ok) logError("PRAGMA quick_check", path);
+        sqlite3_finalize(stmt);
+        quickCheckFailed = !ok;
+        return ok;
+    }
+
+    bool prepare(const char* sql, sqlite3_stmt** out, const std::string& path) {
+        if (sqlite3_prepare_v2(db, sql, -1, out, nullptr) == SQLITE_OK) return true;
+        logError(sql, path);
+        return false;
+    }
+
+    void logError(const char* what, const std::string& path) {
+        log("SettingsStore: '%s' failed on '%s': %s", what, path.c_str(),
+            db ? sqlite3_errmsg(db) : "out of memory");
+    }
+
+    static bool setAside(const std::string& path) {
+        std::error_code ec;
+        const std::string stamp = path + ".broken-" + std::to_string(std::time(nullptr));
+        std::string target = stamp;
+        for (int n = 1; fs::exists(target, ec); ++n) target = stamp + "-" + std::to_string(n);
+        fs::rename(path, target, ec);
+        if (ec) {
+            log("SettingsStore: cannot move unreadable store '%s' aside: %s", path.c_str(),
+                ec.message().c_str());
+            return false;
+        }
+        // The log files belong to the broken store; keep them with it.
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+        log("SettingsStore: unreadable store '%s' moved to '%s'; starting with defaults",
+            path.c_str(), target.c_str());
+        return true;
+    }
+
+    std::optional<Stored> get(const std::string& key) {
+        if (!ensureOpen()) return std::nullopt;
+        sqlite3_reset(getStmt);
+        sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(getStmt);
+        std::optional<Stored> out;
+        if (rc == SQLITE_ROW) {
+            Stored s;
+            if (const auto* t = sqlite3_column_text(getStmt, 0))
+                s.type = reinterpret_cast<const char*>(t);
+            s.integer = sqlite3_column_int64(getStmt, 1);
+            s.real = sqlite3_column_double(getStmt, 1);
+            if (const auto* v = sqlite3_column_text(getStmt, 1))
+                s.text.assign(reinterpret_cast<const char*>(v),
+                              static_cast<std::size_t>(sqlite3_column_bytes(getStmt, 1)));
+            out = std::move(s);
+        } else if (rc != SQLITE_DONE) {
+            log("SettingsStore: cannot read '%s': %s", key.c_str(), sqlite3_errmsg(db));
+        }
+        sqlite3_reset(getStmt);
+        sqlite3_clear_bindings(getStmt);
+        return out;
+    }
+
+    template <typename Bind>
+    void set(const std::string& key, const char* type, Bind bindValue) {
+        if (!ensureOpen()) return;
+        sqlite3_reset(setStmt);
+        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        bindValue(setStmt, 2);
+        sqlite3_bind_text(setStmt, 3, type, -1, SQLITE_STATIC);
+        if (sqlite3_step(setStmt) != SQLITE_DONE)
+            log("SettingsStore: cannot write '%s': %s", key.c_str(), sqlite3_errmsg(db));
+        sqlite3_reset(setStmt);
+        sqlite3_clear_bindings(setStmt);
+    }
+};
+
+SettingsStore* SettingsStore::getInstance() {
+    static SettingsStore instance;
+    return &instance;
+}
+
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    const auto s = impl_->get(key);
+    if (!s) return defaultValue;
+    if (s->type == kTypeBool || s->type == kTypeInt) return s->integer != 0;
+    if (s->type == kTypeFloat) return s->real != 0;
+    if (s->text == "true" || s->text == "YES" || s->text == "yes") return true;
+    if (s->text == "false" || s->text == "NO" || s->text == "no") return false;
+    if (const auto d = leadingNumber(s->text)) return *d != 0;
+    return defaultValue;
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    const auto s = impl_->get(key);
+    if (!s) return defaultValue;
+    if (s->type == kTypeBool || s->type == kTypeInt) return clampToInt(s->integer);
+    if (s->type == kTypeFloat) return clampToInt(static_cast<std::int64_t>(s->real));
+    if (const auto v = leadingInteger(s->text)) return clampToInt(*v);
+    return defaultValue;
+}
+
+float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
+    const auto s = impl_->get(key);
+    if (!s) return defaultValue;
+    if (s->type == kTypeBool || s->type == kTypeInt) return static_cast<float>(s->integer);
+    if (s->type == kTypeFloat) return static_cast<float>(s->real);
+    if (const auto d = leadingNumber(s->text)) return static_cast<float>(*d);
+    return defaultValue;
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
+    const auto s = impl_->get(key);
+    if (!s) return defaultValue;
+    if (s->type == kTypeBool) return s->integer ? "true" : "false";
+    if (s->type == kTypeFloat) return formatFloat(s->real);
+    return s->text;
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    impl_->set(key, kTypeBool, [&](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value); });
+}
+
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    impl_->set(key, kTypeInt, [&](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value); });
+}
+
+void SettingsStore::setFloatForKey(const std::string& key, float value) {
+    impl_->set(key, kTypeFloat, [&](sqlite3_stmt* st, int i) {
+        sqlite3_bind_double(st, i, static_cast<double>(value));
+    });
+}
+
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    impl_->set(key, kTypeString, [&](sqlite3_stmt* st, int i) {
+        sqlite3_bind_text(st, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    return impl_->get(key).has_value();
+}
+
+void SettingsStore::deleteValueForKey(const std::string& key) {
+    if (!impl_->ensureOpen()) return;
+    sqlite3_stmt* st = impl_->deleteStmt;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE)
+        log("SettingsStore: cannot delete '%s': %s", key.c_str(), sqlite3_errmsg(impl_->db));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+}
+
+std::map<std::string, std::string> SettingsStore::allEntries() {
+    std::map<std::string, std::string> out;
+    if (!impl_->ensureOpen()) return out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(impl_->db, "SELECT key FROM settings ORDER BY key", -1, &st, nullptr) !=
+        SQLITE_OK) {
+        log("SettingsStore: cannot list keys: %s", sqlite3_errmsg(impl_->db));
+        return out;
+    }
+    std::vector<std::string> keys;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (const auto* k = sqlite3_column_text(st, 0))
+            keys.emplace_back(reinterpret_cast<const char*>(k),
+                              static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    sqlite3_finalize(st);
+    for (const auto& k : keys) out[k] = getStringForKey(k);
+    return out;
+}
+
+void SettingsStore::close() {
+    impl_->close();
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TempDir.h"
+#include "engine/resource/FileUtils.h"
+
+namespace engine {
+namespace {
+
+using testing_io::TempDir;
+
+// The singleton is shared across tests: each test saves and restores what it changes.
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fu_ = FileUtils::getInstance();
+        savedRoot_ = fu_->getResourceRoot();
+        savedPaths_ = fu_->getSearchPaths();
+        fu_->setResourceRoot(dir_.path());
+        fu_->setSearchPaths({"sd", "sounds"});
+    }
+    void TearDown() override {
+        fu_->setResourceRoot(savedRoot_);
+        fu_->setSearchPaths(savedPaths_);
+        fu_->setWritablePath("");
+    }
+    FileUtils* fu_ = nullptr;
+    TempDir dir_;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWinsThenTheRoot) {
+    dir_.write("sd/both.png", "sd");
+    dir_.write("sounds/both.png", "sounds");
+    dir_.write("sounds/tap.wav", "tap");
+    dir_.write("root.txt", "root");
+    dir_.write("sd/sub/deep.plist", "deep");
+
+    struct Case {
+        const char* name;
+        const char* expected;  // relative to the resource root, "" for no match
+    } cases[] = {
+        {"both.png", "sd/both.png"},
+        {"tap.wav", "sounds/tap.wav"},
+        {"root.txt", "root.txt"},
+        {"sub/deep.plist", "sd/sub/deep.plist"},
+        {"missing.png", ""},
+        {"", ""},
+        {"sd", ""},  // a directory is not a file
+    };
+    for (const auto& c : cases) {
+        const std::string want = *c.expected ? dir_.file(c.expected) : "";
+        EXPECT_EQ(fu_->fullPathForFilename(c.name), want) << c.name;
+        EXPECT_EQ(fu_->isFileExist(c.name), *c.expected != 0) << c.name;
+    }
+    EXPECT_EQ(fu_->getStringFromFile("both.png"), "sd");
+
+    fu_->setSearchPaths({"sounds", "sd"});
+    EXPECT_EQ(fu_->getStringFromFile("both.png"), "sounds");
+    fu_->addSearchPath(dir_.file("extra"));  // absolute entries are not put under the root
+    dir_.write("extra/only.txt", "extra");
+    EXPECT_EQ(fu_->getStringFromFile("only.txt"), "extra");
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsGiven) {
+    TempDir elsewhere;
+    const std::string abs = elsewhere.write("a.txt", "abc");
+    EXPECT_EQ(fu_->fullPathForFilename(abs), abs);
+    EXPECT_EQ(fu_->getDataFromFile(abs), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(fu_->fullPathForFilename(elsewhere.file("nope.txt")), "");
+    EXPECT_TRUE(fu_->getDataFromFile(elsewhere.file("nope.txt")).empty());
+    EXPECT_EQ(fu_->getStringFromFile("nope.txt"), "");
+}
+
+TEST_F(FileUtilsTest, WritableDirectoryIsCreatedOnDemandAndEndsInSlash) {
+    const std::string nested = dir_.file("a/b/c");
+    fu_->setWritablePath(nested);
+    EXPECT_FALSE(std::filesystem::exists(nested));
+    EXPECT_EQ(fu_->getWritablePath(), nested + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+}
+
+TEST_F(FileUtilsTest, DefaultWritableDirectoryFollowsXdgThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+    setenv("XDG_DATA_HOME", dir_.file("xdg").c_str(), 1);
+    EXPECT_EQ(fu_->getWritablePath(), dir_.file("xdg/quillmoor/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("xdg/quillmoor")));
+
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", dir_.file("home").c_str(), 1);
+    EXPECT_EQ(fu_->getWritablePath(), dir_.file("home/.local/share/quillmoor/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("home/.local/share/quillmoor")));
+
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace engine
