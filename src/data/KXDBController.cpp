@@ -1,0 +1,425 @@
+#include "data/KXDBController.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "data/RecordString.h"
+#include "engine/base/Log.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/service/SettingsStore.h"
+
+namespace fs = std::filesystem;
+namespace records = quill::records;
+
+engine::RefPtr<KXDBController> KXDBController::currenetInstence;
+
+namespace {
+
+constexpr const char* kPowerupKey = "POWERUP_STATS";
+constexpr const char* kStageKey = "STAGE_STATS";
+constexpr const char* kCoinsKey = "USER_COINS";
+constexpr const char* kDiamondsKey = "USER_DIAMONDS";
+constexpr int kStages = 7;
+constexpr int kLevelsPerStage = 12;
+
+// The first run builds the file under this name and renames it into place only when it is
+// complete, so a crash half-way through leaves no file and the next launch simply starts over.
+constexpr const char* kBuildSuffix = "-new";
+
+engine::SettingsStore& settings() {
+    return *engine::SettingsStore::getInstance();
+}
+
+std::string levelKey(int stage) {
+    char key[32];
+    std::snprintf(key, sizeof key, "LEVEL_STATS_%d", stage);
+    return key;
+}
+
+std::string withInt(const char* format, int value) {
+    char sql[128];
+    std::snprintf(sql, sizeof sql, format, value);
+    return sql;
+}
+
+bool isAbsentOrEmpty(const std::string& key) {
+    return !settings().hasKey(key) || settings().getStringForKey(key).empty();
+}
+
+void rewriteRecord(const std::string& key, const std::string& updated, const std::string& old) {
+    // An empty result means there was no string to change; an unchanged one needs no write.
+    if (!updated.empty() && updated != old) settings().setStringForKey(key, updated);
+}
+
+void rewriteField(const std::string& key, int record, int field, const std::string& value) {
+    const std::string old = settings().getStringForKey(key);
+    rewriteRecord(key, records::replaceField(old, record, field, value), old);
+}
+
+void rewritePowerupField(int type, int field, const std::string& value) {
+    const std::string old = settings().getStringForKey(kPowerupKey);
+    const int record = records::findPowerupRecord(old, type);
+    if (record < 0) return;
+    rewriteRecord(kPowerupKey, records::replaceField(old, record, field, value), old);
+}
+
+std::string powerupField(int type, int field, char stop) {
+    const std::string s = settings().getStringForKey(kPowerupKey);
+    const int record = records::findPowerupRecord(s, type);
+    return record < 0 ? std::string() : std::string(records::fieldText(s, record, field, stop));
+}
+
+std::string recordField(const std::string& key, int record, int field) {
+    const std::string s = settings().getStringForKey(key);
+    return std::string(records::fieldText(s, record, field));
+}
+
+void removeIfPresent(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+// A rename is durable only once the directory entry itself reaches the disk.
+void syncDirectory(const std::string& file) {
+    const std::string dir = fs::path(file).parent_path().string();
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+KXDBController* KXDBController::sharedInstence() {
+    if (!currenetInstence) currenetInstence = engine::makeRef<KXDBController>();
+    return currenetInstence.get();
+}
+
+void KXDBController::purgeSharedInstence() {
+    currenetInstence.reset();
+}
+
+KXDBController::KXDBController()
+    : path_(engine::FileUtils::getInstance()->getWritablePath() + kFileName) {
+    std::error_code ec;
+    const bool firstRun = !fs::exists(path_, ec);
+    if (firstRun)
+        createDatabase();
+    else
+        openDatabase(path_, true);
+}
+
+void KXDBController::reopenDatabase() {
+    db_.close();
+    openDatabase(path_, true);
+}
+
+void KXDBController::openDatabase(const std::string& path, bool create) {
+    const int rc = db_.open(path, create);
+    if (rc != SQLITE_OK) {
+        const std::string message = db_.errorMessage();
+        engine::log("OPENING WRONG, %d, MSG:%s", rc, message.c_str());
+        engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), message.c_str());
+        return;
+    }
+    makeCrashSafe(path);
+}
+
+void KXDBController::makeCrashSafe(const std::string& path) {
+    // Rollback journal (DELETE) with synchronous=FULL: each change is one transaction whose
+    // journal is synced before the file is touched, so a crash or power cut at any moment
+    // leaves the old or the new value. Writes are rare (end of a level, a life), so WAL's
+    // speed buys nothing, and a file without companions can be renamed into place whole.
+    // quick_check refuses a file that is not a database or whose pages are damaged, so the
+    // game never writes into one.
+    std::string problem;
+    if (db_.exec("PRAGMA journal_mode=DELETE") != SQLITE_OK ||
+        db_.exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
+        problem = db_.errorMessage();
+    } else if (const std::string check = db_.readText("PRAGMA quick_check"); check != "ok") {
+        problem = check.empty() ? db_.errorMessage() : check;
+    }
+    if (problem.empty()) return;
+    engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), problem.c_str());
+    db_.giveUp(SQLITE_NOTADB, problem);
+}
+
+void KXDBController::createDatabase() {
+    const std::string built = path_ + kBuildSuffix;
+    // Leftovers of an interrupted build, or a journal whose database is gone, would be played
+    // back into the new file.
+    for (const std::string& p :
+         {built, built + "-journal", path_ + "-journal", path_ + "-wal", path_ + "-shm"})
+        removeIfPresent(p);
+
+    openDatabase(built, true);
+    createTables();
+    if (db_.isOpen()) {
+        db_.close();
+        openDatabase(built, false);
+    }
+    seedProgress();
+    if (!db_.isOpen()) return;
+    db_.close();
+    if (putInPlace(built)) openDatabase(path_, false);
+}
+
+bool KXDBController::putInPlace(const std::string& built) {
+    std::error_code ec;
+    fs::rename(built, path_, ec);
+    if (ec) {
+        engine::log("KXDBController: cannot move '%s' to '%s': %s", built.c_str(), path_.c_str(),
+                    ec.message().c_str());
+        db_.giveUp(SQLITE_CANTOPEN, ec.message());
+        return false;
+    }
+    syncDirectory(path_);
+    return true;
+}
+
+void KXDBController::createTables() {
+    struct Table {
+        const char* sql;
+        const char* failure;  // logged as is, or with the code and message when it has a '%'
+    };
+    static const Table kFirstFour[] = {
+        {"CREATE TABLE IF NOT EXISTS POWERUP_STATS(POWERUP_TYPE INT, POWERUP_RENEWTIME DOUBLE, "
+         "POWERUP_STATUS INT)",
+         "Faild to create table POWERUP_STATS"},
+        {"CREATE TABLE IF NOT EXISTS STAGE_STATS(STAGE_NUMBER INT, STAGE_STARS INT, STAGE_STATUS "
+         "INT, STAGE_WPM DOUBLE, NO_OF_LEVELS INT)",
+         "Faild to create table STAGE_STATS"},
+        {"CREATE TABLE IF NOT EXISTS LEVEL_STATS(STAGE_NUMBER INT, LEVEL_NUMBER INT, LEVEL_STARS "
+         "INT, LEVEL_STATUS INT, LEVEL_WPM DOUBLE)",
+         "Faild to create table LEVEL_STATS"},
+        {"CREATE TABLE IF NOT EXISTS USER_DATA(USER_ID TEXT, USER_FBID TEXT, USER_STARS INT, "
+         "USER_COINS INT, USER_DIAMONDS INT, USER_LIVES INT)",
+         "Faild to create table USER_DATA"},
+    };
+    for (const auto& t : kFirstFour)
+        if (db_.exec(t.sql) != SQLITE_OK) engine::log("%s", t.failure);
+
+    int rc = db_.exec(
+        "CREATE TABLE IF NOT EXISTS levelsResult(level_num INT, Stage INT,WPM  INT,  stars INT, "
+        "isUploaded INT,plevel_ID TEXT, goldCoins Text, PRIMARY KEY (level_num, Stage))");
+    if (rc != SQLITE_OK)
+        engine::log("CREATE TABLE FAIL %d, Msg: %s", rc, db_.errorMessage().c_str());
+
+    rc = db_.exec(
+        "CREATE TABLE IF NOT EXISTS user(userID TEXT,FBId TEXT, userName TEXT, currentLevel TEXT, "
+        "averageWPM TEXT, stars TEXT, keys TEXT, syncd INT, currentStage TEXT, goldCoins TEXT, "
+        "lives TEXT)");
+    if (rc != SQLITE_OK) {
+        engine::log("CREATE TABLE IF NOT EXISTS FAIL %d, Msg: %s", rc, db_.errorMessage().c_str());
+    } else if (db_.exec("REPLACE into user values('aaaa','fffff', 'nnnnnn', '0','0' , '0', "
+                        "'0','0', '0', '0','5')") != SQLITE_OK) {
+        engine::log("insert data failed! %s", db_.errorMessage().c_str());
+    }
+
+    rc = db_.exec(
+        "CREATE TABLE IF NOT EXISTS LevelsData(lvlID INT, par TEXT, acc TEXT, wpm TEXT, maxTime "
+        "TEXT)");
+    if (rc != SQLITE_OK)
+        engine::log("CREATE TABLE IF NOT EXISTS FAIL %d, Msg: %s", rc, db_.errorMessage().c_str());
+}
+
+// A new database file does not mean a new player: when the file was lost but the settings
+// store was not, every record string, coin and diamond the player has is kept, and the total
+// stars are counted again from the kept level records. Only what is missing gets its default.
+void KXDBController::seedProgress() {
+    if (isAbsentOrEmpty(kPowerupKey)) {
+        std::string s;
+        for (int type = 1; type <= 7; ++type)
+            s = records::appendRecord(
+                std::move(s), records::powerupRecord(type, type <= 4 ? 15.0f : 10.0f, 1), 0);
+        settings().setStringForKey(kPowerupKey, s);
+    }
+    if (isAbsentOrEmpty(kStageKey)) {
+        std::string s;
+        for (int stage = 0; stage < kStages; ++stage)
+            s = records::appendRecord(
+                std::move(s), records::stageRecord(0, 0.0f, stage == 0 ? 1 : 0, kLevelsPerStage),
+                1);
+        settings().setStringForKey(kStageKey, s);
+    }
+
+    int keptStars = 0;
+    for (int stage = 0; stage < kStages; ++stage)
+        for (int level = 0; level < kLevelsPerStage; ++level)
+            keptStars += getLevelStars(stage, level);
+    if (!settings().hasKey(kCoinsKey)) settings().setIntegerForKey(kCoinsKey, 500);
+    if (!settings().hasKey(kDiamondsKey)) settings().setIntegerForKey(kDiamondsKey, 15);
+    insertUserRow("", "", keptStars, 500, 15, 5);
+
+    for (int stage = 0; stage < kStages; ++stage)
+        if (isAbsentOrEmpty(levelKey(stage)))
+            settings().setStringForKey(levelKey(stage), records::defaultLevelRecords());
+}
+
+// ---- User record ----
+
+void KXDBController::insertUserData(const std::string& userId, const std::string& fbId, int stars,
+                                    int coins, int diamonds, int lives) {
+    updateUserCoins(coins);
+    updateDiamonds(diamonds);
+    insertUserRow(userId, fbId, stars, coins, diamonds, lives);
+}
+
+void KXDBController::insertUserRow(const std::string& userId, const std::string& fbId, int stars,
+                                   int coins, int diamonds, int lives) {
+    char sql[160];
+    std::snprintf(sql, sizeof sql, "INSERT INTO USER_DATA VALUES(?, ?, '%d', '%d', '%d', '%d')",
+                  stars, coins, diamonds, lives);
+    if (db_.execWithTexts(sql, {userId, fbId}) != SQLITE_OK)
+        engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
+}
+
+void KXDBController::changeUserData(const char* format, int value) {
+    if (db_.exec(withInt(format, value)) != SQLITE_OK)
+        engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
+}
+
+int KXDBController::readUserData(const char* sql) {
+    const auto read = db_.readLastInt(sql);
+    if (!read.ok) engine::log("error: %s!\n", db_.errorMessage().c_str());
+    return read.value;
+}
+
+void KXDBController::updateUserStars(int stars) {
+    changeUserData("UPDATE USER_DATA SET USER_STARS = '%d'", stars);
+}
+
+int KXDBController::getUserStars() {
+    return readUserData("SELECT USER_STARS FROM USER_DATA");
+}
+
+void KXDBController::updateLives(int lives) {
+    changeUserData("UPDATE USER_DATA SET USER_LIVES = '%d'", lives);
+}
+
+int KXDBController::getUserLives() {
+    return readUserData("SELECT USER_LIVES FROM USER_DATA");
+}
+
+void KXDBController::updateUserCoins(int coins) {
+    settings().setIntegerForKey(kCoinsKey, coins);
+}
+
+int KXDBController::getUserCoins() {
+    return settings().getIntegerForKey(kCoinsKey, 0);
+}
+
+void KXDBController::updateDiamonds(int diamonds) {
+    settings().setIntegerForKey(kDiamondsKey, diamonds);
+}
+
+int KXDBController::getUserDiamonds() {
+    return settings().getIntegerForKey(kDiamondsKey, 0);
+}
+
+// ---- Powerup records ----
+
+void KXDBController::insertPowerUp(int type, float renewTime, int status) {
+    settings().setStringForKey(
+        kPowerupKey, records::appendRecord(settings().getStringForKey(kPowerupKey),
+                                           records::powerupRecord(type, renewTime, status), 0));
+}
+
+float KXDBController::getPowerupRenewTime(int type) {
+    return records::toFloat(records::leadingReal(powerupField(type, 2, ',')));
+}
+
+int KXDBController::getPowerupStatus(int type) {
+    return records::leadingInt(powerupField(type, 3, ';'));
+}
+
+void KXDBController::updatePowerupRenewTime(int type, float renewTime) {
+    rewritePowerupField(type, 2, records::formatReal(renewTime));
+}
+
+void KXDBController::updatePowerupStatus(int type, int status) {
+    rewritePowerupField(type, 3, records::formatInt(status));
+}
+
+// ---- Stage records ----
+
+void KXDBController::insertStage(int, int stars, float wpm, int status, int levels) {
+    settings().setStringForKey(
+        kStageKey, records::appendRecord(settings().getStringForKey(kStageKey),
+                                         records::stageRecord(stars, wpm, status, levels), 1));
+}
+
+int KXDBController::getStageStars(int stage) {
+    return records::leadingInt(recordField(kStageKey, stage, 1));
+}
+
+int KXDBController::getStageStatus(int stage) {
+    return records::leadingInt(recordField(kStageKey, stage, 2));
+}
+
+float KXDBController::getStageWpm(int stage) {
+    return records::toFloat(records::leadingReal(recordField(kStageKey, stage, 3)));
+}
+
+int KXDBController::getNumberOfLevels(int stage) {
+    return records::leadingInt(recordField(kStageKey, stage, 4));
+}
+
+void KXDBController::updateStageStars(int stage, int stars) {
+    rewriteField(kStageKey, stage, 1, records::formatInt(stars));
+}
+
+void KXDBController::updateStageStatus(int stage, int status) {
+    rewriteField(kStageKey, stage, 2, records::formatInt(status));
+}
+
+void KXDBController::updateStageWpm(int stage, float wpm) {
+    rewriteField(kStageKey, stage, 3, records::formatReal(wpm));
+}
+
+// ---- Level records ----
+
+void KXDBController::insertLevel(int, int, int, int, float) {
+    for (int stage = 0; stage < kStages; ++stage)
+        settings().setStringForKey(levelKey(stage), records::defaultLevelRecords());
+}
+
+int KXDBController::getLevelStars(int stage, int level) {
+    return records::truncateToInt(records::leadingReal(recordField(levelKey(stage), level, 1)));
+}
+
+int KXDBController::getLevelStatus(int stage, int level) {
+    return records::leadingInt(recordField(levelKey(stage), level, 2));
+}
+
+float KXDBController::getLevelWpm(int stage, int level) {
+    return records::toFloat(records::leadingReal(recordField(levelKey(stage), level, 3)));
+}
+
+void KXDBController::updateLevelStars(int stage, int level, int stars) {
+    rewriteField(levelKey(stage), level, 1, records::formatInt(stars));
+}
+
+void KXDBController::updateLevelStatus(int stage, int level, int status) {
+    rewriteField(levelKey(stage), level, 2, records::formatInt(status));
+}
+
+void KXDBController::updateLevelWpm(int stage, int level, float wpm) {
+    rewriteField(levelKey(stage), level, 3, records::formatReal(wpm));
+}
+
+// ---- Stage unlocking ----
+
+void KXDBController::updateLocalDataBase() {
+    const int totalStars = getUserStars();
+    int threshold = 0;
+    for (int stage = 1; stage < kStages; ++stage) {
+        threshold = records::truncateToInt(threshold + 3.0 * getNumberOfLevels(stage) * 0.8);
+        if (totalStars >= threshold) updateStageStatus(stage, 1);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <string>
+
+#include "data/SqliteDatabase.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+/// The one owner of the player's persistent progress. Total stars and lives live in the SQLite
+/// file "Quillmoor.sqlite" in the writable directory; coins, diamonds and the powerup, stage and
+/// level record strings live in the settings store. Stages are 0..6, levels 0..11 everywhere.
+///
+/// Nothing here reports failure: a failed statement is logged with SQLite's message and
+/// ignored, a failed read gives 0. Main thread only.
+///
+///     auto* db = KXDBController::sharedInstence();
+///     db->updateUserCoins(db->getUserCoins() + earned);
+///     if (db->getLevelStars(stage, level) < stars) db->updateLevelStars(stage, level, stars);
+class KXDBController : public engine::Ref {
+public:
+    /// The process-wide instance; the first call opens the file and, when there is none yet,
+    /// creates and seeds it.
+    static KXDBController* sharedInstence();
+
+    // User record. Callers compute the new absolute value; nothing is clamped here.
+    void updateUserStars(int stars);
+    int getUserStars();
+    void updateLives(int lives);
+    int getUserLives();
+    void updateUserCoins(int coins);
+    int getUserCoins();
+    void updateDiamonds(int diamonds);
+    int getUserDiamonds();
+    /// Stores coins and diamonds in the settings store, then inserts one USER_DATA row.
+    void insertUserData(const std::string& userId, const std::string& fbId, int stars, int coins,
+                        int diamonds, int lives);
+
+    // Powerup records ("POWERUP_STATS"): found by type; renew time in seconds, status = units.
+    void insertPowerUp(int type, float renewTime, int status);
+    float getPowerupRenewTime(int type);
+    int getPowerupStatus(int type);
+    void updatePowerupRenewTime(int type, float renewTime);
+    void updatePowerupStatus(int type, int status);
+
+    // Stage records ("STAGE_STATS"): record s is stage s. `stage` is not written on insert.
+    void insertStage(int stage, int stars, float wpm, int status, int levels);
+    int getStageStars(int stage);
+    int getStageStatus(int stage);
+    float getStageWpm(int stage);
+    int getNumberOfLevels(int stage);
+    void updateStageStars(int stage, int stars);
+    void updateStageStatus(int stage, int status);
+    void updateStageWpm(int stage, float wpm);
+
+    // Level records ("LEVEL_STATS_<stage>"): record l is level l.
+    /// Ignores its arguments: resets the level records of every stage to their defaults.
+    void insertLevel(int stage, int level, int stars, int status, float wpm);
+    int getLevelStars(int stage, int level);
+    int getLevelStatus(int stage, int level);
+    float getLevelWpm(int stage, int level);
+    void updateLevelStars(int stage, int level, int stars);
+    void updateLevelStatus(int stage, int level, int status);
+    void updateLevelWpm(int stage, int level, float wpm);
+
+    /// Opens every stage whose star threshold (28, 56, ... 168 with twelve levels a stage) the
+    /// total stars reach. Never locks anything.
+    void updateLocalDataBase();
+
+    static constexpr const char* kFileName = "Quillmoor.sqlite";
+    const std::string& getDatabasePath() const { return path_; }
+
+    /// Tests: drops the instance (closing its connection) so the next sharedInstence() starts
+    /// as a fresh launch would, in the current writable directory.
+    static void purgeSharedInstence();
+    /// Tests: closes the connection and opens the same file again.
+    void reopenDatabase();
+
+protected:
+    KXDBController();
+    ~KXDBController() override = default;
+
+private:
+    template <typename T, typename... Args>
+    friend engine::RefPtr<T> engine::makeRef(Args&&... args);
+
+    void openDatabase(const std::string& path, bool create);
+    void makeCrashSafe(const std::string& path);
+    void createDatabase();
+    void createTables();
+    void seedProgress();
+    bool putInPlace(const std::string& built);
+    void insertUserRow(const std::string& userId, const std::string& fbId, int stars, int coins,
+                       int diamonds, int lives);
+    void changeUserData(const char* format, int value);
+    int readUserData(const char* sql);
+
+    static engine::RefPtr<KXDBController> currenetInstence;
+
+    std::string path_;
+    quill::SqliteDatabase db_;
+};

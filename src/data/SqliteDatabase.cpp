@@ -1,0 +1,93 @@
+#include "data/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+namespace quill {
+
+SqliteDatabase::~SqliteDatabase() {
+    close();
+}
+
+int SqliteDatabase::open(const std::string& path, bool create) {
+    close();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        giveUp(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        return rc;
+    }
+    // Another copy of the game may hold the file for a moment; waiting beats failing a save.
+    sqlite3_busy_timeout(db_, 2000);
+    return rc;
+}
+
+void SqliteDatabase::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteDatabase::giveUp(int code, const std::string& message) {
+    close();
+    lostCode_ = code;
+    lostMessage_ = message;
+}
+
+int SqliteDatabase::fail(int code) {
+    return db_ ? code : lostCode_ ? lostCode_ : SQLITE_MISUSE;
+}
+
+std::string SqliteDatabase::errorMessage() const {
+    return db_ ? sqlite3_errmsg(db_) : lostMessage_;
+}
+
+int SqliteDatabase::exec(const std::string& sql) {
+    if (!db_) return fail(SQLITE_MISUSE);
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+int SqliteDatabase::execWithTexts(const std::string& sql, const std::vector<std::string>& texts) {
+    if (!db_) return fail(SQLITE_MISUSE);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    for (std::size_t i = 0; i < texts.size() && rc == SQLITE_OK; ++i)
+        rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(),
+                               static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
+    // finalize hands the step's error message on to the connection, so it can still be read.
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+SqliteDatabase::IntRead SqliteDatabase::readLastInt(const std::string& sql) {
+    IntRead out;
+    if (!db_) {
+        out.ok = false;
+        return out;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        out.ok = false;
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) out.value = sqlite3_column_int(stmt, 0);
+    out.ok = rc == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+std::string SqliteDatabase::readText(const std::string& sql) {
+    std::string out;
+    if (!db_) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return out;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        if (const auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+}  // namespace quill

@@ -1,0 +1,285 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "DataTestFixture.h"
+#include "data/KXDBController.h"
+
+namespace quill::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::logbuffer::lines;
+
+using KXDBControllerTest = DataTest;
+
+TEST_F(KXDBControllerTest, FirstRunCreatesTheTablesAndSeedsEverything) {
+    ASSERT_FALSE(fs::exists(dbPath()));
+    db();
+    ASSERT_TRUE(fs::exists(dbPath()));
+    EXPECT_EQ(db().getDatabasePath(), dbPath());
+
+    EXPECT_EQ(query("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"),
+              (std::vector<std::string>{"POWERUP_STATS", "STAGE_STATS", "LEVEL_STATS", "USER_DATA",
+                                        "levelsResult", "user", "LevelsData"}));
+    EXPECT_EQ(query("SELECT sql FROM sqlite_master WHERE name='levelsResult'")[0],
+              "CREATE TABLE levelsResult(level_num INT, Stage INT,WPM  INT,  stars INT, "
+              "isUploaded INT,plevel_ID TEXT, goldCoins Text, PRIMARY KEY (level_num, Stage))");
+    EXPECT_EQ(query("SELECT quote(USER_ID) || quote(USER_FBID) || ',' || USER_STARS || ',' || "
+                    "typeof(USER_COINS) || USER_COINS || ',' || USER_DIAMONDS || ',' || USER_LIVES "
+                    "FROM USER_DATA"),
+              (std::vector<std::string>{"'''',0,integer500,15,5"}));
+    EXPECT_EQ(query("SELECT userID || FBId || userName || currentLevel || averageWPM || stars || "
+                    "keys || syncd || currentStage || goldCoins || lives FROM user"),
+              (std::vector<std::string>{"aaaafffffnnnnnn00000005"}));
+    for (const char* empty :
+         {"POWERUP_STATS", "STAGE_STATS", "LEVEL_STATS", "levelsResult", "LevelsData"})
+        EXPECT_EQ(query(std::string("SELECT count(*) FROM ") + empty)[0], "0") << empty;
+
+    EXPECT_EQ(db().getUserStars(), 0);
+    EXPECT_EQ(db().getUserLives(), 5);
+    EXPECT_EQ(db().getUserCoins(), 500);
+    EXPECT_EQ(db().getUserDiamonds(), 15);
+    EXPECT_EQ(settings().getStringForKey("POWERUP_STATS"), kDefaultPowerups);
+    EXPECT_EQ(settings().getStringForKey("STAGE_STATS"), kDefaultStages);
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(settings().getStringForKey("LEVEL_STATS_" + std::to_string(s)), kDefaultLevels);
+    EXPECT_FALSE(settings().hasKey("LEVEL_STATS_7"));
+    EXPECT_TRUE(lines().empty()) << lines()[0];
+
+    // No build leftovers or journals stay next to the file.
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Quillmoor.sqlite", "settings.sqlite",
+                                               "settings.sqlite-shm", "settings.sqlite-wal"}));
+}
+
+TEST_F(KXDBControllerTest, LaterRunsSeedNothingAndKeepBothStores) {
+    db().updateUserCoins(-10);  // no clamping
+    db().updateDiamonds(3);
+    db().updateLives(2);
+    db().updateUserStars(11);
+    db().updateStageStatus(4, 1);
+    execRaw("DELETE FROM user");  // would come back if the first-run branch ran again
+
+    for (int run = 0; run < 2; ++run) {
+        restart();
+        EXPECT_EQ(db().getUserCoins(), -10);
+        EXPECT_EQ(db().getUserDiamonds(), 3);
+        EXPECT_EQ(db().getUserLives(), 2);
+        EXPECT_EQ(db().getUserStars(), 11);
+        EXPECT_EQ(db().getStageStatus(4), 1);
+        EXPECT_EQ(query("SELECT count(*) FROM user")[0], "0");
+        EXPECT_EQ(query("SELECT count(*) FROM USER_DATA")[0], "1");
+    }
+    db().reopenDatabase();
+    EXPECT_EQ(db().getUserLives(), 2);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(KXDBControllerTest, ReadsKeepTheLastRowAndUpdatesChangeEveryRow) {
+    db();
+    execRaw("INSERT INTO USER_DATA VALUES('', '', '7', '0', '0', '2')");
+    EXPECT_EQ(db().getUserStars(), 7);
+    EXPECT_EQ(db().getUserLives(), 2);
+    db().updateUserStars(9);
+    db().updateLives(4);
+    EXPECT_EQ(query("SELECT USER_STARS || ',' || USER_LIVES FROM USER_DATA"),
+              (std::vector<std::string>{"9,4", "9,4"}));
+
+    execRaw("DELETE FROM USER_DATA");
+    EXPECT_EQ(db().getUserStars(), 0);
+    EXPECT_EQ(db().getUserLives(), 0);
+    db().updateLives(3);  // no row to change, and that is no failure
+    EXPECT_EQ(db().getUserLives(), 0);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(KXDBControllerTest, InsertUserDataStoresCoinsThenBindsTheTexts) {
+    db();
+    const std::string hostile = "x'); DROP TABLE USER_DATA; --";
+    db().insertUserData(hostile, "fb'id", 3, 120, 8, 4);
+    EXPECT_EQ(db().getUserCoins(), 120);
+    EXPECT_EQ(db().getUserDiamonds(), 8);
+    EXPECT_EQ(query("SELECT USER_ID || '|' || USER_FBID || '|' || USER_STARS || USER_COINS || "
+                    "USER_DIAMONDS || USER_LIVES FROM USER_DATA")
+                  .back(),
+              hostile + "|fb'id|31208" + "4");
+    EXPECT_EQ(db().getUserLives(), 4);  // the new row is the last one
+}
+
+// The file is gone but the settings store is not (a cleaned cache, a restored backup):
+// the database is rebuilt and nothing the player earned is reset or duplicated.
+TEST_F(KXDBControllerTest, LostDatabaseFileKeepsTheSettingsProgress) {
+    db().updateLevelStars(0, 0, 3);
+    db().updateLevelStars(2, 5, 2);
+    db().updateLevelStatus(0, 1, 1);
+    db().updateStageStatus(1, 1);
+    db().updatePowerupStatus(5, 4);
+    db().updatePowerupRenewTime(1, 13.5f);
+    db().updateUserCoins(1234);
+    db().updateDiamonds(2);
+    db().updateLives(1);
+    const auto before = settings().allEntries();
+
+    restart();
+    fs::remove(dbPath());
+    EXPECT_EQ(db().getUserCoins(), 1234);
+    EXPECT_EQ(settings().allEntries(), before);
+    EXPECT_EQ(db().getUserStars(), 5);  // counted again from the kept level records
+    EXPECT_EQ(db().getUserLives(), 5);
+    EXPECT_EQ(query("SELECT count(*) FROM USER_DATA")[0], "1");
+
+    // Only what is missing gets its default.
+    restart();
+    fs::remove(dbPath());
+    settings().deleteValueForKey("LEVEL_STATS_2");
+    settings().deleteValueForKey("USER_DIAMONDS");
+    settings().setStringForKey("STAGE_STATS", "");
+    EXPECT_EQ(db().getUserDiamonds(), 15);
+    EXPECT_EQ(settings().getStringForKey("LEVEL_STATS_2"), kDefaultLevels);
+    EXPECT_EQ(settings().getStringForKey("STAGE_STATS"), kDefaultStages);
+    EXPECT_EQ(settings().getStringForKey("LEVEL_STATS_0"), before.at("LEVEL_STATS_0"));
+    EXPECT_EQ(settings().getStringForKey("POWERUP_STATS"), before.at("POWERUP_STATS"));
+    EXPECT_EQ(db().getUserCoins(), 1234);
+    EXPECT_EQ(db().getUserStars(), 3);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(KXDBControllerTest, InterruptedFirstRunStartsOverCleanly) {
+    // What a crash during the first run leaves: a half-built file and a stray journal.
+    std::ofstream(dbPath() + "-new") << "half a database";
+    std::ofstream(dbPath() + "-journal") << "journal of a file that is gone";
+    EXPECT_EQ(db().getUserLives(), 5);
+    EXPECT_FALSE(fs::exists(dbPath() + "-new"));
+    EXPECT_FALSE(fs::exists(dbPath() + "-journal"));
+    EXPECT_EQ(settings().getStringForKey("POWERUP_STATS"), kDefaultPowerups);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(KXDBControllerTest, UnusableFileReadsZeroIgnoresWritesAndNamesTheFile) {
+    std::string damaged;
+    {
+        db();
+        restart();
+        std::ifstream in(dbPath(), std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(damaged.size(), 4096u);
+        for (std::size_t i = 1024; i < damaged.size(); ++i) damaged[i] = char(i * 7);
+    }
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;  // "" when any reason will do
+    } cases[] = {
+        {"not a database", std::string(3000, 'z'), "file is not a database"},
+        {"damaged pages", damaged, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        std::ofstream(dbPath(), std::ios::binary | std::ios::trunc) << c.content;
+        engine::logbuffer::clear();
+
+        db();
+        ASSERT_EQ(lines().size(), 1u);
+        const std::string head = "KXDBController: cannot use database '" + dbPath() + "': ";
+        ASSERT_EQ(lines()[0].substr(0, head.size()), head);
+        const std::string reason = lines()[0].substr(head.size());
+        if (*c.reason) {
+            EXPECT_EQ(reason, c.reason);
+        }
+
+        EXPECT_EQ(db().getUserLives(), 0);
+        EXPECT_EQ(db().getUserStars(), 0);
+        db().updateLives(3);
+        db().updateUserStars(3);
+        db().insertUserData("", "", 0, 1, 2, 3);
+        const std::vector<std::string> expected = {
+            lines()[0],
+            "error: " + reason + "!",
+            "error: " + reason + "!",
+            "Data insertion failed in USER_DATA " + reason,
+            "Data insertion failed in USER_DATA " + reason,
+            "Data insertion failed in USER_DATA " + reason,
+        };
+        EXPECT_EQ(lines(), expected);
+
+        // The settings store keeps working, and the file is left as it was for inspection.
+        EXPECT_EQ(db().getUserCoins(), 1);
+        std::ifstream in(dbPath(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.content);
+    }
+}
+
+TEST_F(KXDBControllerTest, FailedFirstRunLogsEveryStatementInOrder) {
+    restartWith("/proc/quill-cannot-write-here");
+    db();
+    std::vector<std::string> mine;
+    for (const auto& l : lines())
+        if (!l.starts_with("SettingsStore") && !l.starts_with("FileUtils")) mine.push_back(l);
+    const std::string msg = "unable to open database file";
+    const std::vector<std::string> expected = {
+        "OPENING WRONG, 14, MSG:" + msg,
+        "KXDBController: cannot use database "
+        "'/proc/quill-cannot-write-here/Quillmoor.sqlite-new': " +
+            msg,
+        "Faild to create table POWERUP_STATS",
+        "Faild to create table STAGE_STATS",
+        "Faild to create table LEVEL_STATS",
+        "Faild to create table USER_DATA",
+        "CREATE TABLE FAIL 14, Msg: " + msg,
+        "CREATE TABLE IF NOT EXISTS FAIL 14, Msg: " + msg,
+        "CREATE TABLE IF NOT EXISTS FAIL 14, Msg: " + msg,
+        "Data insertion failed in USER_DATA " + msg,
+    };
+    EXPECT_EQ(mine, expected);
+    // The game goes on: database reads give 0, the settings kept for the session still work.
+    EXPECT_EQ(db().getUserLives(), 0);
+    EXPECT_EQ(db().getUserCoins(), 500);
+    EXPECT_EQ(db().getStageStatus(0), 1);
+}
+
+// A child saves lives and stars in a tight loop and is killed at a random moment; the file must
+// open cleanly every time and hold values the child wrote, never a torn or lost one.
+TEST_F(KXDBControllerTest, KilledWriterLeavesOldOrNewValues) {
+    db().updateLives(3);
+    restart();
+    std::mt19937 rng(std::random_device{}());
+    int lastStars = 0;
+    for (int round = 0; round < 5; ++round) {
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            for (int i = 1;; ++i) {
+                db().updateLives(i % 2 ? 4 : 3);
+                db().updateUserStars(lastStars + i);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + rng() % 120));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        engine::logbuffer::clear();
+        const int lives = db().getUserLives();
+        EXPECT_TRUE(lives == 3 || lives == 4) << lives;
+        const int stars = db().getUserStars();
+        EXPECT_GE(stars, lastStars);
+        lastStars = stars;
+        EXPECT_TRUE(lines().empty()) << lines()[0];
+        restart();
+    }
+    EXPECT_GT(lastStars, 0) << "the writer never got a value in";
+}
+
+}  // namespace
+}  // namespace quill::testing
