@@ -14,6 +14,8 @@ public:
     /// Stops the music but keeps it loaded so it can start again quickly.
     virtual void stopMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
+    /// Stops the music and frees what stopMusic keeps loaded.
+    virtual void releaseMusic() { stopMusic(); }
     /// Returns an effect id (> 0), or 0 when the effect could not be played.
     virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
                                 float gain) = 0;

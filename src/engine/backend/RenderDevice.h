@@ -5,12 +5,15 @@
 
 namespace engine {
 
-/// Where a design-space draw list lands in pixels: pixel = design * scale + offset, with the
-/// y axis flipped (design y up, pixels y down) over a target `pixelHeight` tall.
+/// Where a design-space draw list lands in pixels. (offsetX, offsetY) is the design point shown
+/// at the target's bottom-left corner; the y axis flips (design y up, pixels y down):
+///     pixel x = (x - offsetX) * scale
+///     pixel y = pixelHeight - (y - offsetY) * scale
+/// Under the fixed-width policy offsetX is 0 and offsetY is the visible origin's design y.
 struct Viewport {
     float scale = 1;
-    float offsetX = 0;
-    float offsetY = 0;  // in design units of the visible origin (fixed-width policy)
+    float offsetX = 0;  // design units
+    float offsetY = 0;  // design units
     int pixelWidth = 768;
     int pixelHeight = 1024;
 };

@@ -1,0 +1,178 @@
+#include "engine/backend/sdl/SdlEventTranslator.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+
+bool isBackKey(const SDL_Keysym& k) {
+    return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
+}
+
+InputEvent keyEvent(InputEvent::Type type, int code) {
+    InputEvent ev;
+    ev.type = type;
+    ev.keyCode = code;
+    return ev;
+}
+
+InputEvent plainEvent(InputEvent::Type type) {
+    InputEvent ev;
+    ev.type = type;
+    return ev;
+}
+
+}  // namespace
+
+void SdlEventTranslator::setSizes(int windowWidth, int windowHeight, int drawableWidth,
+                                  int drawableHeight) {
+    drawableWidth_ = static_cast<float>(drawableWidth);
+    drawableHeight_ = static_cast<float>(drawableHeight);
+    ratioX_ = windowWidth > 0 ? drawableWidth_ / windowWidth : 1.f;
+    ratioY_ = windowHeight > 0 ? drawableHeight_ / windowHeight : 1.f;
+}
+
+void SdlEventTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(e, out);
+            break;
+        case SDL_MOUSEMOTION:
+            mouseMotion(e, out);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            finger(e, out);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(e, out);
+            break;
+        case SDL_TEXTINPUT: {
+            InputEvent ev = plainEvent(InputEvent::Type::TextEntered);
+            ev.text = e.text.text;
+            out.push_back(std::move(ev));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            window(e, out);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            toBackground(out);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            toForeground(out);
+            break;
+        case SDL_QUIT:
+            out.push_back(plainEvent(InputEvent::Type::Quit));
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlEventTranslator::emitTouch(InputEvent::Type type, Vec2 point,
+                                   std::vector<InputEvent>& out) {
+    InputEvent ev = plainEvent(type);
+    ev.point = point;
+    lastPoint_ = point;
+    out.push_back(ev);
+}
+
+void SdlEventTranslator::mouseButton(const SDL_Event& e, std::vector<InputEvent>& out) {
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    const Vec2 p{e.button.x * ratioX_, e.button.y * ratioY_};
+    if (e.type == SDL_MOUSEBUTTONDOWN && source_ == Source::None) {
+        source_ = Source::Mouse;
+        emitTouch(InputEvent::Type::TouchBegan, p, out);
+    } else if (e.type == SDL_MOUSEBUTTONUP && source_ == Source::Mouse) {
+        source_ = Source::None;
+        emitTouch(InputEvent::Type::TouchEnded, p, out);
+    }
+}
+
+void SdlEventTranslator::mouseMotion(const SDL_Event& e, std::vector<InputEvent>& out) {
+    if (e.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) return;
+    emitTouch(InputEvent::Type::TouchMoved, {e.motion.x * ratioX_, e.motion.y * ratioY_}, out);
+}
+
+void SdlEventTranslator::finger(const SDL_Event& e, std::vector<InputEvent>& out) {
+    const SDL_TouchFingerEvent& f = e.tfinger;
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse pretending to be a finger
+    // Finger positions come normalised to 0..1 of the window.
+    const Vec2 p{f.x * drawableWidth_, f.y * drawableHeight_};
+    if (e.type == SDL_FINGERDOWN) {
+        if (source_ != Source::None) return;  // one touch at a time, as the game expects
+        source_ = Source::Finger;
+        fingerId_ = f.fingerId;
+        emitTouch(InputEvent::Type::TouchBegan, p, out);
+        return;
+    }
+    if (source_ != Source::Finger || f.fingerId != fingerId_) return;
+    if (e.type == SDL_FINGERMOTION) {
+        emitTouch(InputEvent::Type::TouchMoved, p, out);
+    } else {
+        source_ = Source::None;
+        emitTouch(InputEvent::Type::TouchEnded, p, out);
+    }
+}
+
+void SdlEventTranslator::key(const SDL_Event& e, std::vector<InputEvent>& out) {
+    const SDL_Keysym& k = e.key.keysym;
+    const bool down = e.type == SDL_KEYDOWN;
+    if (k.scancode == SDL_SCANCODE_BACKSPACE) {
+        // Held backspace keeps deleting, like an on-screen keyboard's.
+        if (down) out.push_back(plainEvent(InputEvent::Type::DeleteBackward));
+        return;
+    }
+    if (down && e.key.repeat) return;
+    const auto type = down ? InputEvent::Type::KeyPressed : InputEvent::Type::KeyReleased;
+    out.push_back(keyEvent(type, isBackKey(k) ? kKeyCodeBack : static_cast<int>(k.sym)));
+}
+
+void SdlEventTranslator::window(const SDL_Event& e, std::vector<InputEvent>& out) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            toBackground(out);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            toForeground(out);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelTouch(out);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The new drawable size, in pixels.
+            InputEvent ev = plainEvent(InputEvent::Type::Resized);
+            ev.point = {drawableWidth_, drawableHeight_};
+            out.push_back(ev);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlEventTranslator::toBackground(std::vector<InputEvent>& out) {
+    if (background_) return;
+    cancelTouch(out);
+    background_ = true;
+    out.push_back(plainEvent(InputEvent::Type::AppBackground));
+}
+
+void SdlEventTranslator::toForeground(std::vector<InputEvent>& out) {
+    if (!background_) return;
+    background_ = false;
+    out.push_back(plainEvent(InputEvent::Type::AppForeground));
+}
+
+void SdlEventTranslator::cancelTouch(std::vector<InputEvent>& out) {
+    if (source_ == Source::None) return;
+    source_ = Source::None;
+    emitTouch(InputEvent::Type::TouchCancelled, lastPoint_, out);
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/backend/sdl/TtfTextRasterizer.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+Image rendered(TtfTextRasterizer& r, const std::string& text, TextStyle style = {}) {
+    Image img;
+    EXPECT_TRUE(r.render(text, style, img)) << text;
+    return img;
+}
+
+// Mean x of the inked pixels in rows [y0, y1): tells where a line sits.
+double inkCentreX(const Image& img, int y0, int y1) {
+    double sum = 0, weight = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const double a = img.rgba[(std::size_t(y) * img.width + x) * 4 + 3];
+            sum += a * x;
+            weight += a;
+        }
+    return weight > 0 ? sum / weight : -1;
+}
+
+TEST(TtfTextRasterizer, LongerTextIsWiderOnOneLineOfWhiteInk) {
+    TtfTextRasterizer r;
+    int lastWidth = 0, height = 0;
+    for (const char* text : {"a", "abc", "abcdef", "abcdef ghijkl"}) {
+        const Image img = rendered(r, text);
+        EXPECT_GT(img.width, lastWidth) << text;
+        if (height == 0) height = img.height;
+        EXPECT_EQ(img.height, height) << text;
+        lastWidth = img.width;
+        bool inked = false, allWhite = true;
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+            inked |= img.rgba[i + 3] > 0;
+            allWhite &= img.rgba[i] == 255 && img.rgba[i + 1] == 255 && img.rgba[i + 2] == 255;
+        }
+        EXPECT_TRUE(inked && allWhite) << text;
+    }
+    TextStyle big;
+    big.fontSize = 48;
+    EXPECT_GT(rendered(r, "abc", big).height, height);
+}
+
+TEST(TtfTextRasterizer, BoxWidthWrapsIntoSeveralLines) {
+    TtfTextRasterizer r;
+    const std::string text = "the quick brown fox jumps over the lazy dog";
+    const Image line = rendered(r, text);
+    TextStyle boxed;
+    boxed.boxWidth = 120;
+    const Image wrapped = rendered(r, text, boxed);
+    EXPECT_LE(wrapped.width, 120);
+    EXPECT_GE(wrapped.height, 3 * line.height);
+    // Own newlines break lines even without a box.
+    EXPECT_GE(rendered(r, "one\ntwo").height, 2 * line.height);
+}
+
+TEST(TtfTextRasterizer, AlignmentPlacesTheShortLastLine) {
+    TtfTextRasterizer r;
+    TextStyle style;
+    style.boxWidth = float(rendered(r, "WWWWWW").width + 4);  // "i" goes to a second line
+    const std::string text = "WWWWWW i";
+    std::map<TextAlignment, double> centre;
+    for (auto a : {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right}) {
+        style.alignment = a;
+        const Image img = rendered(r, text, style);
+        ASSERT_GT(img.height, 0);
+        centre[a] = inkCentreX(img, img.height / 2, img.height) / img.width;
+    }
+    EXPECT_LT(centre[TextAlignment::Left], 0.3);
+    EXPECT_GT(centre[TextAlignment::Center], 0.35);
+    EXPECT_LT(centre[TextAlignment::Center], 0.65);
+    EXPECT_GT(centre[TextAlignment::Right], 0.7);
+}
+
+TEST(TtfTextRasterizer, EmptyTextHasNoWidthButALineHeight) {
+    TtfTextRasterizer r;
+    Image img;
+    ASSERT_TRUE(r.render("", {}, img));
+    EXPECT_EQ(img.width, 0);
+    EXPECT_EQ(img.height, rendered(r, "a").height);
+}
+
+TEST(TtfTextRasterizer, MissingFontFailsAndIsNamedOnce) {
+    logbuffer::setEcho(false);
+    logbuffer::clear();
+    TtfTextRasterizer r;
+    TextStyle style;
+    style.fontPath = "/nonexistent/QuillFont_9.TTF";
+    Image img;
+    img.width = 5;
+    EXPECT_FALSE(r.render("hello", style, img));
+    EXPECT_TRUE(img.empty());
+    EXPECT_FALSE(r.render("again", style, img));
+    const auto lines = logbuffer::lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("/nonexistent/QuillFont_9.TTF") != std::string::npos;
+                            }),
+              1);
+    logbuffer::setEcho(true);
+}
+
+}  // namespace
+}  // namespace engine
