@@ -1,0 +1,88 @@
+#include "engine/scene/Sprite.h"
+
+#include <utility>
+
+#include "engine/scene/Quad.h"
+
+namespace engine {
+
+namespace {
+constexpr Color3B kPlaceholder{255, 0, 255};
+}
+
+RefPtr<Sprite> Sprite::create() {
+    return RefPtr<Sprite>(new Sprite);
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
+    auto sprite = create();
+    if (!frame) log("Sprite: no sprite frame given; drawing a placeholder");
+    sprite->setSpriteFrame(frame);
+    return sprite;
+}
+
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+void Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
+    frame_ = frame;
+    if (frame_) setContentSize(frame_->getOriginalSize());
+}
+
+std::string Sprite::getDisplayName() const {
+    return frame_ ? frame_->getName() : displayName_;
+}
+
+void Sprite::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {
+    if (state.opacity == 0) return;
+    if (frame_) {
+        drawFrame(list, world, state);
+        return;
+    }
+    const Size s = getContentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    DrawState magenta = state;
+    magenta.color = kPlaceholder;
+    addQuad(list, world, {0, 0, s.width, s.height}, magenta.vertexColor(), 0, QuadUV{}, state.clip);
+}
+
+void Sprite::drawFrame(DrawList& list, const AffineTransform& world, const DrawState& state) {
+    const SpriteFrame& f = *frame_;
+    const Rect& r = f.getRect();
+    const Size& original = f.getOriginalSize();
+    const Size& tex = f.getTextureSize();
+    const float texW = tex.width > 0 ? tex.width : 1;
+    const float texH = tex.height > 0 ? tex.height : 1;
+
+    // A trimmed picture sits inside the untrimmed box, shifted by the frame's offset.
+    const float offX = flipX_ ? -f.getOffset().x : f.getOffset().x;
+    const float offY = flipY_ ? -f.getOffset().y : f.getOffset().y;
+    const Rect local{(original.width - r.size.width) / 2 + offX,
+                     (original.height - r.size.height) / 2 + offY, r.size.width, r.size.height};
+
+    QuadUV uv;
+    if (f.isRotated()) {
+        // Stored turned 90 degrees clockwise: the picture's x runs down the texture.
+        float left = r.getMinX() / texW, right = (r.getMinX() + r.size.height) / texW;
+        float top = r.getMinY() / texH, bottom = (r.getMinY() + r.size.width) / texH;
+        if (flipX_) std::swap(top, bottom);
+        if (flipY_) std::swap(left, right);
+        uv.corner[0] = {left, top};
+        uv.corner[1] = {left, bottom};
+        uv.corner[2] = {right, bottom};
+        uv.corner[3] = {right, top};
+    } else {
+        float left = r.getMinX() / texW, right = r.getMaxX() / texW;
+        float top = r.getMinY() / texH, bottom = r.getMaxY() / texH;
+        if (flipX_) std::swap(left, right);
+        if (flipY_) std::swap(top, bottom);
+        uv.corner[0] = {left, bottom};
+        uv.corner[1] = {right, bottom};
+        uv.corner[2] = {right, top};
+        uv.corner[3] = {left, top};
+    }
+    addQuad(list, world, local, state.vertexColor(), f.getTexture(), uv, state.clip);
+}
+
+}  // namespace engine
