@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/base/Log.h"
+#include "engine/resource/TextureCache.h"
 #include "engine/runtime/ActionManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -32,6 +33,12 @@ Director::Director()
     dispatcher_->setTextInputActiveHandler([this](bool active) {
         if (window_) window_->setTextInputActive(active);
     });
+}
+
+void Director::setWindow(Window* window) {
+    // The old window's device may be gone already, so it is forgotten, never called.
+    if (window != window_) TextureCache::getInstance()->releaseAllDevices();
+    window_ = window;
 }
 
 Size Director::frameSize() const {
@@ -192,7 +199,7 @@ void Director::drawScene() {
     drawList_.clearColor = clearColor_;
     if (running_) running_->visit(drawList_, AffineTransform::identity(), DrawState{});
     if (!window_) return;
-    window_->getRenderDevice().render(drawList_, getViewport());
+    TextureCache::getInstance()->render(window_->getRenderDevice(), drawList_, getViewport());
     window_->present();
 }
 
@@ -206,6 +213,7 @@ void Director::reset() {
     scheduler_->unscheduleAll();
     actions_->removeAllActions();
     tasks_.clear();
+    TextureCache::getInstance()->releaseAllDevices();
     window_ = nullptr;
     design_ = {768, 1024};
     contentScale_ = 1;

@@ -33,8 +33,9 @@ class Director {
 public:
     static Director* getInstance();
 
-    /// Not owned; the caller keeps it alive until it sets another (or null).
-    void setWindow(Window* window) { window_ = window; }
+    /// Not owned; the caller keeps it alive until it sets another (or null). A new window's
+    /// device gets its own copies of the textures when it first draws them.
+    void setWindow(Window* window);
     Window* getWindow() const { return window_; }
 
     void setDesignResolutionSize(float width, float height) { design_ = {width, height}; }

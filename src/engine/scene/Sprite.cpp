@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/base/Log.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/resource/TextureCache.h"
 #include "engine/scene/Quad.h"
 
 namespace engine {
@@ -21,6 +24,73 @@ RefPtr<Sprite> Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
     return sprite;
 }
 
+RefPtr<Sprite> Sprite::create(const std::string& imageFile) {
+    auto sprite = create();
+    auto texture = TextureCache::getInstance()->addImage(imageFile);
+    if (texture)
+        sprite->setTexture(texture);
+    else
+        sprite->showPlaceholder(imageFile, {kPlaceholderSize, kPlaceholderSize});
+    sprite->setDisplayName(imageFile);
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    auto sprite = create();
+    auto frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (frame) {
+        sprite->setSpriteFrame(frame);
+    } else {
+        if (SpriteFrameCache::getInstance()->noteMissing(frameName))
+            log("Sprite: no sprite frame named '%s'; drawing a placeholder", frameName.c_str());
+        sprite->showPlaceholder(frameName, {kPlaceholderSize, kPlaceholderSize});
+    }
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture) {
+    auto sprite = create();
+    sprite->setTexture(texture);
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect) {
+    auto sprite = create();
+    if (!texture) {
+        sprite->showPlaceholder("", {kPlaceholderSize, kPlaceholderSize});
+        return sprite;
+    }
+    sprite->setSpriteFrame(SpriteFrame::create("", texture, rect, false, {}, rect.size));
+    return sprite;
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    auto frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (!frame) {
+        if (SpriteFrameCache::getInstance()->noteMissing(frameName))
+            log("Sprite: no sprite frame named '%s'; keeping the current picture",
+                frameName.c_str());
+        return;
+    }
+    setSpriteFrame(frame);
+}
+
+void Sprite::setTexture(const RefPtr<Texture2D>& texture) {
+    if (!texture) {
+        showPlaceholder("", {kPlaceholderSize, kPlaceholderSize});
+        return;
+    }
+    const Size size = texture->getContentSize();
+    setSpriteFrame(SpriteFrame::create("", texture, {0, 0, size.width, size.height}, false, {},
+                                       size));
+}
+
+void Sprite::showPlaceholder(const std::string& name, Size size) {
+    frame_ = nullptr;
+    displayName_ = name;
+    setContentSize(size);
+}
+
 Sprite::Sprite() {
     setAnchorPoint({0.5f, 0.5f});
 }
@@ -31,7 +101,7 @@ void Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
 }
 
 std::string Sprite::getDisplayName() const {
-    return frame_ ? frame_->getName() : displayName_;
+    return frame_ && !frame_->getName().empty() ? frame_->getName() : displayName_;
 }
 
 void Sprite::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {

@@ -6,6 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/resource/Texture2D.h"
 
 namespace engine {
 
@@ -17,6 +18,10 @@ public:
     static RefPtr<SpriteFrame> create(const std::string& name, TextureId texture, const Rect& rect,
                                       bool rotated, const Vec2& offset, const Size& originalSize,
                                       const Size& textureSize);
+    /// A frame of `texture`, which it keeps alive (atlas frames, pictures from files).
+    static RefPtr<SpriteFrame> create(const std::string& name, const RefPtr<Texture2D>& texture,
+                                      const Rect& rect, bool rotated, const Vec2& offset,
+                                      const Size& originalSize);
     /// An untrimmed, unrotated frame.
     static RefPtr<SpriteFrame> create(const std::string& name, TextureId texture, const Rect& rect,
                                       const Size& textureSize) {
@@ -31,6 +36,8 @@ public:
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
     const Size& getTextureSize() const { return textureSize_; }
+    /// The texture object when the frame was made from one; null for a bare id.
+    Texture2D* getTexture2D() const { return owner_.get(); }
 
 private:
     SpriteFrame(const std::string& name, TextureId texture, const Rect& rect, bool rotated,
@@ -50,6 +57,7 @@ private:
     Vec2 offset_;
     Size originalSize_;
     Size textureSize_;
+    RefPtr<Texture2D> owner_;
 };
 
 }  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/backend/TextRasterizer.h"
+#include "engine/resource/Texture2D.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+/// A line or box of TTF text. The text is rendered into its own texture at once, so the
+/// content size is the rendered text's size (in design units) right after create or
+/// setString; it is rendered again only when the text or the font, size, alignment or box
+/// change. Colour is a tint: setColor (the node's colour, cascading as usual) times
+/// setTextColor, so recolouring never re-renders.
+///
+/// With a box width the text wraps to it and is aligned within it; the content size is then
+/// the box width by the text height, or by the box height when that is set (text at the top).
+/// An empty font name or a system font name ("Arial") uses the default font (DejaVu Sans); a
+/// missing font file logs once and falls back to it. Anchored at the centre.
+///
+///     auto title = Label::create("Level 3", "QuillFont_1.TTF", 48);
+///     title->setColor({255, 220, 120});
+///     title->setPosition(384, 900);
+class Label : public Node {
+public:
+    static RefPtr<Label> create(const std::string& text, const std::string& fontFile,
+                                float fontSize, Size boxSize = {},
+                                TextAlignment alignment = TextAlignment::Center);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+
+    /// Multiplies the node colour; alpha multiplies the opacity.
+    void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setFontFile(const std::string& fontFile);
+    const std::string& getFontFile() const { return fontFile_; }
+    void setAlignment(TextAlignment alignment);
+    TextAlignment getAlignment() const { return alignment_; }
+    /// Box for wrapping and alignment; zero width = one unwrapped line.
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return box_; }
+
+    /// How many times the text has been rendered into a texture.
+    std::size_t getRenderCount() const { return renderCount_; }
+    /// The rendered text; null while the text is empty.
+    Texture2D* getTexture() const { return texture_.get(); }
+
+    std::string getDescriptionText() const override { return text_; }
+    void draw(DrawList& list, const AffineTransform& world, const DrawState& state) override;
+
+protected:
+    Label(const std::string& text, const std::string& fontFile, float fontSize, Size box,
+          TextAlignment alignment);
+
+private:
+    void renderText();
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_;
+    Size box_;
+    TextAlignment alignment_;
+    Color4B textColor_;
+    RefPtr<Texture2D> texture_;
+    Size textSize_;
+    std::size_t renderCount_ = 0;
+};
+
+}  // namespace engine
