@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
+#include "engine/service/AudioEngine.h"
+#include "engine/service/SettingsStore.h"
+#include "engine/testing/Harness.h"
+
+/// A fresh launch for each test: the Harness's empty writable directory, and the process-wide
+/// singletons (settings store, database, session, sound) rebuilt from it on first use.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        forgetSingletons();
+        engine::AudioEngine::getInstance()->setDevice(nullptr);
+        engine::AudioEngine::getInstance()->clearRecord();
+    }
+    void TearDown() override { forgetSingletons(); }
+
+    /// What closing the game does to its state: everything in memory goes, the files stay.
+    static void forgetSingletons() {
+        KXZSessionController::purgeSharedInstence();
+        KXSoundController::purgeSharedInstance();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
+    }
+
+    static engine::SettingsStore& settings() { return *engine::SettingsStore::getInstance(); }
+    static KXDBController& db() { return *KXDBController::sharedInstence(); }
+    static KXZSessionController& session() { return *KXZSessionController::sharedInstence(); }
+
+    engine::testing::Harness h;
+};
