@@ -1,0 +1,84 @@
+#include "ReplayOptions.h"
+
+#include <limits>
+#include <vector>
+
+#include "ScriptValue.h"
+
+namespace replay {
+
+namespace {
+
+bool readValue(int argc, const char* const* argv, int& i, std::string& value, std::string& error) {
+    if (i + 1 >= argc) {
+        error = std::string(argv[i]) + " needs a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
+bool readEpoch(const std::string& word, long long& out, std::string& error) {
+    const auto v = ScriptValue::integer(word);
+    if (!v || *v < 0) {
+        error = "--epoch needs whole seconds since 1970, got '" + word + "'";
+        return false;
+    }
+    out = *v;
+    return true;
+}
+
+bool readSeed(const std::string& word, std::uint32_t& out, std::string& error) {
+    const auto v = ScriptValue::integer(word);
+    if (!v || *v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) {
+        error = "--seed needs a whole number from 0 to 4294967295, got '" + word + "'";
+        return false;
+    }
+    out = static_cast<std::uint32_t>(*v);
+    return true;
+}
+
+}  // namespace
+
+bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
+                          std::string& error) {
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        if (arg == "-h" || arg == "--help") {
+            out.help = true;
+            return true;
+        }
+        if (arg == "--data" || arg == "--assets" || arg == "--epoch" || arg == "--seed") {
+            if (!readValue(argc, argv, i, value, error)) return false;
+            if (arg == "--data") out.dataDir = value;
+            if (arg == "--assets") out.assetRoot = value;
+            if (arg == "--epoch" && !readEpoch(value, out.epoch, error)) return false;
+            if (arg == "--seed" && !readSeed(value, out.seed, error)) return false;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 2) {
+        error = "expected SCRIPT and OUTDIR";
+        return false;
+    }
+    out.script = operands[0];
+    out.outDir = operands[1];
+    return true;
+}
+
+const char* ReplayOptions::usage() {
+    return "usage: quillmoor-replay [--data DIR] [--assets DIR] [--epoch SECONDS] [--seed N] "
+           "SCRIPT OUTDIR\n"
+           "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
+           "screenshots, scene dumps and settings dumps into OUTDIR. Exit status: 0 every line\n"
+           "held, 1 an expectation failed or the game crashed, 2 a malformed script or command "
+           "line.\n";
+}
+
+}  // namespace replay

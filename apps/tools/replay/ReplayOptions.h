@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace replay {
+
+/// The command line: quillmoor-replay [--data DIR] [--assets DIR] [--epoch SECONDS] [--seed N]
+/// SCRIPT OUTDIR.
+struct ReplayOptions {
+    static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
+
+    std::string script;
+    std::string outDir;
+    std::string dataDir;    // empty: a fresh temporary folder
+    std::string assetRoot;  // empty: $QUILL_ASSET_ROOT, else the build tree's asset pack
+    long long epoch = kDefaultEpoch;
+    std::uint32_t seed = 1;
+    bool help = false;
+
+    /// False with the reason in `error` for an unknown option, a missing or bad value, or a
+    /// wrong number of operands.
+    static bool parse(int argc, const char* const* argv, ReplayOptions& out, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace replay

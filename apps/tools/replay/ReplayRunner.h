@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecordWriter.h"
+#include "ReplayOptions.h"
+#include "ReplayScript.h"
+#include "ScreenshotDevice.h"
+#include "engine/testing/Harness.h"
+
+namespace replay {
+
+/// Runs the game headless and plays a parsed script against it, one line at a time.
+///
+///     ReplayRunner runner(options);
+///     if (!runner.start(launchTheGame, error)) ...
+///     return runner.run(script);  // 0 every line held, 1 the first that did not
+///
+/// The engine runs on the headless window with the fake clock (wall clock at the chosen
+/// epoch, frames of 1/60 s) and a seeded random source; the writable directory is fresh or the
+/// one given. OUTDIR gets log.txt, sounds.txt, platform.txt and every record the game
+/// registers (host.txt), kept current after each line.
+class ReplayRunner {
+public:
+    /// Starts the game as the desktop program does, on the window already installed.
+    using Launch = std::function<void()>;
+
+    explicit ReplayRunner(const ReplayOptions& options);
+    ~ReplayRunner();
+    ReplayRunner(const ReplayRunner&) = delete;
+    ReplayRunner& operator=(const ReplayRunner&) = delete;
+
+    /// Sets up the folders and the engine, then launches. False, with why, when OUTDIR or the
+    /// data folder cannot be made or the launch throws. The asset root is taken as given.
+    bool start(const Launch& launch, std::string& error);
+    /// Plays every line; on the first failure prints "quillmoor-replay: line N: why" on
+    /// standard error and returns 1, else returns 0.
+    int run(const ReplayScript& script);
+
+private:
+    using Args = std::vector<std::string>;
+    using Handler = std::string (ReplayRunner::*)(const Args&);
+
+    bool prepareFolders(std::string& error);
+    void prepareEngine();
+    void addRecords();
+    std::string runLine(const ScriptLine& line);
+    std::string outPath(const std::string& name, const char* extension) const;
+
+    std::string wait(const Args& a);
+    std::string clock(const Args& a);
+    std::string background(const Args& a);
+    std::string foreground(const Args& a);
+    std::string tap(const Args& a);
+    std::string swipe(const Args& a);
+    std::string tapFrame(const Args& a);
+    std::string tapLabel(const Args& a);
+    std::string text(const Args& a);
+    std::string backspace(const Args& a);
+    std::string key(const Args& a);
+    std::string shot(const Args& a);
+    std::string tree(const Args& a);
+    std::string settings(const Args& a);
+    std::string expectScene(const Args& a);
+    std::string expectLabel(const Args& a);
+    std::string expectNoLabel(const Args& a);
+    std::string expectFrame(const Args& a);
+    std::string expectSetting(const Args& a);
+    std::string gotoScene(const Args& a);
+    std::string gameCommand(const std::string& name, const Args& a);
+    std::string setStage(const Args& a) { return gameCommand("set-stage", a); }
+    std::string setLevel(const Args& a) { return gameCommand("set-level", a); }
+    std::string loadout(const Args& a) { return gameCommand("loadout", a); }
+    std::string tapNth(const std::vector<engine::Node*>& found, const Args& a,
+                       const std::string& what);
+
+    static const std::map<std::string, Handler>& handlers();
+
+    ReplayOptions options_;
+    // Declared before the harness so it outlives the textures the game's scenes still hold
+    // while the harness tears the engine down.
+    std::unique_ptr<ScreenshotDevice> screen_;
+    std::unique_ptr<engine::testing::Harness> harness_;
+    std::unique_ptr<RecordWriter> records_;
+};
+
+}  // namespace replay

@@ -1,0 +1,57 @@
+#include "ScriptValue.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace replay {
+
+namespace {
+bool isDecimal(const std::string& word, bool allowPoint) {
+    std::size_t i = (!word.empty() && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < word.size(); ++i) {
+        const char c = word[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+        } else if (c == '.' && allowPoint && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+const char* skipPlus(const std::string& word) {
+    return word.c_str() + (!word.empty() && word[0] == '+' ? 1 : 0);
+}
+}  // namespace
+
+std::optional<double> ScriptValue::real(const std::string& word) {
+    if (!isDecimal(word, true)) return std::nullopt;
+    double value = 0;
+    const char* end = word.c_str() + word.size();
+    const auto [ptr, ec] = std::from_chars(skipPlus(word), end, value);
+    if (ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> ScriptValue::integer(const std::string& word) {
+    if (!isDecimal(word, false)) return std::nullopt;
+    long long value = 0;
+    const char* end = word.c_str() + word.size();
+    const auto [ptr, ec] = std::from_chars(skipPlus(word), end, value);
+    if (ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
+}
+
+bool ScriptValue::isPlainFileName(const std::string& word) {
+    if (word.empty() || word[0] == '.') return false;
+    for (const char c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            return false;
+    return true;
+}
+
+}  // namespace replay

@@ -1,0 +1,62 @@
+#include "ReplayOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace replay {
+namespace {
+
+bool parse(std::vector<const char*> args, ReplayOptions& out, std::string& error) {
+    args.insert(args.begin(), "quillmoor-replay");
+    return ReplayOptions::parse(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+TEST(ReplayOptionsTest, DefaultsToTheFirstOfJanuaryAndSeedOne) {
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"s.qmr", "out"}, o, error)) << error;
+    EXPECT_EQ(o.script, "s.qmr");
+    EXPECT_EQ(o.outDir, "out");
+    EXPECT_EQ(o.epoch, 1767225600);
+    EXPECT_EQ(o.seed, 1u);
+    EXPECT_TRUE(o.dataDir.empty());
+    EXPECT_TRUE(o.assetRoot.empty());
+}
+
+TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
+                       "a"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.epoch, 100);
+    EXPECT_EQ(o.assetRoot, "a");
+    EXPECT_EQ(o.script, "s.qmr");
+    EXPECT_EQ(o.outDir, "out");
+}
+
+TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<const char*>> bad = {
+        {},
+        {"s.qmr"},
+        {"s.qmr", "out", "extra"},
+        {"--seed"},
+        {"--seed", "-1", "s.qmr", "out"},
+        {"--seed", "4294967296", "s.qmr", "out"},
+        {"--epoch", "soon", "s.qmr", "out"},
+        {"--frames", "3", "s.qmr", "out"},
+    };
+    for (const auto& args : bad) {
+        ReplayOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << (args.empty() ? "(none)" : args.front());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace replay
