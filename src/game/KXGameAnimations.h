@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+/// One character presentation: the chosen character slides in from the right with a speech
+/// bubble, waits, slides back, and the layer removes itself 3 s after it started. The level
+/// adds each one at z-order 999999 before presenting.
+///
+///     auto shout = KXGameAnimations::create();
+///     level->addChild(shout, 999999);
+///     shout->presentCharacterWithText("Well Done!");
+class KXGameAnimations : public engine::Layer {
+public:
+    static engine::RefPtr<KXGameAnimations> create();
+
+    bool init() override;
+    void presentCharacterWithText(const char* text);
+    void destroyAnimationLayer();
+
+protected:
+    KXGameAnimations() = default;
+    ~KXGameAnimations() override;
+
+private:
+    engine::Size winSize_;
+};

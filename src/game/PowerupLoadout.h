@@ -1,0 +1,6 @@
+#pragma once
+
+/// Fills the session's powerup list for the next level: autofill always, the current stage's
+/// hurdle-removal powerups, then each of the word booster, bomb and time freezer the player
+/// owns. Every screen that starts a level clears the list (`removeAllpowerUps`) and calls this.
+void applyPowerupLoadout();
