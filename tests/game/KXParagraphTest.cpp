@@ -141,7 +141,8 @@ TEST_F(KXParagraphTest, AHurdleFollowsItsWordAndGoesWithIt) {
     auto* paragraph = start(oneLongWordAt(7));
     paragraph->setCurrentStageAndLevel(1, 1);
     ASSERT_EQ(paragraph->getHurdleWordIndexes(), std::vector<int>{7});
-    KXHurdelLayer* hurdle = paragraph->getHurdleSprites()[0].get();
+    // Held here so the test can still look at it once the paragraph has let it go.
+    engine::RefPtr<KXHurdelLayer> hurdle = paragraph->getHurdleSprites()[0];
     EXPECT_TRUE(paragraph->hasObjectHurdles());
     EXPECT_EQ(hurdle->getHurdelType(), kHurdlePlant);
     EXPECT_EQ(hurdle->getLocalZOrder(), 2);
