@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"shot ../escape\n", 1, "plain file name"},
         ParseCase{"shot .hidden\n", 1, "plain file name"},
         ParseCase{"tree log\n", 1, "records"},
+        ParseCase{"tree host.txt\n", 1, "records"},
         ParseCase{"expect-setting music\n", 1, "usage"},
         ParseCase{"set-stage two\n", 1, "whole number"},
         ParseCase{"loadout now\n", 1, "usage"}));

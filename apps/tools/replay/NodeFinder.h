@@ -16,7 +16,8 @@ class NodeFinder {
 public:
     /// Drawn nodes for which `shows` holds, topmost first. A match's own children are not
     /// searched, so a button and the image inside it count once.
-    static std::vector<engine::Node*> findShown(const std::function<bool(const engine::Node&)>& shows);
+    static std::vector<engine::Node*> findShown(
+        const std::function<bool(const engine::Node&)>& shows);
     static std::vector<engine::Node*> findLabels(const std::string& text);
     static std::vector<engine::Node*> findFrames(const std::string& name);
 

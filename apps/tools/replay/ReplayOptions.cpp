@@ -76,9 +76,14 @@ const char* ReplayOptions::usage() {
     return "usage: quillmoor-replay [--data DIR] [--assets DIR] [--epoch SECONDS] [--seed N] "
            "SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
-           "screenshots, scene dumps and settings dumps into OUTDIR. Exit status: 0 every line\n"
-           "held, 1 an expectation failed or the game crashed, 2 a malformed script or command "
-           "line.\n";
+           "platform.txt (and host.txt once the game records host calls), screenshots, scene\n"
+           "dumps and settings dumps into OUTDIR.\n"
+           "  --data DIR       the game's writable folder (default: a fresh temporary one)\n"
+           "  --assets DIR     the asset pack (default: $QUILL_ASSET_ROOT, else the build's)\n"
+           "  --epoch SECONDS  the wall clock at start (default 1767225600)\n"
+           "  --seed N         the random seed (default 1)\n"
+           "Exit status: 0 every line held, 1 an expectation failed or the game crashed, 2 a\n"
+           "malformed script or command line. Script commands: docs/replay.md.\n";
 }
 
 }  // namespace replay

@@ -28,12 +28,19 @@ using engine::Vec2;
 
 namespace {
 
+// The runner whose records a crash flushes.
+ReplayRunner* crashing = nullptr;
+
 // How many of the texts on screen a failed expectation lists, to show what was there instead.
 constexpr std::size_t kShownTextsListed = 12;
 
-double real(const std::string& word) { return ScriptValue::real(word).value_or(0); }
+double real(const std::string& word) {
+    return ScriptValue::real(word).value_or(0);
+}
 
-long long integer(const std::string& word) { return ScriptValue::integer(word).value_or(0); }
+long long integer(const std::string& word) {
+    return ScriptValue::integer(word).value_or(0);
+}
 
 bool writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::trunc);
@@ -41,7 +48,9 @@ bool writeFile(const std::string& path, const std::string& content) {
     return static_cast<bool>(out.flush());
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string ordinal(long long n) {
     const long long tens = n % 100;
@@ -76,6 +85,10 @@ ReplayRunner::ReplayRunner(const ReplayOptions& options) : options_(options) {}
 
 ReplayRunner::~ReplayRunner() {
     CrashGuard::setLine(-1);
+    if (crashing == this) {
+        CrashGuard::setLastWords(nullptr);
+        crashing = nullptr;
+    }
     // The store closes before a temporary writable folder is removed.
     engine::SettingsStore::getInstance()->close();
     harness_.reset();
@@ -84,6 +97,8 @@ ReplayRunner::~ReplayRunner() {
 bool ReplayRunner::start(const Launch& launch, std::string& error) {
     if (!prepareFolders(error)) return false;
     prepareEngine();
+    crashing = this;
+    CrashGuard::setLastWords([] { crashing->flushRecords(); });
     CrashGuard::setLine(0);
     try {
         launch();
@@ -114,10 +129,11 @@ bool ReplayRunner::prepareFolders(std::string& error) {
         if (!options_.dataDir.ends_with('/')) options_.dataDir += '/';
     }
     records_ = std::make_unique<RecordWriter>(options_.outDir);
-    const bool made = records_->add("log.txt", [] { return engine::logbuffer::lines(); }) &&
-                      records_->add("sounds.txt",
-                                    [] { return engine::AudioEngine::getInstance()->getRecord(); }) &&
-                      records_->add("platform.txt", [] { return engine::Platform::getRecord(); });
+    const bool made = records_->add("log.txt", [] {
+        return engine::logbuffer::lines();
+    }) && records_->add("sounds.txt", [] {
+        return engine::AudioEngine::getInstance()->getRecord();
+    }) && records_->add("platform.txt", [] { return engine::Platform::getRecord(); });
     if (!made) error = "cannot write into the output folder " + options_.outDir;
     return made;
 }
@@ -161,8 +177,8 @@ int ReplayRunner::run(const ReplayScript& script) {
         addRecords();
         records_->flush();
         if (!why.empty()) {
-            std::fprintf(stderr, "quillmoor-replay: %s:%d: %s\n", options_.script.c_str(), line.number,
-                         why.c_str());
+            std::fprintf(stderr, "quillmoor-replay: %s:%d: %s\n", options_.script.c_str(),
+                         line.number, why.c_str());
             return 1;
         }
     }
@@ -206,7 +222,7 @@ std::string ReplayRunner::runLine(const ScriptLine& line) {
 }
 
 std::string ReplayRunner::outPath(const std::string& name, const char* extension) const {
-    return (fs::path(options_.outDir) / (name + extension)).string();
+    return (fs::path(options_.outDir) / ScriptValue::withExtension(name, extension)).string();
 }
 
 std::string ReplayRunner::wait(const Args& a) {
@@ -246,8 +262,8 @@ std::string ReplayRunner::tapNth(const std::vector<Node*>& found, const Args& a,
     const long long k = a.size() > 1 ? integer(a[1]) : 1;
     if (found.size() < static_cast<std::size_t>(k)) {
         if (found.empty()) return "nothing on screen shows " + what;
-        return "only " + std::to_string(found.size()) + " shown " + what + ", not a " +
-               ordinal(k);
+        return "only " + std::to_string(found.size()) + " nodes on screen show " + what +
+               ", not a " + ordinal(k);
     }
     harness_->tap(NodeFinder::centreOf(*found[static_cast<std::size_t>(k - 1)]));
     return {};
@@ -292,6 +308,8 @@ std::string ReplayRunner::tree(const Args& a) {
     std::string dump = engine::testing::dumpTree(running);
     if (auto* fade = dynamic_cast<engine::TransitionFade*>(running); fade && fade->getInScene())
         dump += engine::testing::dumpTree(fade->getInScene());
+    const auto file = ScriptValue::withExtension(a[0], ".txt");
+    if (records_->has(file)) return file + " is a record of the run; name the dump otherwise";
     const auto path = outPath(a[0], ".txt");
     return writeFile(path, dump) ? "" : "cannot write " + path;
 }
@@ -317,8 +335,8 @@ std::string ReplayRunner::expectScene(const Args& a) {
 
 std::string ReplayRunner::expectLabel(const Args& a) {
     if (!NodeFinder::findLabels(a[0]).empty()) return {};
-    return "no label " + inQuotes(a[0]) + " is shown; labels shown: " +
-           shownList(&Node::getDescriptionText);
+    return "no label " + inQuotes(a[0]) +
+           " is shown; labels shown: " + shownList(&Node::getDescriptionText);
 }
 
 std::string ReplayRunner::expectNoLabel(const Args& a) {
@@ -332,8 +350,8 @@ std::string ReplayRunner::expectNoLabel(const Args& a) {
 
 std::string ReplayRunner::expectFrame(const Args& a) {
     if (!NodeFinder::findFrames(a[0]).empty()) return {};
-    return "no frame " + inQuotes(a[0]) + " is shown; frames shown: " +
-           shownList(&Node::getDisplayName);
+    return "no frame " + inQuotes(a[0]) +
+           " is shown; frames shown: " + shownList(&Node::getDisplayName);
 }
 
 std::string ReplayRunner::expectSetting(const Args& a) {
@@ -346,7 +364,13 @@ std::string ReplayRunner::expectSetting(const Args& a) {
 
 std::string ReplayRunner::gotoScene(const Args& a) {
     auto* registry = engine::SceneRegistry::getInstance();
-    if (!registry->hasScene(a[0])) return "no scene factory for " + a[0];
+    if (!registry->hasScene(a[0])) {
+        std::string known;
+        for (const auto& name : registry->getSceneNames())
+            known += (known.empty() ? "" : ", ") + name;
+        return "no scene factory for " + a[0] + "; the game registers " +
+               (known.empty() ? "none" : known);
+    }
     auto scene = registry->createScene(a[0]);
     if (!scene) return "the scene factory for " + a[0] + " built no scene";
     harness_->runScene(scene);

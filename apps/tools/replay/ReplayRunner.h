@@ -40,6 +40,10 @@ public:
     /// Plays every line; on the first failure prints "quillmoor-replay: line N: why" on
     /// standard error and returns 1, else returns 0.
     int run(const ReplayScript& script);
+    /// Writes what the records gained since the last flush (also done after every line).
+    void flushRecords() {
+        if (records_) records_->flush();
+    }
 
 private:
     using Args = std::vector<std::string>;

@@ -76,22 +76,30 @@ std::string checkArg(Arg kind, const std::string& word) {
             const auto v = ScriptValue::integer(word);
             return v && *v >= 0 && word[0] != '-' ? "" : "whole seconds written +N";
         }
-        case Arg::Coord: return ScriptValue::real(word) ? "" : "a number";
-        case Arg::Text: return "";
+        case Arg::Coord:
+            return ScriptValue::real(word) ? "" : "a number";
+        case Arg::Text:
+            return "";
         case Arg::Ordinal: {
             const auto v = ScriptValue::integer(word);
             return v && *v >= 1 ? "" : "a count from 1";
         }
         case Arg::FileName:
-            return ScriptValue::isPlainFileName(word) ? ""
-                                                      : "a plain file name (letters, digits, - _ .)";
-        case Arg::DumpName:
-            if (word == "log" || word == "sounds" || word == "platform" || word == "host")
+            return ScriptValue::isPlainFileName(word)
+                       ? ""
+                       : "a plain file name (letters, digits, - _ .)";
+        case Arg::DumpName: {
+            const auto file = ScriptValue::withExtension(word, ".txt");
+            if (file == "log.txt" || file == "sounds.txt" || file == "platform.txt" ||
+                file == "host.txt")
                 return "a name other than log, sounds, platform and host (their .txt files are "
                        "records)";
             return checkArg(Arg::FileName, word);
-        case Arg::Integer: return ScriptValue::integer(word) ? "" : "a whole number";
-        case Arg::BackKey: return word == "back" ? "" : "the key name back";
+        }
+        case Arg::Integer:
+            return ScriptValue::integer(word) ? "" : "a whole number";
+        case Arg::BackKey:
+            return word == "back" ? "" : "the key name back";
     }
     return "a known kind of word";
 }

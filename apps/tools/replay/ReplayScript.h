@@ -25,8 +25,7 @@ public:
     static std::vector<std::string> getCommandNames();
 
 private:
-    static bool parseLine(const std::string& text, int number, ScriptLine& out,
-                          std::string& error);
+    static bool parseLine(const std::string& text, int number, ScriptLine& out, std::string& error);
 
     std::vector<ScriptLine> lines_;
 };

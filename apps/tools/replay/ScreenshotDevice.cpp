@@ -5,7 +5,9 @@
 namespace replay {
 
 // The cache keeps a table of every device it uploaded to; this one is going.
-ScreenshotDevice::~ScreenshotDevice() { engine::TextureCache::getInstance()->releaseDevice(this); }
+ScreenshotDevice::~ScreenshotDevice() {
+    engine::TextureCache::getInstance()->releaseDevice(this);
+}
 
 void ScreenshotDevice::render(const engine::DrawList& list, const engine::Viewport& viewport) {
     last_ = list;  // reuses last_'s storage, so a frame costs a copy and no allocation

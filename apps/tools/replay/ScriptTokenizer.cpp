@@ -3,7 +3,9 @@
 namespace replay {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 }  // namespace
 
 bool ScriptTokenizer::split(const std::string& line, std::vector<std::string>& words,

@@ -54,4 +54,9 @@ bool ScriptValue::isPlainFileName(const std::string& word) {
     return true;
 }
 
+std::string ScriptValue::withExtension(const std::string& name, const std::string& extension) {
+    if (name.size() > extension.size() && name.ends_with(extension)) return name;
+    return name + extension;
+}
+
 }  // namespace replay

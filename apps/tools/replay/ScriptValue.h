@@ -16,6 +16,9 @@ public:
     /// A file name to write under the output folder: letters, digits, '-', '_' and '.', not
     /// starting with '.'.
     static bool isPlainFileName(const std::string& word);
+    /// `name` with `extension` (".png") appended unless it already ends in it, so "shot first"
+    /// and "shot first.png" both write first.png.
+    static std::string withExtension(const std::string& name, const std::string& extension);
 };
 
 }  // namespace replay

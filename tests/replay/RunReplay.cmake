@@ -1,0 +1,65 @@
+# Plays one script with quillmoor-replay, as ctest runs it:
+#   cmake -DTOOL=... -DSCRIPT=... -DRUN=... -DASSETS=... [-DEPOCH=S] [-DSEED=N]
+#         [-DEXPECT_EXIT=N] [-DEXPECT_STDERR=REGEX] [-DTWICE=ON] -P RunReplay.cmake
+# RUN/data (the game's writable folder) and RUN/out are emptied first, so every run starts as a
+# first launch. The run must exit with EXPECT_EXIT (0 unless given) and, when EXPECT_STDERR is
+# given, say something matching it on standard error. TWICE plays the script again and requires
+# the second run to write the same files, byte for byte.
+foreach(required TOOL SCRIPT RUN ASSETS)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "RunReplay.cmake needs -D${required}=...")
+  endif()
+endforeach()
+if(NOT DEFINED EPOCH)
+  set(EPOCH 1767225600)
+endif()
+if(NOT DEFINED SEED)
+  set(SEED 1)
+endif()
+if(NOT DEFINED EXPECT_EXIT)
+  set(EXPECT_EXIT 0)
+endif()
+
+function(play out_dir)
+  file(REMOVE_RECURSE ${RUN}/data ${out_dir})
+  file(MAKE_DIRECTORY ${RUN}/data)
+  execute_process(
+    COMMAND ${TOOL} --data ${RUN}/data --assets ${ASSETS} --epoch ${EPOCH} --seed ${SEED}
+      ${SCRIPT} ${out_dir}
+    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE complained)
+  message("${said}${complained}")
+  if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
+    message(FATAL_ERROR "quillmoor-replay exited with ${status}, expected ${EXPECT_EXIT}")
+  endif()
+  if(DEFINED EXPECT_STDERR AND NOT complained MATCHES "${EXPECT_STDERR}")
+    message(FATAL_ERROR "standard error does not match: ${EXPECT_STDERR}")
+  endif()
+endfunction()
+
+play(${RUN}/out)
+if(NOT TWICE)
+  return()
+endif()
+
+# The second run writes to the same paths as the first, so paths in the log match too.
+file(REMOVE_RECURSE ${RUN}/first)
+file(RENAME ${RUN}/out ${RUN}/first)
+play(${RUN}/out)
+file(GLOB_RECURSE first_files RELATIVE ${RUN}/first ${RUN}/first/*)
+file(GLOB_RECURSE second_files RELATIVE ${RUN}/out ${RUN}/out/*)
+list(SORT first_files)
+list(SORT second_files)
+if(NOT first_files STREQUAL second_files)
+  message(FATAL_ERROR "the runs wrote different files:\n  ${first_files}\n  ${second_files}")
+endif()
+if(NOT first_files)
+  message(FATAL_ERROR "the run wrote nothing to compare")
+endif()
+foreach(file ${first_files})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${RUN}/first/${file} ${RUN}/out/${file}
+    RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${file} differs between two runs of the same script (${RUN}/first, ${RUN}/out)")
+  endif()
+endforeach()
+message("both runs wrote the same files: ${first_files}")
