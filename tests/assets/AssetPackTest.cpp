@@ -19,9 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "PackFiles.h"
+#include "engine/base/Value.h"
+#include "engine/resource/Plist.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace packfiles;
 
 struct Picture {
     std::string name;
@@ -45,30 +51,6 @@ struct Pack {
     std::vector<std::string> fonts, licences;
     std::vector<SoundSpec> sounds;
 };
-
-std::string packRoot() {
-    if (const char* root = std::getenv("QUILL_ASSET_ROOT")) return root;
-#ifdef QUILL_ASSET_DIR
-    return QUILL_ASSET_DIR;
-#else
-    return "assets";
-#endif
-}
-
-std::string sourceRoot() {
-#ifdef QUILL_SOURCE_DIR
-    return QUILL_SOURCE_DIR;
-#else
-    return ".";
-#endif
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Words of a manifest line: quotes group, a word starting with '#' ends the line.
 std::vector<std::string> words(const std::string& line) {
@@ -167,50 +149,6 @@ const Pack& manifest() {
     return pack;
 }
 
-fs::path sd() { return fs::path(packRoot()) / "sd"; }
-fs::path soundsDir() { return fs::path(packRoot()) / "sounds"; }
-
-// Width and height from a PNG's header; 0 x 0 when the file is not a PNG.
-std::pair<int, int> pngSize(const fs::path& path) {
-    std::string bytes = readFile(path);
-    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-    auto be32 = [&](size_t at) {
-        return (std::uint8_t(bytes[at]) << 24) | (std::uint8_t(bytes[at + 1]) << 16) |
-               (std::uint8_t(bytes[at + 2]) << 8) | std::uint8_t(bytes[at + 3]);
-    };
-    return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
-}
-
-struct Rect {
-    int x, y, w, h;
-};
-
-struct FrameList {
-    std::map<std::string, Rect> frames;
-    int width = 0, height = 0;
-    std::string texture;
-};
-
-FrameList readFrameList(const fs::path& path) {
-    FrameList list;
-    std::string text = readFile(path);
-    static const std::regex frame(
-        R"(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(-?\d+),(-?\d+)\},\{(\d+),(\d+)\}\}</string>)");
-    for (std::sregex_iterator it(text.begin(), text.end(), frame), end; it != end; ++it) {
-        const auto& m = *it;
-        list.frames[m[1]] = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
-    }
-    std::smatch m;
-    static const std::regex size(R"(<key>size</key>\s*<string>\{(\d+),(\d+)\}</string>)");
-    if (std::regex_search(text, m, size)) {
-        list.width = std::stoi(m[1]);
-        list.height = std::stoi(m[2]);
-    }
-    static const std::regex texture(R"(<key>textureFileName</key>\s*<string>([^<]+)</string>)");
-    if (std::regex_search(text, m, texture)) list.texture = m[1];
-    return list;
-}
-
 TEST(AssetPack, ManifestCoversEveryAtlasTheGameLoads) {
     // The splash's sixteen, the screens' own, and one item atlas per stage.
     std::vector<std::string> loaded = {
@@ -256,6 +194,29 @@ TEST(AssetPack, EveryAtlasHoldsExactlyItsFramesAtTheirSizes) {
             EXPECT_TRUE(r.x == 0 && r.y == 0 && r.w == pngW && r.h == pngH)
                 << "a single-picture atlas is the picture itself";
         }
+    }
+}
+
+// The checks above read the frame lists with a pattern; the game reads them with the engine's
+// property-list reader, which must see the same frames and the packer format it knows.
+TEST(AssetPack, EveryFrameListReadsWithTheGamesPlistReader) {
+    for (const auto& atlas : manifest().atlases) {
+        SCOPED_TRACE(atlas.name);
+        fs::path path = sd() / (atlas.name + ".plist");
+        engine::Value root = engine::plist::readFile(path.string());
+        ASSERT_EQ(root.getType(), engine::Value::Type::Map);
+        const auto& top = root.asValueMap();
+        auto frames = top.find("frames"), metadata = top.find("metadata");
+        ASSERT_TRUE(frames != top.end() && metadata != top.end());
+        std::set<std::string> read;
+        for (const auto& [name, entry] : frames->second.asValueMap()) read.insert(name);
+        std::set<std::string> listed;
+        for (const auto& [name, rect] : readFrameList(path).frames) listed.insert(name);
+        EXPECT_EQ(read, listed);
+        const auto& meta = metadata->second.asValueMap();
+        ASSERT_TRUE(meta.count("format") && meta.count("textureFileName"));
+        EXPECT_EQ(meta.at("format").asInt(), 2);
+        EXPECT_EQ(meta.at("textureFileName").asString(), atlas.name + ".png");
     }
 }
 
@@ -374,6 +335,49 @@ TEST(AssetPack, PackHoldsNothingTheManifestDoesNotList) {
     for (const auto& entry : fs::directory_iterator(soundsDir())) {
         EXPECT_TRUE(sounds.count(entry.path().filename().string())) << entry.path();
     }
+}
+
+// The game's code names its pictures, atlases, fonts and sounds in string literals; each one
+// must be in the pack as a file or as a frame of some atlas, or the screen shows a
+// placeholder. "%d" names are looked up for stages 1 to 7.
+TEST(AssetPack, EveryFileAndFrameTheGameCodeNamesIsInThePack) {
+    std::set<std::string> present;
+    for (const auto& dir : {sd(), soundsDir()}) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            present.insert(entry.path().filename().string());
+    }
+    for (const auto& atlas : manifest().atlases) {
+        for (const auto& [name, rect] : readFrameList(sd() / (atlas.name + ".plist")).frames)
+            present.insert(name);
+    }
+    static const std::regex literal(R"re("([A-Za-z0-9_ %]+\.(png|plist|TTF|mp3))")re");
+    std::map<std::string, std::string> missing;  // name -> first source that asks for it
+    size_t named = 0;
+    for (const char* folder : {"app", "game", "screens", "social"}) {
+        fs::path dir = fs::path(sourceRoot()) / "src" / folder;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            auto ext = entry.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::string text = readFile(entry.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end;
+                 ++it) {
+                std::string name = (*it)[1];
+                auto format = name.find('%');
+                if (format != std::string::npos && name.compare(format, 2, "%d") != 0) continue;
+                if (format != std::string::npos && name.find('%', format + 1) != std::string::npos)
+                    continue;
+                ++named;
+                for (int s = 1; s <= (format == std::string::npos ? 1 : 7); ++s) {
+                    std::string file = withStage(name, s);
+                    if (!present.count(file)) missing.emplace(file, entry.path().string());
+                }
+            }
+        }
+    }
+    for (const auto& [name, source] : missing)
+        ADD_FAILURE() << name << " (named in " << source << ")";
+    if (named == 0) GTEST_SKIP() << "no game sources under " << sourceRoot() << "/src";
 }
 
 TEST(AssetPack, ParagraphsAreCopiedWhenTheSourceHasThem) {

@@ -73,7 +73,7 @@ void figure(Painter& p, const Entry& e) {
         p.roundRect(6, 6, w - 12, h - 12, 30);
         p.fillVertical(0, h, Rgba::bytes(255, 248, 230), Rgba::bytes(236, 214, 170), true);
         p.stroke(Rgba::bytes(150, 100, 50), 5);
-        std::string name = female ? "Scribe Mira" : "Scribe Oren";
+        std::string name = female ? "Scribe Mira" : "Scribe Tobin";
         double size = p.fitSize(name, w - 40, 30, Typeface::SerifBold);
         p.text(name, w / 2, 40, size, Rgba::bytes(120, 60, 30), Align::Centre,
                Typeface::SerifBold);

@@ -125,13 +125,13 @@ private:
     }
 
     // A "%d" picture becomes one picture per stage: all stages in range, or just the atlas's
-    // own stage inside a per-stage atlas; a plain picture in a per-stage atlas takes its theme.
+    // own stage inside a per-stage atlas. A plain name stays one unthemed picture even in a
+    // per-stage atlas: the game's frame cache keeps one frame per name, from whichever atlas
+    // it read last, so every atlas must hold the same picture under that name.
     static void expand(const Entry& entry, int first, int last, int atlasStage,
                        std::vector<Entry>& into) {
         if (!hasStage(entry.name)) {
-            Entry e = entry;
-            e.stage = atlasStage;
-            into.push_back(e);
+            into.push_back(entry);
             return;
         }
         for (int s = first; s <= last; ++s) {

@@ -36,8 +36,8 @@ double ScreenMock::height(const std::string& name) const {
     return it == pictures_.end() ? 0 : cairo_image_surface_get_height(it->second);
 }
 
-void ScreenMock::put(const std::string& name, double x, double y, double ax, double ay,
-                     double sx, double sy) {
+void ScreenMock::put(const std::string& name, double x, double y, double ax, double ay, double sx,
+                     double sy) {
     auto it = pictures_.find(name);
     if (it == pictures_.end()) {
         // Shown loudly: a mock naming a picture the pack lacks is a manifest bug.
@@ -60,8 +60,8 @@ void ScreenMock::background(const std::string& name) {
     put(name, W / 2, H / 2, 0.5, 0.5, 1, scale);
 }
 
-void ScreenMock::label(const std::string& text, double x, double y, double size,
-                       const Rgba& colour, Typeface face, Align align) {
+void ScreenMock::label(const std::string& text, double x, double y, double size, const Rgba& colour,
+                       Typeface face, Align align) {
     Painter p(cr_);
     p.text(text, x, H - y, size, colour, align, face);
 }
@@ -91,8 +91,10 @@ void ScreenMock::level(int stage) {
         double cx = x + w / 2, cy = y - lineH / 2;
         if (cy - lineH / 2 > 50) {
             label(list[i], px + cx, py + cy, 50, t.ink);
-            const char* hurdle = i == 3 ? "plant_idle_1.png" : i == 9 ? "rock_idle.png"
-                                 : i == 14 ? "fire_idle_2.png" : nullptr;
+            const char* hurdle = i == 3    ? "plant_idle_1.png"
+                                 : i == 9  ? "rock_idle.png"
+                                 : i == 14 ? "fire_idle_2.png"
+                                           : nullptr;
             if (hurdle) {
                 double hw = width(hurdle);
                 int count = std::max(2, static_cast<int>(w / hw));
@@ -112,7 +114,7 @@ void ScreenMock::level(int stage) {
     put(wpm, px + pw - width(wpm) / 2, tfY);
     label("23.50", px + pw - width(wpm) / 2, tfY, 40, t.ink);
     double rowTop = py - tfH - 35, bx = px;
-    const char* icons[] = {"inkpot_icon.png", "sissor_icon.png", "hammer_icon.png",
+    const char* icons[] = {"inkpot_icon.png", "sissor_icon.png",      "hammer_icon.png",
                            "bucket_icon.png", "wordBooster_icon.png", "bomb_icon.png",
                            "clockIcon.png"};
     int shown = stage == 7 ? 7 : 4;
@@ -242,7 +244,7 @@ void ScreenMock::mainMenu(bool settings) {
     label("Settings", ox + sw / 2, oy + sh - logoBgH / 2, 30, kWhite, Typeface::SerifBold);
     put("settingLogo.png", ox + sw / 2, oy + 0.9 * sh, 0.5, 1);
     const std::pair<const char*, double> items[] = {
-        {"settingSoundButtonOn.png", 0.64}, {"upgradesButton.png", 0.55},
+        {"settingSoundButtonOn.png", 0.64},  {"upgradesButton.png", 0.55},
         {"selectCharacterButton.png", 0.46}, {"aboutusButton.png", 0.37},
         {"tutorialButton.png", 0.28},        {"fbSignoutButton.png", 0.19},
         {"settingBackButton.png", 0.1}};
@@ -391,8 +393,10 @@ void ScreenMock::upgrades() {
     };
     section("Boost Ups");
     row("DiamondWoodUpgrade.png", "BombUpgradeIcon.png", "Bomb", "You have 2 boms", false, "10");
-    row("DiamondWoodUpgrade.png", "FreezUpgradeIcon.png", "Freeze", "You have 0 time freezer", false, "10");
-    row("DiamondWoodUpgrade.png", "FlashIconUpgrade.png", "Word Booster", "You have 1 word booster", false, "10");
+    row("DiamondWoodUpgrade.png", "FreezUpgradeIcon.png", "Freeze", "You have 0 time freezer",
+        false, "10");
+    row("DiamondWoodUpgrade.png", "FlashIconUpgrade.png", "Word Booster", "You have 1 word booster",
+        false, "10");
     y += 25 - 40;
     section("Upgrades");
     row("CoindWoodUpdgrade.png", "AutoFillUpgradeIcon.png", "Autofill", "", true, "1200");
@@ -401,17 +405,95 @@ void ScreenMock::upgrades() {
     row("CoindWoodUpdgrade.png", "SissonUpgradeIcon.png", "Scissor", "", true, "0");
 }
 
+void ScreenMock::splash() {
+    cairo_set_source_rgb(cr_, 1, 0, 0);
+    cairo_paint(cr_);
+    background("creditsBackground.png");
+    put("logo.png", W / 2, 0.39 * H);
+    double bgY = 0.2 * H, bgW = width("loadingbg.png");
+    put("loadingbg.png", W / 2, bgY);
+    put("loadingbar.png", W / 2 - bgW / 2, bgY, 0, 0.5, 0.6, 1);
+}
+
+void ScreenMock::characters() {
+    background("mainMenuBackground.png");
+    put("gameLogo.png", W / 2, 0.95 * H, 0.5, 1);
+    put("home_button.png", width("home_button.png") / 2 + 15,
+        H - height("home_button.png") / 2 - 15);
+    for (double x : {0.3 * W, 0.7 * W}) {
+        const char* who = x < W / 2 ? "male_character.png" : "female_character.png";
+        put(who, x, 0.2 * H, 0.5, 0);
+        double by = 0.2 * H - height("character_select_button.png") / 2;
+        put("character_select_button.png", x, by);
+        label("SELECT", x, by - 10, 25, kWhite, Typeface::SerifBold);
+    }
+}
+
+void ScreenMock::credits() {
+    background("creditsBackground.png");
+    put("creditsNames.png", W / 2, 0.6 * H);
+    put("creditsLogo.png", W / 2, 0.25 * H);
+    put("home_button.png", width("home_button.png") / 2 + 15,
+        H - height("home_button.png") / 2 - 15);
+}
+
+void ScreenMock::friends() {
+    background("stagesBackgrounds.png");
+    double plankH = height("friendTitleBg.png"), plankY = H - 30 - plankH / 2;
+    put("friendTitleBg.png", W / 2, plankY);
+    label("Friends", W / 2, plankY - 5, 40, kWhite, Typeface::SerifBold);
+    put("friendBackButton.png", 20 + width("friendBackButton.png") / 2,
+        H - 20 - height("friendBackButton.png") / 2);
+    double bh = height("friendCheckButton.png"), by = 40 + bh / 2;
+    double checkX = W / 2 - 30 - width("friendCheckButton.png") / 2;
+    put("friendCheckButton.png", checkX, by);
+    label("Check All", checkX - 15, by - 6, 30, kWhite, Typeface::SerifBold);
+    put("friendCheckMark.png", checkX + width("friendCheckButton.png") / 2 - 33, by + 1);
+    double sendX = W / 2 + 30 + width("friendSendButton.png") / 2;
+    put("friendSendButton.png", sendX, by);
+    label("Accept", sendX, by - 6, 30, kWhite, Typeface::SerifBold);
+    double cellW = width("friendBackground.png"), cellH = height("friendBackground.png");
+    double top = plankY - plankH / 2 - 30, floor = by + bh / 2 + 30;
+    const char* names[] = {"Ada", "Benedikt", "Chidinma", "Dmitri", "Esperanza", "Farid"};
+    double y = top;
+    for (int i = 0; i < 6 && y - cellH >= floor; ++i) {
+        double left = W / 2 - (cellW + 10) / 2, cy = y - cellH / 2;
+        put("friendBackground.png", left, y - cellH, 0, 0);
+        double dw = width("friendDummy.png"), dx = left + dw / 2 - 10;
+        put("friendDummy.png", dx, cy);
+        put("friendFrame.png", dx, cy);
+        label(names[i], dx + dw / 2 + 30, cy, 40, Rgba::bytes(255, 255, 0), Typeface::Sans,
+              Align::Left);
+        double boxX = left + cellW - cellW / 10;
+        put("friendCheckBox.png", boxX, cy);
+        if (i % 2 == 0) put("friendCheckMark.png", boxX, cy);
+        y -= cellH + 20;
+    }
+}
+
+void ScreenMock::thunderstorm() {
+    level(4);
+    veil(120 / 255.0);
+    put("cloud2.png", 0.25 * W, H - 0.25 * height("cloud2.png"));
+    put("cloud3.png", 0.75 * W, H - 0.25 * height("cloud3.png"));
+    put("lightening1.png", W - width("lightening1.png") / 2 - 100,
+        H - height("lightening1.png") / 2);
+    put("lightening2.png", width("lightening2.png") / 2, H - height("lightening2.png") / 2 - 300);
+}
+
 bool ScreenMock::writeAll(const std::string& dir, std::string& error) {
     struct Screen {
         std::string name;
         std::function<void()> draw;
     };
     std::vector<Screen> screens = {
-        {"main_menu", [this] { mainMenu(false); }},  {"settings", [this] { mainMenu(true); }},
-        {"stage_selection", [this] { stages(); }},   {"level_end", [this] { levelEnd(); }},
-        {"start_popup", [this] { startPopup(); }},   {"unlock_popup", [this] { unlockPopup(); }},
-        {"pause_popup", [this] { pausePopup(); }},   {"shop", [this] { shop(); }},
-        {"upgrades", [this] { upgrades(); }},
+        {"main_menu", [this] { mainMenu(false); }}, {"settings", [this] { mainMenu(true); }},
+        {"stage_selection", [this] { stages(); }},  {"level_end", [this] { levelEnd(); }},
+        {"start_popup", [this] { startPopup(); }},  {"unlock_popup", [this] { unlockPopup(); }},
+        {"pause_popup", [this] { pausePopup(); }},  {"shop", [this] { shop(); }},
+        {"upgrades", [this] { upgrades(); }},       {"splash", [this] { splash(); }},
+        {"characters", [this] { characters(); }},   {"credits", [this] { credits(); }},
+        {"friends", [this] { friends(); }},         {"thunderstorm", [this] { thunderstorm(); }},
     };
     for (int s = 1; s <= 7; ++s) {
         screens.push_back({"level_" + std::to_string(s), [this, s] { level(s); }});

@@ -44,6 +44,11 @@ private:
     void pausePopup();
     void shop();
     void upgrades();
+    void splash();
+    void characters();
+    void credits();
+    void friends();
+    void thunderstorm();
 
     const std::map<std::string, cairo_surface_t*>& pictures_;
     cairo_t* cr_ = nullptr;

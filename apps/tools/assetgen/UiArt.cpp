@@ -320,9 +320,8 @@ void friendCell(Painter& p, const Entry& e) {
     p.roundRect(m, m, w - 2 * m, h - 2 * m, h * 0.2);
     p.fillVertical(m, h - m, Rgba::bytes(120, 80, 50), Rgba::bytes(80, 50, 32), true);
     p.stroke(Rgba::bytes(250, 210, 120), 3);
-    // Picture slot on the left, check slot on the right.
-    p.roundRect(12, (h - 100) / 2, 100, 100, 16);
-    p.fill(Rgba::bytes(0, 0, 0, 60));
+    // The friend's picture hangs over the left end in its own frame; only the check box
+    // gets a slot.
     p.roundRect(w * 0.9 - 34, h / 2 - 34, 68, 68, 14);
     p.fill(Rgba::bytes(0, 0, 0, 50));
 }
@@ -563,9 +562,11 @@ void mapStars(Painter& p, const Entry& e) {
     UiArt::panel(p, m, m, w - 2 * m, h - 2 * m, t.panel.luminance() > 0.5 ? "light" : "dark");
     // The count sits 20 right of the centre, 5 (tall panel: 25) under it.
     double slotY = h / 2 + (h > 140 ? 25 : 5);
+    // The map's background already names the stage; the tall panel says what it counts.
     if (h > 140) {
-        double size = p.fitSize(t.title, w - 60, 34, Typeface::SerifBold);
-        p.outlinedText(t.title, w / 2, h * 0.27, size, kWhite, t.primary.darker(0.5), 2.5,
+        const std::string caption = "Stage Stars";
+        double size = p.fitSize(caption, w - 60, 34, Typeface::SerifBold);
+        p.outlinedText(caption, w / 2, h * 0.27, size, kWhite, t.primary.darker(0.5), 2.5,
                        Align::Centre, Typeface::SerifBold);
     }
     p.roundRect(w / 2 - 40, slotY - 30, 140, 60, 30);
@@ -628,19 +629,6 @@ void stageLock(Painter& p, const Entry& e) {
                         std::min(e.width * 1.0, e.height * 0.9));
 }
 
-void stageButton(Painter& p, const Entry& e) {
-    Entry themed = e;
-    themed.params["color"] = e.param("color", "");
-    if (themed.params["color"].empty()) {
-        const StageTheme& t = StageTheme::of(e.stage);
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(t.primary.r * 255),
-                      static_cast<int>(t.primary.g * 255), static_cast<int>(t.primary.b * 255));
-        themed.params["color"] = hex;
-    }
-    roundButton(p, themed);
-}
-
 using PaintFn = std::function<void(Painter&, const Entry&)>;
 
 const std::map<std::string, PaintFn>& painters() {
@@ -656,7 +644,6 @@ const std::map<std::string, PaintFn>& painters() {
         {"powerup", powerupPart},  {"shoppanel", shopPanel},  {"stagecard", stageCard},
         {"leveltile", levelTile},  {"mapstars", mapStars},    {"textpanel", textPanel},
         {"fieldpanel", fieldPanel}, {"wpmpanel", wpmPanel},   {"stagelock", stageLock},
-        {"stagebutton", stageButton},
     };
     return table;
 }
