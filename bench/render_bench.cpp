@@ -1,5 +1,7 @@
 // Cost of drawing one busy game frame on a 768 x 1024 software target: first straight through
-// SDL_RenderGeometry (the floor any engine path is measured against), then through the engine.
+// SDL_RenderGeometry (the floor any engine path is measured against), then the same primitives
+// as a scene graph run through a whole engine frame (update, visit, draw list, render).
+// The engine's target is at most 1.3 x the raw figure.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -8,14 +10,23 @@
 #include <random>
 #include <vector>
 
+#include "engine/backend/sdl/SoftwareRenderDevice.h"
+#include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/Harness.h"
+
 namespace {
 
 constexpr int kWidth = 768;
 constexpr int kHeight = 1024;
 
-// A blended, linearly filtered RGBA texture with a soft-edged pattern (so blending has work).
-SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, std::uint8_t r, std::uint8_t g,
-                         std::uint8_t b) {
+// RGBA pixels with a soft-edged pattern (so blending has work).
+std::vector<std::uint8_t> patternPixels(int w, int h, std::uint8_t r, std::uint8_t g,
+                                        std::uint8_t b) {
     std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -27,6 +38,13 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, std::uint8_t r, s
             p[2] = b;
             p[3] = static_cast<std::uint8_t>(255 * std::min(1.f, edge * 4));
         }
+    return px;
+}
+
+// A blended, linearly filtered texture of that pattern.
+SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, std::uint8_t r, std::uint8_t g,
+                         std::uint8_t b) {
+    const std::vector<std::uint8_t> px = patternPixels(w, h, r, g, b);
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
@@ -106,8 +124,103 @@ void BM_RawSdlRenderGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSdlRenderGeometry)->Unit(benchmark::kMillisecond);
 
-// ---- The same frame drawn through the engine (scene graph -> DrawList -> render device) ----
-// goes here, as BM_EngineRender, so the two figures sit side by side.
+// ---- The same frame through the engine: nodes -> DrawList -> SoftwareRenderDevice ----
+
+using namespace engine;
+
+RefPtr<Texture2D> engineTexture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba = patternPixels(w, h, r, g, b);
+    return Texture2D::create(std::move(image));
+}
+
+// The raw benchmark's primitives as a scene: the background sprite, 80 word quads, 30 sprites
+// (every third turned) and one emitter holding 1,000 still, spun, half-transparent particles.
+// With realLabels the words are Labels (one texture each) instead of quads of one texture.
+RefPtr<Scene> busyScene(bool realLabels) {
+    auto scene = Scene::create();
+    auto background = Sprite::createWithTexture(engineTexture(kWidth, kHeight, 90, 140, 200));
+    background->setPosition(kWidth / 2.f, kHeight / 2.f);
+    scene->addChild(background.get(), -1);
+
+    auto word = engineTexture(120, 40, 255, 255, 255);
+    for (int i = 0; i < 80; ++i) {
+        const Vec2 at{70 + (i % 5) * 140.f, kHeight - (200 + (i / 5) * 45.f)};
+        RefPtr<Node> node;
+        if (realLabels) {
+            node = Label::create("word" + std::to_string(i), "", 30);
+        } else {
+            auto quad = Sprite::createWithTexture(word);
+            quad->setColor({255, 240, static_cast<std::uint8_t>(i * 3)});
+            node = quad;
+        }
+        node->setPosition(at);
+        scene->addChild(node.get(), 1);
+    }
+
+    std::mt19937 rng(7);
+    auto at = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto picture = engineTexture(80, 80, 200, 120, 60);
+    for (int i = 0; i < 30; ++i) {
+        auto sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(at(40, kWidth - 40), at(40, kHeight - 40));
+        sprite->setRotation(i % 3 ? 0.f : 30.f);
+        scene->addChild(sprite.get(), 2);
+    }
+
+    auto particles = ParticleSystem::createWithTotalParticles(1000);
+    particles->setTexture(engineTexture(16, 16, 255, 200, 80));
+    particles->setPosition(kWidth / 2.f, kHeight / 2.f);
+    particles->setPosVar({kWidth / 2.f, kHeight / 2.f});
+    particles->setLife(1e6f);  // they stay: the pool stays full, every frame steps all of them
+    particles->setEmissionRate(1e6f);
+    particles->setSpeed(0);
+    particles->setStartSize(16);
+    particles->setStartSpin(180);
+    particles->setStartSpinVar(180);
+    particles->setEndSpin(180);
+    particles->setEndSpinVar(180);
+    particles->setStartColor({1, 1, 1, 160 / 255.f});
+    particles->setEndColor({1, 1, 1, 160 / 255.f});
+    scene->addChild(particles.get(), 3);
+    return scene;
+}
+
+void runEngineFrames(benchmark::State& state, bool realLabels) {
+    engine::testing::Harness h;
+    SoftwareRenderDevice device(kWidth, kHeight);
+    if (!device.isValid()) {
+        state.SkipWithError("no software render target");
+        return;
+    }
+    h.window().setRenderDevice(&device);
+    h.runScene(busyScene(realLabels));
+    h.step(3);  // textures uploaded, particles all out
+    for (auto _ : state) {
+        h.director()->stepFrame(engine::testing::Harness::kFrameSeconds);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());  // frames
+    state.counters["draw_calls"] = static_cast<double>(h.lastDrawList().commands.size());
+    state.counters["quads"] = static_cast<double>(h.lastDrawList().indices.size() / 6);
+    h.window().setRenderDevice(nullptr);
+    TextureCache::getInstance()->releaseDevice(&device);
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    runEngineFrames(state, false);
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+
+// For information: the same frame with real text labels, one texture (one draw call) each.
+void BM_EngineFrameWithLabels(benchmark::State& state) {
+    runEngineFrames(state, true);
+}
+BENCHMARK(BM_EngineFrameWithLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

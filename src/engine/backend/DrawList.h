@@ -17,14 +17,23 @@ struct DrawVertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
     Color4B color;
+
+    bool operator==(const DrawVertex&) const = default;
 };
 
-/// A run of triangles that share a texture and clip rectangle.
+/// How a command's pixels meet what is drawn already: over it by their alpha, or added to
+/// it (glows, fire).
+enum class BlendMode : std::uint8_t { Alpha, Additive };
+
+/// A run of triangles that share a texture, clip rectangle and blend mode.
 struct DrawCommand {
     TextureId texture = 0;
     Rect clip;  // design units; a zero-size rectangle means "no clipping"
+    BlendMode blend = BlendMode::Alpha;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+
+    bool operator==(const DrawCommand&) const = default;
 };
 
 /// Everything one frame draws, in drawing order; knows nothing of the backend.
@@ -34,6 +43,8 @@ struct DrawList {
     std::vector<std::uint32_t> indices;
     std::vector<DrawCommand> commands;
     Color4B clearColor{0, 0, 0, 255};
+
+    bool operator==(const DrawList&) const = default;
 
     void clear() {
         vertices.clear();
@@ -51,12 +62,14 @@ struct DrawList {
         commands.back().indexCount += 6;
     }
 
-    /// Makes sure the last command draws with `texture` and `clip`.
-    void beginCommand(TextureId texture, const Rect& clip) {
-        if (commands.empty() || commands.back().texture != texture || !(commands.back().clip == clip)) {
+    /// Makes sure the last command draws with `texture`, `clip` and `blend`.
+    void beginCommand(TextureId texture, const Rect& clip, BlendMode blend = BlendMode::Alpha) {
+        if (commands.empty() || commands.back().texture != texture ||
+            !(commands.back().clip == clip) || commands.back().blend != blend) {
             DrawCommand cmd;
             cmd.texture = texture;
             cmd.clip = clip;
+            cmd.blend = blend;
             cmd.firstIndex = static_cast<std::uint32_t>(indices.size());
             commands.push_back(cmd);
         }

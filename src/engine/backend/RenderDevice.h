@@ -16,6 +16,8 @@ struct Viewport {
     float offsetY = 0;  // design units
     int pixelWidth = 768;
     int pixelHeight = 1024;
+
+    bool operator==(const Viewport&) const = default;
 };
 
 /// Draws draw lists. The SDL window, the SDL software surface and the recording null device

@@ -47,7 +47,11 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {
-    resourceRoot_ = root.empty() ? "." : root;
+    // Kept absolute: a path found here is handed back to these lookups (to read it), and a
+    // relative one would be taken as relative to the root a second time.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(root.empty() ? fs::path(".") : fs::path(root), ec);
+    resourceRoot_ = ec ? (root.empty() ? "." : root) : absolute.lexically_normal().string();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {

@@ -58,11 +58,15 @@ Vec2 Director::getVisibleOrigin() const {
 }
 
 Viewport Director::getViewport() const {
-    const Size f = frameSize();
+    return getViewportFor(frameSize());
+}
+
+Viewport Director::getViewportFor(Size f) const {
+    if (f.width <= 0 || f.height <= 0) f = design_;
     Viewport v;
     v.scale = f.width / design_.width;
     v.offsetX = 0;
-    v.offsetY = getVisibleOrigin().y;
+    v.offsetY = (design_.height - f.height / v.scale) / 2;
     v.pixelWidth = static_cast<int>(f.width);
     v.pixelHeight = static_cast<int>(f.height);
     return v;
@@ -133,7 +137,7 @@ void Director::stepFrame(float dt) {
 }
 
 void Director::mainLoop(FrameClock& clock) {
-    while (!ended_) stepFrame(static_cast<float>(clock.waitForNextFrame(animationInterval_)));
+    while (!ended_) stepFrame(static_cast<float>(clock.waitForNextFrame(getPacingInterval())));
 }
 
 void Director::handleEvent(const InputEvent& e) {
@@ -168,10 +172,12 @@ void Director::handleEvent(const InputEvent& e) {
             if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
             break;
         case T::AppForeground:
+            skippedInARow_ = kMaxSkippedFrames;  // what the window showed meanwhile is unknown
             if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
             break;
         case T::Resized:
-            break;  // sizes are read from the window when needed
+            skippedInARow_ = kMaxSkippedFrames;  // sizes are read from the window when needed
+            break;
         case T::Quit:
             end();
             break;
@@ -199,8 +205,20 @@ void Director::drawScene() {
     drawList_.clearColor = clearColor_;
     if (running_) running_->visit(drawList_, AffineTransform::identity(), DrawState{});
     if (!window_) return;
-    TextureCache::getInstance()->render(window_->getRenderDevice(), drawList_, getViewport());
+    const Viewport viewport = getViewport();
+    if (skipUnchanged_ && skippedInARow_ < kMaxSkippedFrames && viewport == presentedViewport_ &&
+        drawList_ == presented_) {
+        ++skippedInARow_;
+        ++skippedFrames_;
+        return;
+    }
+    TextureCache::getInstance()->render(window_->getRenderDevice(), drawList_, viewport);
     window_->present();
+    skippedInARow_ = 0;
+    if (skipUnchanged_) {
+        presented_ = drawList_;  // reuses the copy's storage: no allocation once warm
+        presentedViewport_ = viewport;
+    }
 }
 
 void Director::reset() {
@@ -223,6 +241,11 @@ void Director::reset() {
     clock_ = std::make_shared<SystemClock>();
     random_ = std::make_shared<SeededRandom>(std::random_device{}());
     drawList_.clear();
+    presented_.clear();
+    presentedViewport_ = {};
+    skipUnchanged_ = false;
+    skippedInARow_ = 0;
+    skippedFrames_ = 0;
     clearColor_ = {0, 0, 0, 255};
 }
 

@@ -43,6 +43,8 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Viewport getViewport() const;
+    /// The viewport the canvas would have in a target of `pixels` (screenshots of any size).
+    Viewport getViewportFor(Size pixels) const;
     /// Window pixels (origin top-left) to design points (origin bottom-left), and back.
     Vec2 convertToDesign(Vec2 windowPixel) const;
     Vec2 convertToWindow(Vec2 designPoint) const;
@@ -84,13 +86,30 @@ public:
 
     /// One frame of `dt` seconds (see the class comment for the order).
     void stepFrame(float dt);
-    /// The real-time loop: frames paced by `clock` until end().
+    /// The real-time loop: frames paced by `clock` until end(), at the animation interval, or
+    /// at kStoppedFrameInterval while the animation is stopped (input is still read, so the
+    /// game can come back, at a rate that costs next to nothing).
     void mainLoop(FrameClock& clock);
+    static constexpr double kStoppedFrameInterval = 0.1;
+    /// The interval mainLoop waits for next.
+    double getPacingInterval() const {
+        return animationStopped_ ? kStoppedFrameInterval : animationInterval_;
+    }
+    /// When on, a frame whose draw list and viewport equal the last presented ones is not
+    /// rendered or presented (a still screen then costs almost no CPU or GPU); every
+    /// kMaxSkippedFrames-th such frame is drawn anyway, so a window the system repainted is
+    /// put right soon. Off by default (tests count presents).
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    bool isSkipUnchangedFrames() const { return skipUnchanged_; }
+    static constexpr int kMaxSkippedFrames = 30;
+    /// Frames drawn but not presented because nothing had changed.
+    std::uint64_t getSkippedFrames() const { return skippedFrames_; }
     /// Frames fully run (stopped frames not counted).
     std::uint64_t getTotalFrames() const { return totalFrames_; }
     /// What the last drawn frame drew.
     const DrawList& getLastDrawList() const { return drawList_; }
     void setClearColor(Color4B color) { clearColor_ = color; }
+    Color4B getClearColor() const { return clearColor_; }
 
     /// Tears everything down for a fresh start (tests): scenes, timers, actions, listeners,
     /// queued tasks, window, clock and random back to their defaults.
@@ -120,6 +139,11 @@ private:
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<Random> random_;
     DrawList drawList_;
+    DrawList presented_;  // what the window shows, for skipping unchanged frames
+    Viewport presentedViewport_;
+    bool skipUnchanged_ = false;
+    int skippedInARow_ = 0;
+    std::uint64_t skippedFrames_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
 };
 

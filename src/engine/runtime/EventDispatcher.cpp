@@ -12,15 +12,22 @@ namespace engine {
 
 namespace {
 
+struct DrawingRank {
+    int self = 0;     // the node's place in drawing order
+    int subtree = 0;  // the last place taken by it or a descendant
+};
+
 // Numbers every node of the tree in drawing order, visible or not: a larger number is drawn
 // later, so it is on top and hears touches first.
-void numberInDrawingOrder(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+void numberInDrawingOrder(Node* node, std::unordered_map<const Node*, DrawingRank>& order,
+                          int& next) {
     const auto& children = node->getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         numberInDrawingOrder(children[i].get(), order, next);
-    order[node] = next++;
+    const int self = next++;
     for (; i < children.size(); ++i) numberInDrawingOrder(children[i].get(), order, next);
+    order[node] = {self, next - 1};
 }
 
 }  // namespace
@@ -86,6 +93,11 @@ std::size_t EventDispatcher::getListenerCount() const {
 void EventDispatcher::sweep() {
     // Handlers may remove listeners while a dispatch walks its snapshot; the snapshot holds
     // references, so erasing here is safe at any depth. Claimed listeners lose their claim.
+    // The last reference to a listener may own the last reference to a node, whose end removes
+    // more listeners: release them only once both lists are whole again.
+    std::vector<RefPtr<EventListener>> released;
+    for (const auto& l : listeners_)
+        if (!l->registered_) released.push_back(l);
     std::erase_if(listeners_, [](const auto& l) { return !l->registered_; });
     std::erase_if(claimed_, [](const auto& l) { return !l->registered_; });
 }
@@ -109,7 +121,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(
         int rank;
         std::size_t arrival;
     };
-    std::unordered_map<const Node*, int> order;
+    std::unordered_map<const Node*, DrawingRank> order;
     if (runningScene_) {
         int next = 0;
         numberInDrawingOrder(runningScene_, order, next);
@@ -121,7 +133,11 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(
         if (l->node_) {
             auto it = order.find(l->node_);
             if (it == order.end()) continue;
-            entries.push_back({l, 1, -it->second, i});
+            // Doubled so a listener that hears before the descendants slots in just above
+            // the top-most of them.
+            const int rank =
+                l->beforeDescendants_ ? -2 * it->second.subtree - 1 : -2 * it->second.self;
+            entries.push_back({l, 1, rank, i});
         } else {
             entries.push_back({l, l->fixedPriority_ < 0 ? 0 : 2, l->fixedPriority_, i});
         }
@@ -168,6 +184,11 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, Vec2 location) {
     if (phase != TouchPhase::Moved) claimed_.clear();
     for (const auto& l : claimers) {
         if (!isActive(*l)) continue;
+        // A claimer that lost the touch to cancelTouchForOthers during this walk hears no more.
+        if (phase == TouchPhase::Moved &&
+            std::none_of(claimed_.begin(), claimed_.end(),
+                         [&l](const auto& c) { return c.get() == l.get(); }))
+            continue;
         const auto& handler = phase == TouchPhase::Moved   ? l->onTouchMoved
                               : phase == TouchPhase::Ended ? l->onTouchEnded
                                                            : l->onTouchCancelled;
@@ -177,6 +198,20 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, Vec2 location) {
         event.setCurrentTarget(l->node_);
         handler(&touch_, &event);
         if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::cancelTouchForOthers(EventListener* keeper) {
+    std::vector<RefPtr<EventListenerTouchOneByOne>> others;
+    for (const auto& l : claimed_)
+        if (l.get() != keeper) others.push_back(l);
+    std::erase_if(claimed_, [keeper](const auto& l) { return l.get() != keeper; });
+    for (const auto& l : others) {
+        if (!isActive(*l) || !l->onTouchCancelled) continue;
+        RefPtr<Node> keepNode(l->node_);
+        Event event;
+        event.setCurrentTarget(l->node_);
+        l->onTouchCancelled(&touch_, &event);
     }
 }
 

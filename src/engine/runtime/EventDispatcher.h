@@ -36,6 +36,10 @@ public:
     /// `location` in design coordinates.
     void dispatchTouch(TouchPhase phase, Vec2 location);
     void dispatchKey(int keyCode, bool pressed);
+    /// Takes the touch in progress away from every claimer but `keeper`: each hears a cancel
+    /// now and nothing more of this touch. A scroll view calls it once a drag starts, so the
+    /// button the drag began on is not pressed.
+    void cancelTouchForOthers(EventListener* keeper);
 
     /// The one receiver of typed text (a text field); attaching starts the window's text input.
     void attachTextInput(TextInputReceiver* receiver);

@@ -20,6 +20,11 @@ public:
     Node* getAssociatedNode() const { return node_; }
     int getFixedPriority() const { return fixedPriority_; }
     bool isRegistered() const { return registered_; }
+    /// A node listener that hears touches before the node's own descendants (but after
+    /// whatever is drawn above the whole subtree): how a scroll view watches for a drag that
+    /// starts on a button inside it.
+    void setHearsBeforeDescendants(bool before) { beforeDescendants_ = before; }
+    bool hearsBeforeDescendants() const { return beforeDescendants_; }
 
 protected:
     explicit EventListener(Type type) : type_(type) {}
@@ -29,6 +34,7 @@ private:
     Type type_;
     bool enabled_ = true;
     bool registered_ = false;
+    bool beforeDescendants_ = false;
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
 };

@@ -82,7 +82,9 @@ void Label::draw(DrawList& list, const AffineTransform& world, const DrawState& 
     float x = 0;
     if (alignment_ == TextAlignment::Center) x = (content.width - textSize_.width) / 2;
     if (alignment_ == TextAlignment::Right) x = content.width - textSize_.width;
-    const float y = content.height - textSize_.height;  // text hangs from the top of a box
+    float y = content.height - textSize_.height;  // text hangs from the top of a box
+    if (vAlignment_ == TextVAlignment::Center) y /= 2;
+    if (vAlignment_ == TextVAlignment::Bottom) y = 0;
     const Color4B tint{scale(state.color.r, textColor_.r), scale(state.color.g, textColor_.g),
                        scale(state.color.b, textColor_.b), scale(state.opacity, textColor_.a)};
     addQuad(list, world, {x, y, textSize_.width, textSize_.height}, tint, texture_->getId(),

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+/// Where the text sits inside a box taller than it.
+enum class TextVAlignment { Top, Center, Bottom };
+
 /// A line or box of TTF text. The text is rendered into its own texture at once, so the
 /// content size is the rendered text's size (in design units) right after create or
 /// setString; it is rendered again only when the text or the font, size, alignment or box
@@ -44,6 +47,11 @@ public:
     /// Box for wrapping and alignment; zero width = one unwrapped line.
     void setDimensions(float width, float height);
     Size getDimensions() const { return box_; }
+    /// Top of the box unless set; only matters with a box height.
+    void setVerticalAlignment(TextVAlignment alignment) { vAlignment_ = alignment; }
+    TextVAlignment getVerticalAlignment() const { return vAlignment_; }
+    /// Size of the rendered text itself (no box), in design units.
+    Size getTextSize() const { return textSize_; }
 
     /// How many times the text has been rendered into a texture.
     std::size_t getRenderCount() const { return renderCount_; }
@@ -57,14 +65,16 @@ protected:
     Label(const std::string& text, const std::string& fontFile, float fontSize, Size box,
           TextAlignment alignment);
 
-private:
+    /// Renders the current text into the texture and sets the content size.
     void renderText();
 
+private:
     std::string text_;
     std::string fontFile_;
     float fontSize_;
     Size box_;
     TextAlignment alignment_;
+    TextVAlignment vAlignment_ = TextVAlignment::Top;
     Color4B textColor_;
     RefPtr<Texture2D> texture_;
     Size textSize_;

@@ -3,6 +3,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/scene/ScrollView.h"
 
 namespace engine {
 
@@ -45,8 +46,13 @@ bool Menu::touchBegan(Touch* touch) {
     // One touch at a time: a new touch means the old one is over even if its end was lost.
     touchCancelled();
     if (!enabled_ || !isVisible()) return false;
-    for (const Node* p = getParent(); p; p = p->getParent())
+    for (const Node* p = getParent(); p; p = p->getParent()) {
         if (!p->isVisible()) return false;
+        // Items scrolled out of a scroll view are hidden by its clip, so they cannot be hit.
+        if (auto* view = dynamic_cast<const ScrollView*>(p);
+            view && !view->isPointInViewport(touch->getLocation()))
+            return false;
+    }
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;
     selectedItem_ = item;

@@ -224,7 +224,8 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& world, const Dr
     const float tintB = state.color.b / 255.f, tintA = state.opacity / 255.f;
     const TextureId texture = texture_ ? texture_->getId() : 0;
 
-    list.beginCommand(texture, state.clip);
+    list.beginCommand(texture, state.clip,
+                      blendAdditive_ ? BlendMode::Additive : BlendMode::Alpha);
     auto base = static_cast<std::uint32_t>(list.vertices.size());
     list.vertices.reserve(list.vertices.size() + particles_.size() * 4);
     list.indices.reserve(list.indices.size() + particles_.size() * 6);

@@ -23,7 +23,8 @@ namespace engine {
 ///
 /// Deterministic: each emitter forks its own generator from the Director's Random when it is
 /// made, so emitters never disturb each other's draws. All particles are drawn in one draw
-/// command (one texture); without a texture a soft white dot is used.
+/// command (one texture); without a texture a soft white dot is used. ParticleSnow,
+/// ParticleFire and ParticleSmoke are emitters with their looks already set.
 ///
 ///     auto snow = ParticleSnow::create();
 ///     snow->setPosition(W / 2, H);
@@ -116,7 +117,7 @@ public:
     /// An atlas frame of that name if one is cached, else an image file; a missing picture
     /// logs once and keeps the soft dot. False when nothing was found.
     bool setTextureByName(const std::string& name);
-    /// Stored for backends that blend additively; drawn with normal alpha blending.
+    /// Additive blending (fire, glows): overlapping particles brighten each other.
     void setBlendAdditive(bool additive) { blendAdditive_ = additive; }
     bool isBlendAdditive() const { return blendAdditive_; }
 

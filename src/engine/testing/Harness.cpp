@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/Screenshot.h"
 #include "engine/scene/TransitionFade.h"
 
 namespace engine::testing {
@@ -214,6 +215,16 @@ std::vector<std::string> Harness::logLines() const {
 
 bool Harness::logContains(const std::string& needle) const {
     return logbuffer::contains(needle);
+}
+
+Image Harness::screenshot(Size pixels) const {
+    Image image;
+    if (!captureRunningScene(image, pixels)) image = Image{};
+    return image;
+}
+
+bool Harness::saveScreenshot(const std::string& pngPath, Size pixels) const {
+    return engine::saveScreenshot(pngPath, pixels);
 }
 
 }  // namespace engine::testing

@@ -86,6 +86,11 @@ public:
     std::vector<std::string> logLines() const;
     bool logContains(const std::string& needle) const;
     const DrawList& lastDrawList() const { return director()->getLastDrawList(); }
+    /// The running scene drawn by the software renderer as it stands now (an empty image,
+    /// logged, when it cannot be drawn).
+    Image screenshot(Size pixels = {768, 1024}) const;
+    /// The same, written as a PNG; false when it could not be drawn or written.
+    bool saveScreenshot(const std::string& pngPath, Size pixels = {768, 1024}) const;
 
 private:
     void send(const InputEvent& event);

@@ -32,6 +32,18 @@ protected:
     std::vector<std::string> savedPaths_;
 };
 
+TEST_F(FileUtilsTest, ARelativeRootGivesPathsThatCanBeReadBack) {
+    dir_.write("sd/bg.png", "pixels");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(dir_.path()).parent_path());
+    fu_->setResourceRoot(std::filesystem::path(dir_.path()).filename().string());
+    std::filesystem::current_path(cwd);  // the root was fixed when it was set
+    const std::string found = fu_->fullPathForFilename("bg.png");
+    EXPECT_TRUE(std::filesystem::path(found).is_absolute()) << found;
+    // A found path is itself a valid name to read, as the texture cache reads it.
+    EXPECT_EQ(fu_->getStringFromFile(found), "pixels");
+}
+
 TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWinsThenTheRoot) {
     dir_.write("sd/both.png", "sd");
     dir_.write("sounds/both.png", "sounds");

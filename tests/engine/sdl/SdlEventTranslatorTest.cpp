@@ -173,9 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
             {down(5, 5), window(SDL_WINDOWEVENT_MINIMIZED), up(5, 5), down(6, 6),
              window(SDL_WINDOWEVENT_FOCUS_LOST)},
             {"began 10,10", "cancelled 10,10", "background", "began 12,12", "cancelled 12,12"}},
-        TranslationCase{"ResizeAndQuit",
-                        {window(SDL_WINDOWEVENT_SIZE_CHANGED), plain(SDL_QUIT)},
-                        {"resized 600,800", "quit"}}),
+        TranslationCase{"ResizeRepaintAndQuit",
+                        {window(SDL_WINDOWEVENT_SIZE_CHANGED), window(SDL_WINDOWEVENT_EXPOSED),
+                         plain(SDL_QUIT)},
+                        {"resized 600,800", "resized 600,800", "quit"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -130,6 +130,30 @@ TEST_F(SoftwareRenderDeviceTest, TextureIsTintedAndBlendedByItsAlpha) {
     EXPECT_TRUE(near(pixel(img, 48, 32), {0, 128, 127, 255}));
 }
 
+TEST_F(SoftwareRenderDeviceTest, FlatColourBlendsByAlphaAndAdditiveCommandsAdd) {
+    // A veil of half-transparent red over the blue clear colour, untextured (a colour layer).
+    addRect(list, {0, 0, 32, 64}, {255, 0, 0, 128});
+    // Green added over blue: both stay, neither covers the other.
+    const TextureId white = device.createTexture(solidImage(4, 4, {255, 255, 255, 255}));
+    ASSERT_NE(white, 0u);
+    const DrawVertex corners[4] = {{32, 0, 0, 1, {0, 255, 0, 255}},
+                                   {64, 0, 1, 1, {0, 255, 0, 255}},
+                                   {64, 64, 1, 0, {0, 255, 0, 255}},
+                                   {32, 64, 0, 0, {0, 255, 0, 255}}};
+    const auto base = static_cast<std::uint32_t>(list.vertices.size());
+    for (const auto& v : corners) list.vertices.push_back(v);
+    list.beginCommand(white, {}, BlendMode::Additive);
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list.indices.push_back(base + i);
+    list.commands.back().indexCount += 6;
+    // Back to alpha blending afterwards: the same texture drawn normally covers.
+    addRect(list, {48, 0, 16, 16}, {255, 255, 255, 255}, white);
+
+    const Image img = draw();
+    EXPECT_TRUE(near(pixel(img, 16, 32), {128, 0, 127, 255}));
+    EXPECT_TRUE(near(pixel(img, 40, 32), {0, 255, 255, 255}));
+    EXPECT_TRUE(near(pixel(img, 56, 60), {255, 255, 255, 255}));
+}
+
 TEST_F(SoftwareRenderDeviceTest, TextureCoordinatesDecideWhichWayUpAndRound) {
     // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
     const Color4B tlC{255, 0, 0, 255}, trC{0, 255, 0, 255}, blC{0, 0, 255, 255},

@@ -144,8 +144,10 @@ void SdlEventTranslator::window(const SDL_Event& e, std::vector<InputEvent>& out
         case SDL_WINDOWEVENT_FOCUS_LOST:
             cancelTouch(out);
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            // The new drawable size, in pixels.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED: {
+            // The new drawable size, in pixels. A repaint the system asks for is reported the
+            // same way (with the size unchanged): either way the next frame must be drawn.
             InputEvent ev = plainEvent(InputEvent::Type::Resized);
             ev.point = {drawableWidth_, drawableHeight_};
             out.push_back(ev);

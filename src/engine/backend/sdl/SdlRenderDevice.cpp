@@ -143,6 +143,9 @@ void SdlRenderDevice::render(const DrawList& list, const Viewport& viewport) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
     if (list.vertices.empty()) return;
+    // Untextured triangles (colour layers) blend by the renderer's draw mode; set it rather
+    // than trust each renderer's default.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     convertVertices(list, viewport);
     orderQuadsForBlits(list);
@@ -152,10 +155,25 @@ void SdlRenderDevice::render(const DrawList& list, const Viewport& viewport) {
     for (const DrawCommand& cmd : list.commands) {
         if (cmd.indexCount == 0 || cmd.firstIndex + cmd.indexCount > list.indices.size()) continue;
         applyClip(cmd.clip, viewport);
+        SDL_Texture* texture = findTexture(cmd.texture);
+        const bool additive = cmd.blend == BlendMode::Additive;
+        // Textures blend by their own mode, flat colour by the renderer's.
+        if (additive) {
+            if (texture)
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+            else
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
+        }
         // The Raw variant reads the vertices in place and takes unsigned 32-bit indices.
-        SDL_RenderGeometryRaw(renderer_, findTexture(cmd.texture), &verts->position.x, stride,
-                              &verts->color, stride, &verts->tex_coord.x, stride, vertexCount,
+        SDL_RenderGeometryRaw(renderer_, texture, &verts->position.x, stride, &verts->color, stride,
+                              &verts->tex_coord.x, stride, vertexCount,
                               indexBuffer_.data() + cmd.firstIndex, int(cmd.indexCount), 4);
+        if (additive) {
+            if (texture)
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            else
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

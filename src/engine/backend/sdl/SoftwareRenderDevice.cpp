@@ -34,7 +34,11 @@ void SoftwareRenderDevice::destroyTexture(TextureId id) {
 }
 
 void SoftwareRenderDevice::render(const DrawList& list, const Viewport& viewport) {
-    if (device_) device_->render(list, viewport);
+    if (!device_) return;
+    device_->render(list, viewport);
+    // SDL queues draws until something needs the pixels; a surface has no present, so the
+    // frame is drawn here and render() costs what drawing costs.
+    SDL_RenderFlush(renderer_);
 }
 
 bool SoftwareRenderDevice::readPixels(Image& out) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/runtime/FrameClock.h"
+
+namespace engine {
+
+/// Paces the real-time loop at a steady rate with the thread asleep between frames, so an
+/// idle game costs next to no CPU. Frames are due on a fixed grid (the previous due time
+/// plus the interval, not "now plus the interval"), so small oversleeps do not add up and 60
+/// fps stays 60 fps. After a stall longer than kMaxStep (a debugger, a dragged window) the
+/// grid restarts from now and the frame reports kMaxStep, so timers and actions do not leap
+/// ahead. A vsynced present may wait a little on top; the grid absorbs that too.
+///
+///     SteadyFrameClock clock;
+///     Director::getInstance()->mainLoop(clock);
+class SteadyFrameClock : public FrameClock {
+public:
+    static constexpr double kMaxStep = 0.25;
+
+    /// Real time (std::chrono::steady_clock and sleeping).
+    SteadyFrameClock();
+    /// `now` gives monotonic seconds, `sleepUntil` waits until that time (tests pass fakes).
+    SteadyFrameClock(std::function<double()> now, std::function<void(double)> sleepUntil);
+
+    /// Sleeps until the next frame is due; returns the seconds since the previous frame.
+    double waitForNextFrame(double interval) override;
+
+private:
+    std::function<double()> now_;
+    std::function<void(double)> sleepUntil_;
+    double last_ = 0;  // when the previous frame started
+    double due_ = 0;   // when the next one is due
+};
+
+}  // namespace engine

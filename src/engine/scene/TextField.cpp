@@ -1,0 +1,188 @@
+#include "engine/scene/TextField.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/scene/Quad.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kCaretKey = "engine:caret";
+const char* const kBullet = "\xE2\x80\xA2";  // U+2022
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Start of the last UTF-8 character of a non-empty string; a broken tail of continuation
+// bytes counts as one character so a delete always makes progress.
+std::size_t lastCharStart(const std::string& s) {
+    std::size_t i = s.size() - 1;
+    while (i > 0 && isContinuationByte(s[i])) --i;
+    return i;
+}
+
+EventDispatcher* dispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
+
+}  // namespace
+
+RefPtr<TextField> TextField::create(const std::string& placeholder, Size dimensions,
+                                    TextAlignment alignment, const std::string& fontFile,
+                                    float fontSize) {
+    RefPtr<TextField> field(new TextField(placeholder, dimensions, alignment, fontFile, fontSize));
+    field->renderText();  // the box size holds even while nothing is shown
+    field->refreshDisplay();
+    return field;
+}
+
+RefPtr<TextField> TextField::create(const std::string& placeholder, const std::string& fontFile,
+                                    float fontSize) {
+    return create(placeholder, {}, TextAlignment::Left, fontFile, fontSize);
+}
+
+TextField::TextField(const std::string& placeholder, Size dimensions, TextAlignment alignment,
+                     const std::string& fontFile, float fontSize)
+    : Label("", fontFile, fontSize, dimensions, alignment), placeholder_(placeholder) {
+    setVerticalAlignment(TextVAlignment::Center);
+}
+
+TextField::~TextField() {
+    // The dispatcher holds us raw: it must not keep a pointer to a field that is gone.
+    dispatcher()->detachTextInput(this);
+}
+
+std::size_t TextField::getCharCount() const {
+    std::size_t count = 0;
+    for (char c : text_)
+        if (!isContinuationByte(c)) ++count;
+    return count;
+}
+
+void TextField::setString(const std::string& text) {
+    text_ = text;
+    refreshDisplay();
+}
+
+void TextField::setPlaceHolder(const std::string& placeholder) {
+    placeholder_ = placeholder;
+    refreshDisplay();
+}
+
+void TextField::setTextColor(const Color4B& color) {
+    textColor_ = color;
+    refreshDisplay();
+}
+
+void TextField::setColorSpaceHolder(const Color4B& color) {
+    placeholderColor_ = color;
+    refreshDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    refreshDisplay();
+}
+
+void TextField::refreshDisplay() {
+    if (text_.empty()) {
+        Label::setTextColor(placeholderColor_);
+        Label::setString(placeholder_);
+        return;
+    }
+    Label::setTextColor(textColor_);
+    if (!secure_) {
+        Label::setString(text_);
+        return;
+    }
+    std::string bullets;
+    for (std::size_t i = 0; i < getCharCount(); ++i) bullets += kBullet;
+    Label::setString(bullets);
+}
+
+bool TextField::attachWithIME() {
+    if (isAttachedWithIME()) return true;
+    if (delegate_ && delegate_->onTextFieldAttachWithIME(this)) return false;
+    dispatcher()->attachTextInput(this);
+    startCaret();
+    return true;
+}
+
+bool TextField::detachWithIME() {
+    if (!isAttachedWithIME()) return true;
+    if (delegate_ && delegate_->onTextFieldDetachWithIME(this)) return false;
+    dispatcher()->detachTextInput(this);
+    stopCaret();
+    return true;
+}
+
+bool TextField::isAttachedWithIME() const {
+    return dispatcher()->getTextInputReceiver() == this;
+}
+
+bool TextField::isCaretShown() const {
+    return caretOn_ && isAttachedWithIME();
+}
+
+void TextField::startCaret() {
+    caretOn_ = true;
+    schedule([this](float) { caretOn_ = !caretOn_; }, kCaretKey, kCaretBlinkSeconds);
+}
+
+void TextField::stopCaret() {
+    caretOn_ = false;
+    unschedule(kCaretKey);
+}
+
+void TextField::insertText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    RefPtr<TextField> keepAlive(this);  // the delegate may remove the field
+    if (delegate_ && delegate_->onTextFieldInsertText(this, utf8.data(), utf8.size())) return;
+    text_ += utf8;
+    refreshDisplay();
+    if (isAttachedWithIME()) startCaret();  // typing shows the caret at once
+}
+
+void TextField::deleteBackward() {
+    if (text_.empty()) return;
+    RefPtr<TextField> keepAlive(this);
+    const std::size_t start = lastCharStart(text_);
+    const std::string deleted = text_.substr(start);
+    if (delegate_ && delegate_->onTextFieldDeleteBackward(this, deleted.data(), deleted.size()))
+        return;
+    text_.erase(start);
+    refreshDisplay();
+    if (isAttachedWithIME()) startCaret();
+}
+
+void TextField::onExit() {
+    // A field that leaves the screen stops taking text; the keyboard closes with it.
+    dispatcher()->detachTextInput(this);
+    stopCaret();
+    Label::onExit();
+}
+
+void TextField::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {
+    Label::draw(list, world, state);
+    if (!isCaretShown() || state.opacity == 0) return;
+    const Size content = getContentSize();
+    // While empty the placeholder is shown, but the caret stands where typing will start.
+    const float textWidth = text_.empty() ? 0 : getTextSize().width;
+    float x = textWidth;
+    if (getAlignment() == TextAlignment::Center) x = (content.width + textWidth) / 2;
+    if (getAlignment() == TextAlignment::Right) x = content.width;
+    if (content.width > 0 && getDimensions().width > 0) x = std::min(x, content.width);
+    const float height = getFontSize();
+    const float y = (content.height - height) / 2;
+    const float width = std::max(2.f, getFontSize() / 16);
+    auto mul = [](int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
+    const Color4B color{mul(textColor_.r, state.color.r), mul(textColor_.g, state.color.g),
+                        mul(textColor_.b, state.color.b), mul(textColor_.a, state.opacity)};
+    addQuad(list, world, {x, y, width, height}, color, 0, QuadUV{}, state.clip);
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/SteadyFrameClock.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Harness.h"
+
+using namespace engine;
+using engine::testing::Harness;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Time that moves only when the clock sleeps or the test says the frame's work took long.
+struct FakeTime {
+    double now = 100;
+    std::vector<double> sleptUntil;
+
+    SteadyFrameClock clock() {
+        return SteadyFrameClock([this] { return now; },
+                                [this](double t) {
+                                    sleptUntil.push_back(t);
+                                    if (t > now) now = t;
+                                });
+    }
+};
+
+TEST(SteadyFrameClock, SleepsToAFixedGridSoLateFramesDoNotDrift) {
+    FakeTime t;
+    SteadyFrameClock clock = t.clock();
+    EXPECT_NEAR(clock.waitForNextFrame(kFrame), kFrame, 1e-9);
+    t.now += 0.004;  // work of the frame, or a vsync wait
+    EXPECT_NEAR(clock.waitForNextFrame(kFrame), kFrame, 1e-9);
+    t.now += 0.020;  // a slow frame: more than one interval of work
+    const double slow = clock.waitForNextFrame(kFrame);
+    EXPECT_NEAR(slow, 0.020, 1e-9);  // no sleep: already late
+    clock.waitForNextFrame(kFrame);
+    // The grid held: the fourth frame was due four intervals after the start.
+    EXPECT_NEAR(t.sleptUntil.back(), 100 + 4 * kFrame, 1e-9);
+}
+
+TEST(SteadyFrameClock, AfterAStallTheStepIsCappedAndTheGridRestarts) {
+    FakeTime t;
+    SteadyFrameClock clock = t.clock();
+    clock.waitForNextFrame(kFrame);
+    t.now += 3;  // a debugger break
+    EXPECT_DOUBLE_EQ(clock.waitForNextFrame(kFrame), SteadyFrameClock::kMaxStep);
+    const double resumedAt = t.now;
+    EXPECT_NEAR(clock.waitForNextFrame(kFrame), kFrame, 1e-9);
+    EXPECT_NEAR(t.sleptUntil.back(), resumedAt + kFrame, 1e-9);  // no burst of catch-up frames
+}
+
+TEST(FrameLoop, StoppedAnimationIsPacedSlowly) {
+    Harness h;
+    EXPECT_DOUBLE_EQ(h.director()->getPacingInterval(), kFrame);
+    h.director()->stopAnimation();
+    EXPECT_DOUBLE_EQ(h.director()->getPacingInterval(), Director::kStoppedFrameInterval);
+}
+
+TEST(FrameLoop, UnchangedFramesAreNotPresentedWhenAskedButChangesAre) {
+    Harness h;
+    auto veil = ColorLayer::create({0, 0, 0, 128});
+    auto scene = Scene::create();
+    scene->addChild(veil.get());
+    h.runScene(scene);
+    h.director()->setSkipUnchangedFrames(true);
+    h.step();
+    const std::size_t presents = h.window().getPresentCount();
+    h.step(5);
+    EXPECT_EQ(h.window().getPresentCount(), presents);  // a still screen
+    veil->setOpacity(200);
+    h.step();
+    EXPECT_EQ(h.window().getPresentCount(), presents + 1);
+    h.window().setFrameSize({600, 800});  // a resized window is drawn again
+    h.step();
+    EXPECT_EQ(h.window().getPresentCount(), presents + 2);
+    // Even a still screen is redrawn now and then (the system may have painted over it).
+    h.step(Director::kMaxSkippedFrames + 1);
+    EXPECT_EQ(h.window().getPresentCount(), presents + 3);
+    // And at once when the system asks for a repaint or the game comes back.
+    for (auto type : {InputEvent::Type::Resized, InputEvent::Type::AppForeground}) {
+        const std::size_t before = h.window().getPresentCount();
+        InputEvent e;
+        e.type = type;
+        h.window().pushEvent(e);
+        h.step();
+        EXPECT_EQ(h.window().getPresentCount(), before + 1);
+    }
+}
+
+}  // namespace

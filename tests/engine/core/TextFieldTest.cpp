@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextField.h"
+#include "engine/testing/Harness.h"
+
+using namespace engine;
+using engine::testing::Harness;
+
+namespace {
+
+// Records every call; refuses what the test asks it to.
+struct RecordingDelegate : TextFieldDelegate {
+    std::vector<std::string> inserts;
+    std::vector<std::size_t> insertLengths;
+    std::vector<std::string> deletes;
+    std::string textBeforeLastInsert;
+    bool refuseMultiCharacter = false;
+    bool refuseSpaces = false;
+    bool refuseDelete = false;
+    bool refuseAttach = false;
+
+    bool onTextFieldAttachWithIME(TextField*) override { return refuseAttach; }
+    bool onTextFieldInsertText(TextField* sender, const char* text, std::size_t length) override {
+        inserts.emplace_back(text, length);
+        insertLengths.push_back(length);
+        textBeforeLastInsert = sender->getString();
+        if (refuseMultiCharacter && length >= 2) return true;
+        return refuseSpaces && std::string(text, length) == " ";
+    }
+    bool onTextFieldDeleteBackward(TextField*, const char* deleted, std::size_t length) override {
+        deletes.emplace_back(deleted, length);
+        return refuseDelete;
+    }
+};
+
+struct FieldScreen {
+    Harness h;
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<TextField> field =
+        TextField::create("type here", {400, 80}, TextAlignment::Left, "", 35);
+    RecordingDelegate delegate;
+
+    FieldScreen() {
+        field->setDelegate(&delegate);
+        field->setPosition(384, 300);
+        scene->addChild(field, 99995);
+        h.runScene(scene);
+    }
+};
+
+TEST(TextField, TypedTextReachesOnlyTheAttachedFieldAndOpensTheKeyboard) {
+    FieldScreen s;
+    s.h.typeText("ab");
+    EXPECT_EQ(s.field->getString(), "");  // not attached yet: the keys go nowhere
+    EXPECT_FALSE(s.h.window().isTextInputActive());
+
+    EXPECT_TRUE(s.field->attachWithIME());
+    EXPECT_TRUE(s.h.window().isTextInputActive());
+    s.h.typeText("cat");
+    EXPECT_EQ(s.field->getString(), "cat");
+    EXPECT_EQ(s.delegate.inserts, (std::vector<std::string>{"c", "a", "t"}));
+    EXPECT_EQ(s.delegate.textBeforeLastInsert, "ca");  // asked before the text changes
+
+    EXPECT_TRUE(s.field->detachWithIME());
+    EXPECT_FALSE(s.h.window().isTextInputActive());
+    s.h.typeText("s");
+    EXPECT_EQ(s.field->getString(), "cat");
+}
+
+TEST(TextField, DelegateCanRefuseInsertsAndSeesTheirByteLength) {
+    FieldScreen s;
+    s.delegate.refuseMultiCharacter = true;
+    s.delegate.refuseSpaces = true;
+    s.field->attachWithIME();
+    s.h.typeText("hi there");
+    s.h.director()->getEventDispatcher()->dispatchText("pasted");
+    s.h.typeText("\xC3\xA9");  // é: one character, two bytes
+    EXPECT_EQ(s.field->getString(), "hithere");
+    EXPECT_EQ(s.delegate.insertLengths.back(), 2u);
+    EXPECT_EQ(s.delegate.inserts[s.delegate.inserts.size() - 2], "pasted");
+}
+
+TEST(TextField, DeleteBackwardRemovesOneWholeUtf8CharacterAfterAsking) {
+    FieldScreen s;
+    s.field->attachWithIME();
+    s.h.typeText("a\xC3\xA9\xE2\x82\xAC");  // a, é, €
+    s.h.deleteBackward();
+    EXPECT_EQ(s.field->getString(), "a\xC3\xA9");
+    EXPECT_EQ(s.delegate.deletes.back(), "\xE2\x82\xAC");
+    s.h.deleteBackward();
+    EXPECT_EQ(s.field->getString(), "a");
+    EXPECT_EQ(s.field->getCharCount(), 1u);
+
+    s.delegate.refuseDelete = true;
+    s.h.deleteBackward();
+    EXPECT_EQ(s.field->getString(), "a");
+
+    s.delegate.refuseDelete = false;
+    s.h.deleteBackward();
+    const std::size_t asked = s.delegate.deletes.size();
+    s.h.deleteBackward();  // nothing left: nothing to ask about
+    EXPECT_EQ(s.field->getString(), "");
+    EXPECT_EQ(s.delegate.deletes.size(), asked);
+}
+
+TEST(TextField, ShowsThePlaceholderOnlyWhileEmptyAndKeepsItsBox) {
+    FieldScreen s;
+    EXPECT_EQ(s.field->Label::getString(), "type here");
+    EXPECT_EQ(s.field->getString(), "");
+    EXPECT_EQ(s.field->getContentSize(), (Size{400, 80}));
+    EXPECT_EQ(s.field->Label::getTextColor(), s.field->getColorSpaceHolder());
+
+    s.field->setString("word");
+    EXPECT_EQ(s.field->Label::getString(), "word");
+    EXPECT_EQ(s.field->Label::getTextColor(), s.field->getTextColor());
+    EXPECT_NE(s.h.findLabel("word"), nullptr);  // what the player typed is searchable
+    s.field->setTextColor({255, 0, 0, 255});
+    EXPECT_EQ(s.field->Label::getTextColor(), (Color4B{255, 0, 0, 255}));
+
+    s.field->setSecureTextEntry(true);
+    EXPECT_EQ(s.field->Label::getString(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+    EXPECT_EQ(s.field->getString(), "word");
+}
+
+TEST(TextField, CaretBlinksWhileAttachedAndStandsAfterTheText) {
+    FieldScreen s;
+    s.field->setString("abc");
+    s.h.step();
+    const std::size_t quadsWithout = s.h.lastDrawList().indices.size() / 6;
+    s.field->attachWithIME();
+    s.h.step();
+    EXPECT_TRUE(s.field->isCaretShown());
+    const DrawList& list = s.h.lastDrawList();
+    ASSERT_EQ(list.indices.size() / 6, quadsWithout + 1);
+    // The caret is the last quad, just right of the left-aligned text.
+    const DrawVertex& caretCorner = list.vertices[list.vertices.size() - 4];
+    const float fieldLeft = 384 - 200;
+    EXPECT_NEAR(caretCorner.x, fieldLeft + s.field->getTextSize().width, 0.5f);
+
+    s.h.stepSeconds(TextField::kCaretBlinkSeconds);
+    EXPECT_FALSE(s.field->isCaretShown());
+    s.h.typeText("d");  // typing shows it again at once
+    EXPECT_TRUE(s.field->isCaretShown());
+    s.field->detachWithIME();
+    EXPECT_FALSE(s.field->isCaretShown());
+}
+
+TEST(TextField, AttachingAnotherFieldOrLeavingTheSceneTakesTheKeyboardAway) {
+    FieldScreen s;
+    auto other = TextField::create("", "", 20);
+    s.scene->addChild(other);
+    s.field->attachWithIME();
+    other->attachWithIME();
+    EXPECT_FALSE(s.field->isAttachedWithIME());
+    EXPECT_TRUE(other->isAttachedWithIME());
+
+    other->removeFromParent();
+    EXPECT_EQ(s.h.director()->getEventDispatcher()->getTextInputReceiver(), nullptr);
+    EXPECT_FALSE(s.h.window().isTextInputActive());
+    other = nullptr;  // gone: a stray key must not reach it
+    s.h.typeText("x");
+    EXPECT_EQ(s.field->getString(), "");
+}
+
+TEST(TextField, DelegateMayKeepTheKeyboardClosed) {
+    FieldScreen s;
+    s.delegate.refuseAttach = true;
+    EXPECT_FALSE(s.field->attachWithIME());
+    EXPECT_FALSE(s.h.window().isTextInputActive());
+}
+
+}  // namespace
