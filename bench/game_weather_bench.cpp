@@ -1,0 +1,147 @@
+// Cost of one frame of the heaviest stage weather, the fire of stage 2 (a 500-particle fire and
+// a 500-particle smoke over a full paragraph), on a 768 x 1024 software target. Compare with
+// render_bench's BM_RawSdlRenderGeometry, the same-sized frame drawn straight through SDL.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/backend/sdl/SoftwareRenderDevice.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/resource/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/Harness.h"
+#include "game/StageAtmosphere.h"
+
+namespace {
+
+constexpr float W = 768, H = 1024;
+
+// The pack the game runs with: $QUILL_ASSET_ROOT, else the build tree's assets/ next to bench/.
+std::string assetRoot() {
+    if (const char* root = std::getenv("QUILL_ASSET_ROOT"); root && *root) return root;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? "assets" : (exe.parent_path().parent_path() / "assets").string();
+}
+
+/// The stage-2 play screen: background, text panel of words, input box; then the fire.
+class FireLevel {
+public:
+    FireLevel() {
+        auto* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(assetRoot());
+        files->setSearchPaths({"sd", "sounds"});
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("HudItems.plist");
+
+        auto scene = engine::Scene::create();
+        auto level = engine::Layer::create();
+        scene->addChild(level.get());
+        auto bg = engine::Sprite::create("gpBackground_3.png");
+        bg->setPosition(W / 2, H / 2);
+        level->addChild(bg.get(), -1);
+        auto panel = engine::Sprite::createWithSpriteFrameName("textBackground_3.png");
+        panel->setAnchorPoint({0.5f, 1});
+        panel->setPosition(W / 2, 0.88f * H);
+        level->addChild(panel.get());
+        const engine::Rect box = panel->getBoundingBox();
+        for (float y = box.origin.y + box.size.height - 60; y > box.origin.y + 50; y -= 45)
+            for (float x = box.origin.x + 50; x < box.origin.x + box.size.width - 150; x += 120) {
+                auto word = engine::Label::create("lantern", "QuillFont_1.TTF", 30);
+                word->setColor(engine::Color3B::BLACK);
+                word->setAnchorPoint({0, 0.5f});
+                word->setPosition(x, y);
+                level->addChild(word.get(), 1);
+            }
+        auto field = engine::Sprite::createWithSpriteFrameName("tfBackground_3.png");
+        field->setAnchorPoint({0, 1});
+        field->setPosition(box.origin.x, box.origin.y - 20);
+        level->addChild(field.get(), 999);
+
+        harness_.runScene(scene);
+        StageAtmosphere::showFire(level.get());
+        // Long enough for the smoke (5 s lives) to fill its pool.
+        harness_.stepSeconds(6);
+        for (const auto& child : level->getChildren())
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(child.get()))
+                particles_ += p->getParticleCount();
+    }
+
+    engine::testing::Harness& harness() { return harness_; }
+    int particles() const { return particles_; }
+    engine::Scene* scene() const { return harness_.runningScene(); }
+
+private:
+    engine::testing::Harness harness_;
+    int particles_ = 0;
+};
+
+// Screens' worth of pixels the list's triangles cover: the fill the renderer has to blend.
+double overdraw(const engine::DrawList& list) {
+    double area = 0;
+    for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+        const auto& a = list.vertices[list.indices[i]];
+        const auto& b = list.vertices[list.indices[i + 1]];
+        const auto& c = list.vertices[list.indices[i + 2]];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    return area / (W * H);
+}
+
+// Scene graph to draw list to pixels, on one software target kept across frames (as a window
+// keeps its renderer); the weather's particles are frozen at one moment.
+void BM_FireFrameDraw(benchmark::State& state) {
+    FireLevel fire;
+    engine::SoftwareRenderDevice device(static_cast<int>(W), static_cast<int>(H));
+    if (!device.isValid()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    auto* textures = engine::TextureCache::getInstance();
+    const engine::Viewport viewport = fire.harness().director()->getViewportFor({W, H});
+    engine::DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        fire.scene()->visit(list, engine::AffineTransform::identity(), engine::DrawState{});
+        textures->render(device, list, viewport);
+        benchmark::ClobberMemory();
+    }
+    textures->releaseDevice(&device);
+    state.counters["particles"] = fire.particles();
+    state.counters["overdraw"] = overdraw(list);
+    state.SetItemsProcessed(state.iterations());  // frames
+}
+BENCHMARK(BM_FireFrameDraw)->Unit(benchmark::kMillisecond);
+
+// The engine's half of a drawn frame: walking the scene into a draw list.
+void BM_FireFrameDrawList(benchmark::State& state) {
+    FireLevel fire;
+    engine::DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        fire.scene()->visit(list, engine::AffineTransform::identity(), engine::DrawState{});
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(list.vertices.size());
+}
+BENCHMARK(BM_FireFrameDrawList)->Unit(benchmark::kMillisecond);
+
+// One 1/60 s game frame without the pixels: emitters and actions step, the draw list is built.
+void BM_FireFrameUpdate(benchmark::State& state) {
+    FireLevel fire;
+    for (auto _ : state) fire.harness().step();
+    state.counters["particles"] = fire.particles();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FireFrameUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

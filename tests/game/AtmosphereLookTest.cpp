@@ -1,0 +1,92 @@
+// Each weather effect, rendered over a play screen, shows where the player would see it.
+#include <gtest/gtest.h>
+
+#include "AtmosphereLevelMock.h"
+#include "app/KXSoundController.h"
+#include "engine/service/SettingsStore.h"
+#include "game/StageAtmosphere.h"
+
+namespace {
+
+class AtmosphereLookTest : public AtmosphereLevelMock {
+protected:
+    void TearDown() override {
+        KXSoundController::purgeSharedInstance();
+        engine::SettingsStore::getInstance()->close();
+        AtmosphereLevelMock::TearDown();
+    }
+
+    /// The stage's play screen before and `seconds` after its weather starts.
+    void look(int stage, double seconds) {
+        buildLevel(stage);
+        plain_ = frame();
+        StageAtmosphere::showParticle(level_.get(), stage, 10);
+        harness_.stepSeconds(seconds);
+        weather_ = frame();
+    }
+
+    engine::Image plain_, weather_;
+};
+
+const engine::Rect kScreen{0, 0, 768, 1024};
+const engine::Rect kParagraph{34, 461, 700, 440};
+
+TEST_F(AtmosphereLookTest, StormBlowsAcrossTheUpperScreen) {
+    look(0, 6);
+    keep(weather_, "weather_storm");
+    EXPECT_GT(difference(plain_, weather_, {0, 512, 768, 512}), 10);
+    EXPECT_GT(difference(plain_, weather_, {0, 512, 768, 512}),
+              difference(plain_, weather_, {0, 0, 768, 256}))
+        << "the wind blows through the upper three quarters";
+}
+
+TEST_F(AtmosphereLookTest, SnowGreysTheWholeScreen) {
+    look(1, 6);
+    keep(weather_, "weather_snow");
+    EXPECT_GT(difference(plain_, weather_, kScreen), 15);
+    EXPECT_GT(difference(plain_, weather_, {0, 0, 768, 100}), 15) << "even away from the flakes";
+}
+
+TEST_F(AtmosphereLookTest, FireBurnsUpFromTheBottom) {
+    look(2, 3);
+    keep(weather_, "weather_fire");
+    const engine::Rect bottom{0, 0, 768, 250};
+    EXPECT_GT(mean(weather_, bottom, 0) - mean(plain_, bottom, 0), 20) << "redder at the bottom";
+    EXPECT_GT(difference(plain_, weather_, bottom),
+              difference(plain_, weather_, {0, 900, 768, 124}));
+}
+
+TEST_F(AtmosphereLookTest, ThunderstormDimsTheSkyAndFlashesWithTheBolts) {
+    look(3, 4);
+    keep(weather_, "weather_thunderstorm");
+    EXPECT_LT(brightness(weather_, kParagraph), 0.75 * brightness(plain_, kParagraph));
+    harness_.stepSeconds(1.02);  // the first flash and bolt of the cycle
+    const engine::Image flash = frame();
+    keep(flash, "weather_thunderstorm_flash");
+    EXPECT_GT(mean(flash, kScreen, 2), mean(weather_, kScreen, 2) + 20) << "a blue-white flash";
+}
+
+TEST_F(AtmosphereLookTest, EarthquakeShiftsTheWholeScreenDuringAJolt) {
+    look(4, 5.1);
+    keep(weather_, "weather_earthquake");
+    EXPECT_GT(difference(plain_, weather_, kParagraph), 10);
+    harness_.stepSeconds(0.9);  // the jolt is over
+    EXPECT_LT(difference(plain_, frame(), kParagraph), 1);
+}
+
+TEST_F(AtmosphereLookTest, SandstormCoversMostOfTheScreen) {
+    look(5, 6);
+    keep(weather_, "weather_sandstorm");
+    EXPECT_GT(difference(plain_, weather_, {0, 256, 768, 768}), 10);
+}
+
+TEST_F(AtmosphereLookTest, DarkNightHidesMostOfTheParagraphAfterTenSeconds) {
+    look(6, 0.1);
+    EXPECT_LT(difference(plain_, weather_, kParagraph), 3) << "night falls slowly";
+    harness_.stepSeconds(9.9);
+    const engine::Image night = frame();
+    keep(night, "weather_dark_night");
+    EXPECT_LT(brightness(night, kParagraph), 0.25 * brightness(plain_, kParagraph));
+}
+
+}  // namespace
