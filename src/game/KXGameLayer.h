@@ -1,15 +1,181 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
+#include <cstddef>
+#include <string>
+#include <vector>
 
-/// The level being played. Placeholder until the level itself is written.
-class KXGameLayer : public engine::Layer {
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextField.h"
+#include "game/GestureRecognizer.h"
+#include "game/KXHudLayer.h"
+
+class KXParagraph;
+
+/// The level being played: the session's current stage and level. Building it takes a life,
+/// lays out the paragraph with its hurdles and the HUD, introduces powerups the player has not
+/// met, counts down 3-2-1-GO! and then reads the keyboard one character at a time; a space
+/// submits the word. When the paragraph is finished or the time budget runs out the results
+/// are stored and the level end screen replaces it.
+///
+///     director->replaceScene(KXGameLayer::createScene());   // after applyPowerupLoadout()
+class KXGameLayer : public engine::Layer,
+                    public engine::TextFieldDelegate,
+                    public KXHudDelegate,
+                    public GestureDelegate {
 public:
     /// A scene holding a new level for the session's current stage and level.
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<KXGameLayer> create();
 
+    bool init() override;
+
+    // Play loop.
+    void addGameLayerItems();
+    void startCounting();
+    void updateStartCounter();
+    void startGame();
+    bool onTextFieldInsertText(engine::TextField* field, const char* text,
+                               std::size_t length) override;
+    bool onTextFieldDeleteBackward(engine::TextField* field, const char* text,
+                                   std::size_t length) override;
+    void onMenuClick();
+    void updateWPM();
+    void gameOver();
+
+    // Powerups (0 is the HUD's pause button).
+    void applyPowerUp(int type) override;
+    void applyWordBooster(int count);
+    void updateAnimationForbooster();
+    void applyBombBooster();
+    void boosterCompleted();
+    void applyTimeFreezer();
+    void removeTimeFreezer();
+
+    // Pause.
+    void showPausePopup();
+    void pauseMenuCallback(int choice);
+    void backButtonPressed();
+
+    // Presentation.
+    void activateJail(float duration);
+    void showTutorial();
+    void didRecognizeGesture(int code) override;
+    void showParticle();
+
+    /// Pause popup choices, also the tags of its buttons.
+    static constexpr int kPauseResume = 0;
+    static constexpr int kPauseReplay = 1;
+    static constexpr int kPauseHome = 2;
+    /// Tags tests and replays find things by.
+    static constexpr int kInputMenuTag = 5001;
+    static constexpr int kTextFieldTag = 5002;
+    static constexpr int kWpmLabelTag = 5003;
+    static constexpr int kCountdownLabelTag = 5004;
+    static constexpr int kPausePopupTag = 5005;
+    static constexpr int kJailTag = 5006;
+    static constexpr int kFreezerTag = 5007;
+    static constexpr int kBoosterOverlayTag = 5008;
+    static constexpr int kPresentationZ = 999999;
+
+    // What the tests and the replay tool look at.
+    KXParagraph* getParagraph() const { return paragraph_; }
+    KXHudLayer* getHud() const { return hud_; }
+    engine::TextField* getTextField() const { return textField_; }
+    engine::Label* getWpmLabel() const { return wpmLabel_; }
+    engine::Label* getCountdownLabel() const { return countdownLabel_; }
+    engine::ColorLayer* getParagraphPanel() const { return paragraphPanel_; }
+    engine::ColorLayer* getPausePopup() const { return pausePopup_; }
+    engine::Menu* getInputMenu() const { return menu_; }
+    float getTargetWpm() const { return targetWPM_; }
+    float getWpm() const { return wpm_; }
+    int getTotalSeconds() const { return totalSeconds_; }
+    int getRemainingSeconds() const { return remainingSeconds_; }
+    int getCorrectWords() const { return correctWords_; }
+    int getWrongWords() const { return wrongWords_; }
+    int getTotalWords() const { return totalWords_; }
+    int getStreak() const { return streak_; }
+    int getWellDoneCount() const { return wellDoneCount_; }
+    int getHotDamnCount() const { return hotDamnCount_; }
+    int getStars() const { return stars_; }
+    int getIntroductionIndex() const { return introductionIndex_; }
+    bool isStarted() const { return started_; }
+    bool isCountdownRunning() const { return countdownRunning_; }
+    bool isJailShown() const { return jailShown_; }
+    bool isOver() const { return over_; }
+
 protected:
     KXGameLayer() = default;
+    ~KXGameLayer() override;
+
+private:
+    /// The level's paragraph from "ParagraphText.plist"; empty (with a log line) when it
+    /// cannot be read.
+    std::vector<std::string> readParagraphWords(int stage, int level) const;
+    /// A level without a paragraph cannot be played: the life goes back and the player
+    /// returns to the stage selection.
+    void abandonUnreadableLevel(int stage, int level);
+    void startTypingClock();
+    void present(const char* text);
+    void onWordAccepted();
+    void onWordRefused();
+    void showProgress();
+    void storeResults();
+    void closePausePopup();
+    void addPauseButton(engine::Node* popup, engine::Menu* menu, int choice, const char* frame,
+                        const char* caption, float captionY, float buttonY, bool enabled);
+
+    // Play loop.
+    engine::Size winSize_;
+    engine::TextField* textField_ = nullptr;
+    KXParagraph* paragraph_ = nullptr;
+    KXHudLayer* hud_ = nullptr;
+    engine::Sprite* background_ = nullptr;
+    engine::Sprite* textBackground_ = nullptr;
+    int countdownValue_ = 2;
+    engine::ColorLayer* paragraphPanel_ = nullptr;
+    engine::Label* wpmLabel_ = nullptr;
+    engine::Label* countdownLabel_ = nullptr;
+    int stars_ = 0;
+    bool hurryUpShown_ = false;
+    bool started_ = false;
+    bool countdownRunning_ = false;
+    float targetWPM_ = 0;
+    long long startSecond_ = 0;
+    int remainingSeconds_ = 0;
+    int correctWords_ = 0;
+    float wpm_ = 0;
+    int totalSeconds_ = 0;
+    float jailThreshold_ = 0.85f;
+    int totalWords_ = 0;
+    int streak_ = 0;
+    int streakRewards_ = 0;
+    int wellDoneCount_ = 0;
+    int hotDamnCount_ = 0;
+    int wrongWords_ = 0;
+    int introductionIndex_ = 0;
+    engine::Menu* menu_ = nullptr;
+    engine::RefPtr<GestureRecognizer> gestureRecognizer_;
+    /// Holds the back-key listener: it must keep listening while the level itself is paused.
+    engine::Node* backKeyNode_ = nullptr;
+    /// Results are stored once, whichever of the last word and the last second comes first.
+    bool over_ = false;
+    bool paragraphMissing_ = false;
+
+    // Powerups.
+    engine::ColorLayer* boosterOverlay_ = nullptr;
+    engine::Sprite* freezerSprite_ = nullptr;
+    int boosterWordsDone_ = 0;
+    int boosterLetterIndex_ = 0;
+
+    // Pause.
+    engine::ColorLayer* pausePopup_ = nullptr;
+
+    // Presentation.
+    bool jailShown_ = false;
 };

@@ -1,0 +1,135 @@
+#include "engine/action/FadeOut.h"
+#include "engine/action/MoveBy.h"
+#include "engine/action/Sequence.h"
+#include "engine/runtime/Director.h"
+#include "game/KXGameLayer.h"
+#include "game/KXParagraph.h"
+#include "game/PowerupType.h"
+
+namespace {
+
+constexpr int kBoosterWords = 5;
+constexpr float kBoosterTick = 0.1f;
+constexpr float kBombStep = 0.08f;
+constexpr float kFreezeSeconds = 10.0f;
+constexpr float kFreezerFadeSeconds = 0.5f;
+
+}  // namespace
+
+void KXGameLayer::applyPowerUp(int type) {
+    switch (type) {
+        case 0:
+            showPausePopup();
+            break;
+        case kPowerupAutofill:
+            if (!started_) startTypingClock();
+            ++correctWords_;
+            textField_->setString("");
+            paragraph_->applyPowerUp(kPowerupAutofill);
+            // The last word ends the level inside the paragraph call.
+            if (!over_) showProgress();
+            break;
+        case kPowerupScissor:
+        case kPowerupHammer:
+        case kPowerupWater:
+            paragraph_->applyPowerUp(type);
+            break;
+        case kPowerupWordBooster:
+            applyWordBooster(kBoosterWords);
+            break;
+        case kPowerupBomb:
+            applyBombBooster();
+            break;
+        case kPowerupFreeze:
+            applyTimeFreezer();
+            break;
+        default:
+            break;
+    }
+}
+
+void KXGameLayer::applyWordBooster(int count) {
+    boosterWordsDone_ = 0;
+    boosterLetterIndex_ = 0;
+    unsigned ticks = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto word = paragraph_->getWordAtIndex(i);
+        if (!word) break;
+        ticks += static_cast<unsigned>(word->size()) + 1;
+    }
+    if (ticks == 0) return;
+    hud_->dissabelHudLayer();
+    schedule([this](float) { updateAnimationForbooster(); }, "updateAnimationForbooster",
+             kBoosterTick, ticks - 1, 0);
+    scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted",
+                 static_cast<float>(ticks + 1) * kBoosterTick);
+}
+
+void KXGameLayer::updateAnimationForbooster() {
+    if (over_) return;
+    const auto word = paragraph_->getCurrentWordText();
+    if (!word) return;
+    if (boosterLetterIndex_ < static_cast<int>(word->size())) {
+        textField_->setString(word->substr(0, static_cast<std::size_t>(boosterLetterIndex_) + 1));
+        ++boosterLetterIndex_;
+        return;
+    }
+    textField_->setString("");
+    boosterLetterIndex_ = 0;
+    ++boosterWordsDone_;
+    if (paragraph_->checkForWord(word->c_str()) && !over_) {
+        ++correctWords_;
+        showProgress();
+    }
+}
+
+void KXGameLayer::applyBombBooster() {
+    const float W = winSize_.width, H = winSize_.height;
+    const engine::Vec2 moves[] = {{0.05f * W, 0.08f * H},  {-0.05f * W, 0.08f * H},
+                                  {0.03f * W, 0.05f * H},  {-0.03f * W, 0.05f * H},
+                                  {0.01f * W, 0.02f * H},  {-0.01f * W, 0.02f * H}};
+    hud_->dissabelHudLayer();
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
+    for (const engine::Vec2& move : moves) {
+        auto out = engine::MoveBy::create(kBombStep, move);
+        steps.push_back(out);
+        steps.push_back(out->reverse());
+    }
+    runAction(engine::Sequence::create(steps));
+
+    paragraph_->applyBombBooster();
+
+    if (boosterOverlay_) boosterOverlay_->removeFromParentAndCleanup(true);
+    auto flash = engine::ColorLayer::create({255, 255, 255, 255}, W, H);
+    flash->setPosition(0, 0);
+    boosterOverlay_ = flash.get();
+    addChild(boosterOverlay_, 0, kBoosterOverlayTag);
+    boosterOverlay_->runAction(engine::FadeOut::create(12 * kBombStep));
+    scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted", 12 * kBombStep);
+}
+
+void KXGameLayer::boosterCompleted() {
+    hud_->enableHudLayer();
+    if (boosterOverlay_) {
+        boosterOverlay_->removeFromParentAndCleanup(true);
+        boosterOverlay_ = nullptr;
+    }
+}
+
+void KXGameLayer::applyTimeFreezer() {
+    unschedule("updateWPM");
+    scheduleOnce([this](float) { removeTimeFreezer(); }, "removeTimeFreezer", kFreezeSeconds);
+    if (freezerSprite_) freezerSprite_->removeFromParentAndCleanup(true);
+    auto sprite = engine::Sprite::create("timeFreezer.png");
+    sprite->setPosition(winSize_.width / 2, winSize_.height / 2);
+    if (sprite->getContentSize().height > 0)
+        sprite->setScaleY(winSize_.height / sprite->getContentSize().height);
+    freezerSprite_ = sprite.get();
+    addChild(freezerSprite_, 0, kFreezerTag);
+    startSecond_ += static_cast<long long>(kFreezeSeconds);
+}
+
+void KXGameLayer::removeTimeFreezer() {
+    if (!over_) schedule([this](float) { updateWPM(); }, "updateWPM", 1.0f);
+    if (freezerSprite_) freezerSprite_->runAction(engine::FadeOut::create(kFreezerFadeSeconds));
+}

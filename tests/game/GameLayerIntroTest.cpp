@@ -1,0 +1,96 @@
+#include "GameLayerFixture.h"
+
+#include "engine/service/AudioEngine.h"
+
+namespace {
+
+class GameLayerIntro : public GameLayerFixture {
+protected:
+    static constexpr engine::Vec2 kBackgroundPoint{384, 60};
+
+    /// The HUD's introduction picture for `type`, when it still has one.
+    static engine::Node* picture(KXGameLayer* level, int type) {
+        return level->getHud()->getChildByTag(type);
+    }
+
+    static bool shows(KXGameLayer* level, int type) {
+        engine::Node* node = picture(level, type);
+        return node && node->isVisible();
+    }
+};
+
+TEST_F(GameLayerIntro, AFirstInstallIntroducesEachPowerupOnceOneTapEach) {
+    writeParagraphs(0, {words(20), words(20)});
+    KXGameLayer* level = startLevel(0, 0);
+    // Stage 0 offers autofill and scissor; a first install also owns one of each single-use
+    // powerup, which follow in the row's order.
+    const std::vector<int> order{1, 2, 5, 6, 7};
+    ASSERT_EQ(session().getNumberOfPowerUpsinCurrentSession(), 5);
+    EXPECT_EQ(level->getCountdownLabel(), nullptr);
+
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = 0; j < order.size(); ++j)
+            EXPECT_EQ(shows(level, order[j]), i == j) << "step " << i << ", type " << order[j];
+        EXPECT_TRUE(settings().getBoolForKey(std::to_string(order[i]), false));
+        if (i == 0) {
+            h.swipe({100, 60}, {600, 60});  // swipes do not move it on
+            h.swipe({384, 100}, {384, 700});
+            EXPECT_TRUE(shows(level, 1));
+            EXPECT_EQ(level->getIntroductionIndex(), 0);
+        }
+        EXPECT_EQ(level->getCountdownLabel(), nullptr);
+        h.tap(kBackgroundPoint);
+        EXPECT_EQ(picture(level, order[i]), nullptr) << "a seen picture goes";
+    }
+    ASSERT_NE(level->getCountdownLabel(), nullptr);
+    EXPECT_TRUE(level->isCountdownRunning());
+
+    h.tap(kBackgroundPoint);  // taps after the introduction change nothing
+    EXPECT_EQ(level->getIntroductionIndex(), 5);
+
+    // The next level has nothing new to introduce: straight to the countdown.
+    KXGameLayer* next = startLevel(0, 1);
+    for (int type : order) EXPECT_EQ(picture(next, type), nullptr);
+    EXPECT_NE(next->getCountdownLabel(), nullptr);
+}
+
+TEST_F(GameLayerIntro, TheJailFallsOverTheLastFifteenPercentOfAHundredSecondBudget) {
+    std::vector<std::string> levels(12, words(25));  // stage 1, level 2: 25 words at 15 WPM
+    writeParagraphs(1, levels);
+    KXGameLayer* level = playLevel(1, 2);
+    ASSERT_EQ(level->getTotalSeconds(), 100);
+
+    while (level->getTotalSeconds() - level->getRemainingSeconds() < 84) h.step();
+    h.stepSeconds(0.5);
+    EXPECT_EQ(level->getChildByTag(KXGameLayer::kJailTag), nullptr);
+    while (level->getTotalSeconds() - level->getRemainingSeconds() < 85) h.step();
+    engine::Node* jail = level->getChildByTag(KXGameLayer::kJailTag);
+    ASSERT_NE(jail, nullptr);
+    bool timerSound = false;
+    for (const auto& entry : engine::AudioEngine::getInstance()->getRecord())
+        timerSound = timerSound || entry.find("timer") != std::string::npos;
+    EXPECT_TRUE(timerSound);
+
+    const float H = h.director()->getWinSize().height;
+    const float height = jail->getContentSize().height * jail->getScaleY();
+    EXPECT_FLOAT_EQ(height, H);
+    EXPECT_FLOAT_EQ(jail->getPositionY(), H + height / 2);
+    h.stepSeconds(7.5);  // halfway through its 15 seconds
+    EXPECT_NEAR(jail->getPositionY(), H + height / 2 - H / 2, 3.0f);
+    int jails = 0;
+    for (const auto& child : level->getChildren())
+        if (child->getTag() == KXGameLayer::kJailTag) ++jails;
+    EXPECT_EQ(jails, 1) << "once per level";
+}
+
+TEST_F(GameLayerIntro, StreakPresentationsSitAboveTheLevel) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 5);
+    engine::Node* text = h.findLabel("Well Done!");
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->getParent()->getParent(), level);
+    EXPECT_EQ(text->getParent()->getLocalZOrder(), KXGameLayer::kPresentationZ);
+}
+
+}  // namespace

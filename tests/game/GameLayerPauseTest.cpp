@@ -1,0 +1,128 @@
+#include "GameLayerFixture.h"
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/service/AudioEngine.h"
+
+namespace {
+
+class GameLayerPause : public GameLayerFixture {
+protected:
+    /// The popup's button for `choice` (resume, replay, home).
+    engine::MenuItem* pauseButton(KXGameLayer* level, int choice) const {
+        engine::ColorLayer* popup = level->getPausePopup();
+        if (!popup) return nullptr;
+        for (const auto& child : popup->getChildren())
+            if (auto* menu = dynamic_cast<engine::Menu*>(child.get()))
+                return dynamic_cast<engine::MenuItem*>(menu->getChildByTag(choice));
+        return nullptr;
+    }
+
+    std::size_t soundsPlayed() const { return engine::AudioEngine::getInstance()->getRecord().size(); }
+};
+
+TEST_F(GameLayerPause, TheBackKeyDuringTheCountdownDoesNothing) {
+    writeParagraphs(0, {words(20)});
+    skipIntroductions();
+    KXGameLayer* level = startLevel();
+    h.stepSeconds(1.5);
+    const std::size_t sounds = soundsPlayed();
+    h.pressBack();
+    EXPECT_EQ(level->getPausePopup(), nullptr);
+    EXPECT_EQ(soundsPlayed(), sounds);
+    h.stepSeconds(1.6);
+    EXPECT_TRUE(level->isStarted()) << "the countdown ran on";
+}
+
+TEST_F(GameLayerPause, TheBackKeyOpensAndClosesThePopup) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    h.pressBack();
+    ASSERT_NE(level->getPausePopup(), nullptr);
+    EXPECT_TRUE(level->isPaused());
+    EXPECT_FALSE(level->getTextField()->isAttachedWithIME());
+    EXPECT_FALSE(level->getInputMenu()->isEnabled());
+    EXPECT_FALSE(level->getHud()->getPowerupMenu()->isEnabled());
+    for (const char* caption : {"Resume", "Replay", "Home"})
+        EXPECT_NE(h.findLabel(caption), nullptr) << caption;
+
+    h.pressBack();
+    EXPECT_EQ(level->getPausePopup(), nullptr);
+    EXPECT_FALSE(level->isPaused());
+    EXPECT_TRUE(level->getInputMenu()->isEnabled());
+    EXPECT_TRUE(level->getHud()->getPowerupMenu()->isEnabled());
+    EXPECT_FALSE(level->getTextField()->isAttachedWithIME()) << "until the input box is touched";
+    h.tap(level->getInputMenu()->getChildren().front().get());
+    EXPECT_TRUE(level->getTextField()->isAttachedWithIME());
+}
+
+TEST_F(GameLayerPause, TimeInThePopupKeepsTheBudgetButLowersTheSpeed) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 3);
+    h.stepSeconds(1.9);
+    ASSERT_TRUE(h.tap(level->getHud()->getPauseItem()));
+    ASSERT_NE(level->getPausePopup(), nullptr);
+    const int remaining = level->getRemainingSeconds();
+    h.stepSeconds(20);
+    EXPECT_EQ(level->getRemainingSeconds(), remaining);
+
+    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseResume)));
+    EXPECT_EQ(level->getPausePopup(), nullptr);
+    h.stepSeconds(1.0);
+    EXPECT_EQ(level->getRemainingSeconds(), remaining - 1);
+    // 3 words over the 23 wall-clock seconds since typing started.
+    EXPECT_NEAR(level->getWpm(), 3.0f / (23.0f / 60.0f), 0.01);
+}
+
+TEST_F(GameLayerPause, WithNoLivesReplayIsGreyedAndInertWhileResumeAndHomeWork) {
+    writeParagraphs(0, {words(20)});
+    db().updateLives(1);  // the level takes it
+    KXGameLayer* level = playLevel();
+    level->showPausePopup();
+    engine::MenuItem* replay = pauseButton(level, KXGameLayer::kPauseReplay);
+    ASSERT_NE(replay, nullptr);
+    EXPECT_FALSE(replay->isEnabled());
+    EXPECT_EQ(replay->getDisplayedOpacity(), 128);
+    EXPECT_EQ(h.findLabel("Replay")->getOpacity(), 128);
+    h.tap(replay);
+    h.step(2);
+    EXPECT_EQ(currentLevel(), level);
+    EXPECT_NE(level->getPausePopup(), nullptr);
+
+    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseResume)));
+    EXPECT_EQ(level->getPausePopup(), nullptr);
+
+    level->showPausePopup();
+    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseHome)));
+    h.step(2);
+    ASSERT_NE(h.runningScene(), nullptr);
+    EXPECT_EQ(h.runningScene()->getName(), "StageSelection");
+    EXPECT_EQ(db().getUserLives(), 0) << "leaving does not return the life";
+    EXPECT_FALSE(session().isUpdatingLives());
+    EXPECT_EQ(db().getLevelWpm(0, 0), 0.0f);
+}
+
+TEST_F(GameLayerPause, ReplayStartsTheSameLevelAfreshForAnotherLife) {
+    writeParagraphs(0, {words(20)});
+    db().updateLives(5);
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 4);
+    level->showPausePopup();
+    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseReplay)));
+    h.step(2);
+
+    KXGameLayer* again = currentLevel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(db().getUserLives(), 3);
+    EXPECT_EQ(again->getParagraph()->getNumberOfRemainingWords(), 20);
+    EXPECT_EQ(again->getParagraph()->getParent(), again);
+    ASSERT_NE(session().getPowerUpInCurrentSession(), nullptr);
+    EXPECT_EQ(session().getPowerUpInCurrentSession()[0], 1) << "the loadout is applied again";
+    finishCountdown();
+    typeCurrentWords(again, 1);
+    EXPECT_EQ(again->getCorrectWords(), 1);
+    EXPECT_EQ(db().getLevelStars(0, 0), 0);
+}
+
+}  // namespace

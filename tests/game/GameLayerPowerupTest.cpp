@@ -1,0 +1,161 @@
+#include "GameLayerFixture.h"
+
+#include "game/KXHurdelLayer.h"
+#include "game/PowerupType.h"
+
+namespace {
+
+class GameLayerPowerups : public GameLayerFixture {
+protected:
+    /// Long words only, so the stage's hurdles have words to sit on.
+    static std::string longWords(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (i ? " word" : "word") + std::to_string(10 + i);
+        return text;
+    }
+
+    bool hudEnabled(KXGameLayer* level) const {
+        return level->getHud()->getPowerupMenu()->isEnabled();
+    }
+};
+
+TEST_F(GameLayerPowerups, AutofillTypesTheCurrentWordOutsideTheStreak) {
+    writeParagraphs(0, {words(10)});
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 4);
+    level->applyPowerUp(kPowerupAutofill);
+    EXPECT_EQ(level->getCorrectWords(), 5);
+    EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "w6");
+    EXPECT_EQ(level->getStreak(), 4);
+    typeCurrentWords(level, 1);
+    EXPECT_EQ(level->getWellDoneCount(), 1) << "the fifth typed word in a row earns it";
+}
+
+TEST_F(GameLayerPowerups, AutofillOnTheLastWordEndsTheLevelWithThatWordCounted) {
+    writeParagraphs(0, {words(3)});
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 1);
+    submit("oops");
+    clearField(level);
+    typeCurrentWords(level, 1);
+    level->applyPowerUp(kPowerupAutofill);
+    h.step();
+    EXPECT_TRUE(levelEndShows());
+    // Three accepted, one wrong; without the autofilled word it would be 1/2.
+    EXPECT_FLOAT_EQ(session().lastRunAccuracy, 2.0f / 3.0f);
+}
+
+TEST_F(GameLayerPowerups, RemoversTakeOnlyTheFirstHurdleOfTheirKind) {
+    writeParagraphs(1, {longWords(12)});  // stage 1, level 0: two rocks
+    KXGameLayer* level = playLevel(1, 0);
+    KXParagraph* paragraph = level->getParagraph();
+    ASSERT_EQ(paragraph->getHurdleSprites().size(), 2u);
+    const std::vector<int> before = paragraph->getHurdleWordIndexes();
+
+    level->applyPowerUp(kPowerupScissor);  // no plants here
+    level->applyPowerUp(kPowerupWater);    // no fires either
+    EXPECT_EQ(paragraph->getHurdleWordIndexes(), before);
+
+    level->applyPowerUp(kPowerupHammer);
+    EXPECT_EQ(paragraph->getHurdleWordIndexes(), std::vector<int>{before[1]});
+}
+
+TEST_F(GameLayerPowerups, TheWordBoosterTypesLetterByLetterAndSubmits) {
+    writeParagraphs(0, {"abcdef gh ij kl mn op qr"});
+    KXGameLayer* level = playLevel();
+    level->applyPowerUp(kPowerupWordBooster);
+    EXPECT_FALSE(hudEnabled(level));
+    const char* prefixes[] = {"a", "ab", "abc", "abcd", "abcde", "abcdef"};
+    for (const char* prefix : prefixes) {
+        h.stepSeconds(0.1);
+        EXPECT_EQ(level->getTextField()->getString(), prefix);
+    }
+    h.stepSeconds(0.1);  // the seventh tick submits the six-letter word
+    EXPECT_EQ(level->getTextField()->getString(), "");
+    EXPECT_EQ(level->getCorrectWords(), 1);
+    EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "gh");
+
+    // Five words: 7 + 3 * 4 ticks, then the HUD comes back a tick later.
+    h.stepSeconds(1.25);
+    EXPECT_EQ(level->getCorrectWords(), 5);
+    EXPECT_EQ(level->getStreak(), 0);
+    EXPECT_FALSE(hudEnabled(level));
+    h.stepSeconds(0.1);
+    EXPECT_TRUE(hudEnabled(level));
+    EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "op");
+}
+
+TEST_F(GameLayerPowerups, TheWordBoosterCanFinishTheLevel) {
+    writeParagraphs(0, {"one two three"});
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 1);
+    level->applyPowerUp(kPowerupWordBooster);
+    h.stepSeconds(1.0);  // 4 + 6 ticks
+    EXPECT_TRUE(levelEndShows());
+    EXPECT_EQ(db().getLevelStars(0, 0), 3);
+}
+
+TEST_F(GameLayerPowerups, TheBombClearsEveryHurdleEvenAfterAScissor) {
+    writeParagraphs(0, {"", "", "", longWords(20)});  // stage 0, level 3: four plants
+    KXGameLayer* level = playLevel(0, 3);
+    KXParagraph* paragraph = level->getParagraph();
+    ASSERT_EQ(paragraph->getHurdleSprites().size(), 4u);
+    typeCurrentWords(level, 2);
+    level->applyPowerUp(kPowerupScissor);
+    ASSERT_EQ(paragraph->getHurdleSprites().size(), 3u);
+
+    level->applyPowerUp(kPowerupBomb);
+    EXPECT_TRUE(paragraph->getHurdleSprites().empty());
+    EXPECT_TRUE(paragraph->getHurdleWordIndexes().empty());
+    EXPECT_FALSE(hudEnabled(level));
+    ASSERT_NE(level->getChildByTag(KXGameLayer::kBoosterOverlayTag), nullptr);
+    EXPECT_TRUE(h.findAll([](engine::Node* n) { return dynamic_cast<KXHurdelLayer*>(n); })
+                    .size() <= 1)
+        << "only the scissored plant may still be animating away";
+
+    // The current word leads the first line; the order is kept.
+    const auto& labels = paragraph->getWordLabels();
+    ASSERT_EQ(labels.size(), 18u);
+    EXPECT_EQ(labels[0]->getString(), "word12");
+    for (const auto& label : labels) {
+        EXPECT_LE(label->getPositionY(), labels[0]->getPositionY());
+        if (label->getPositionY() == labels[0]->getPositionY()) {
+            EXPECT_GE(label->getPositionX(), labels[0]->getPositionX());
+        }
+    }
+
+    h.stepSeconds(1.0);
+    EXPECT_TRUE(hudEnabled(level));
+    EXPECT_EQ(level->getChildByTag(KXGameLayer::kBoosterOverlayTag), nullptr);
+    EXPECT_EQ(level->getPosition(), (engine::Vec2{0, 0})) << "the jolts end where they began";
+    typeCurrentWords(level, 1);
+    EXPECT_EQ(level->getCorrectWords(), 3);
+}
+
+TEST_F(GameLayerPowerups, TheTimeFreezerStopsTheClockAndTheSpeedForTenSeconds) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    typeCurrentWords(level, 3);
+    h.stepSeconds(1.95);
+    const int remaining = level->getRemainingSeconds();
+    level->applyPowerUp(kPowerupFreeze);
+    ASSERT_NE(level->getChildByTag(KXGameLayer::kFreezerTag), nullptr);
+
+    h.stepSeconds(10.0);
+    EXPECT_EQ(level->getRemainingSeconds(), remaining);
+    h.stepSeconds(2.5);
+    EXPECT_EQ(level->getRemainingSeconds(), remaining - 2);
+    const int used = level->getTotalSeconds() - level->getRemainingSeconds();
+    EXPECT_FLOAT_EQ(level->getWpm(), 3.0f / (static_cast<float>(used) / 60.0f))
+        << "as if the frozen seconds had not passed";
+    EXPECT_EQ(level->getChildByTag(KXGameLayer::kFreezerTag)->getDisplayedOpacity(), 0);
+}
+
+TEST_F(GameLayerPowerups, ThePauseButtonOpensThePausePopup) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    level->applyPowerUp(0);
+    EXPECT_NE(level->getPausePopup(), nullptr);
+}
+
+}  // namespace
