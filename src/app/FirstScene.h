@@ -5,9 +5,9 @@
 
 namespace quill {
 
-/// The scene GameApp shows first. For now a plain title screen saying what comes next; it is
-/// replaced by the splash screen (which loads the atlases and opens the main menu) once that
-/// screen exists.
+/// The scene GameApp shows first. For now stage 0's level map, so the core loop can be played;
+/// it is replaced by the splash screen (which loads the atlases and opens the main menu) once
+/// that screen exists.
 engine::RefPtr<engine::Scene> makeFirstScene();
 
 }  // namespace quill

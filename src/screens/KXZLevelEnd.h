@@ -1,15 +1,40 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "screens/KXLivesPopupHost.h"
 
-/// The results of the level just played. Placeholder until the screen is written.
-class KXZLevelEnd : public engine::Layer {
+/// The results of the level just played, shown when the level is over. Everything it shows was
+/// stored by the level before it left: the level's best stars and its WPM in the progress
+/// records, the run's accuracy and coins in the session. It offers replay (the unlock popup's
+/// lives form when no life is left), next (only once the level has a star) and home.
+///
+///     director->replaceScene(KXZLevelEnd::createScene());   // the level, at game over
+class KXZLevelEnd : public KXLivesPopupHost {
 public:
     /// A scene holding a new level end screen; the level replaces the running scene with it.
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<KXZLevelEnd> create();
 
-protected:
+    bool init() override;
+
+    /// Builds every visible item: panel, title, stars, result rows and the button row.
+    void addEndScreenItems();
+    /// The button row: kReplayTag, kNextTag, kHomeTag.
+    void endMenuCallback(int tag);
+    /// Moves the session to the next level (or the next stage's first) and starts it; after
+    /// the last level of the last stage it goes to the main menu.
+    void nextButtonAction();
+    /// The main menu, without a sound.
+    void OnHomeButtonClick();
+
+    static constexpr int kReplayTag = 0;
+    static constexpr int kNextTag = 1;
+    static constexpr int kHomeTag = 2;
+    static constexpr int kLastLevel = 11;
+    static constexpr int kLastStage = 6;
+
     KXZLevelEnd() = default;
+
+private:
+    void startLevel();
 };

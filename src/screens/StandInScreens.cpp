@@ -1,16 +1,180 @@
 #include "screens/StandInScreens.h"
 
+#include <cctype>
+
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "engine/backend/InputEvent.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerKeyboard.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "screens/KXShopDelegate.h"
+#include "screens/KXZMapLayer.h"
 
 namespace StandInScreens {
+
+namespace {
+
+constexpr const char* kTitleFont = "QuillFont_1.TTF";
+constexpr const char* kTextFont = "QuillFont_2.TTF";
+constexpr engine::Color3B kTitleColor{207, 151, 74};
+constexpr engine::Color3B kTextColor{237, 231, 197};
+
+int advertRequests = 0;
+
+engine::RefPtr<engine::MenuItemSprite> textButton(const std::string& text,
+                                                  engine::MenuItemCallback callback) {
+    auto normal = engine::Label::create(text, kTextFont, 40);
+    normal->setColor(kTitleColor);
+    auto pressed = engine::Label::create(text, kTextFont, 40);
+    pressed->setColor(kTextColor);
+    return engine::MenuItemSprite::create(normal.get(), pressed.get(), std::move(callback));
+}
+
+void addCentredLabel(engine::Node* parent, const std::string& text, const char* font, float size,
+                     engine::Color3B color, engine::Vec2 at) {
+    auto label = engine::Label::create(text, font, size, {600, 0});
+    label->setColor(color);
+    label->setPosition(at);
+    parent->addChild(label.get(), 2);
+}
+
+/// "StageSelection" -> "Stage Selection": scene names read as headings.
+std::string heading(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
+            std::islower(static_cast<unsigned char>(name[i - 1])))
+            out += ' ';
+        out += name[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+/// The page shown for a screen still to come. Its one way on is the level map, the screen the
+/// loop map -> level -> results revolves around.
+class StandInPage : public engine::Layer {
+public:
+    explicit StandInPage(std::string title) : title_(std::move(title)) {}
+
+    bool init() override {
+        auto* director = engine::Director::getInstance();
+        const engine::Size size = director->getVisibleSize();
+        const engine::Vec2 origin = director->getVisibleOrigin();
+        KXZSessionController::sharedInstence()->addToScene(this);
+
+        addChild(engine::ColorLayer::create({40, 28, 22, 255}).get(), 0);
+        addCentredLabel(this, heading(title_), kTitleFont, 72, kTitleColor,
+                        {size.width / 2, origin.y + size.height * 0.62f});
+        addCentredLabel(this, "This screen arrives in a later build.", kTextFont, 30, kTextColor,
+                        {size.width / 2, origin.y + size.height * 0.5f});
+
+        auto back = textButton(kBackLabel, [this](engine::MenuItem*) { leave(); });
+        back->setTag(kStandInBackTag);
+        back->setPosition(size.width / 2, origin.y + size.height * 0.35f);
+        addChild(engine::Menu::create(back).get(), 3);
+
+        auto keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](int code, engine::Event*) {
+            if (code == engine::kKeyCodeBack) leave();
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    }
+
+private:
+    void leave() {
+        KXSoundController::getSharedInstance()->playBackSound();
+        engine::Director::getInstance()->replaceScene(KXZMapLayer::createScene());
+    }
+
+    std::string title_;
+};
+
+/// Stands in for the shop overlay until the shop exists: it offers nothing to buy, only the
+/// way out the real shop has.
+class StandInShop : public engine::ColorLayer {
+public:
+    explicit StandInShop(KXShopDelegate* delegate)
+        : engine::ColorLayer({0, 0, 0, 160}, 768, 1024), delegate_(delegate) {}
+
+    bool init() override {
+        auto* director = engine::Director::getInstance();
+        const engine::Size size = director->getVisibleSize();
+        const engine::Vec2 origin = director->getVisibleOrigin();
+        setContentSize(size);
+        setPosition(origin);
+        // Children use the visible screen's own coordinates from here on.
+        const engine::Vec2 centre{size.width / 2, size.height / 2};
+        auto panel = engine::ColorLayer::create({40, 28, 22, 255}, 640, 420);
+        panel->setPosition(centre.x - 320, centre.y - 230);
+        addChild(panel.get(), 1);
+        addCentredLabel(this, kShopTitle, kTitleFont, 72, kTitleColor,
+                        {centre.x, centre.y + 0.1f * size.height});
+        addCentredLabel(this, "Coin and diamond packs come in a later build.", kTextFont, 30,
+                        kTextColor, {centre.x, centre.y});
+        auto back = textButton("Back", [this](engine::MenuItem*) { close(); });
+        back->setTag(kShopBackTag);
+        back->setPosition(centre.x, centre.y - 0.15f * size.height);
+        addChild(engine::Menu::create(back).get(), 3);
+
+        // Modal, as the shop is: a touch its back button does not take ends here.
+        auto modal = engine::EventListenerTouchOneByOne::create();
+        modal->setSwallowTouches(true);
+        modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, this);
+        return true;
+    }
+
+private:
+    void close() {
+        KXSoundController::getSharedInstance()->playBackSound();
+        KXShopDelegate* delegate = delegate_;
+        removeFromParent();
+        if (delegate) delegate->didCancelShop();
+    }
+
+    KXShopDelegate* delegate_;
+};
 
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title) {
     auto scene = engine::Scene::create();
     scene->setName(title);
+    if (auto page = engine::createAndInit<StandInPage>(title)) scene->addChild(page.get());
     return scene;
 }
 
-engine::RefPtr<engine::Scene> mainMenu() { return makeStandIn("MainMenu"); }
-engine::RefPtr<engine::Scene> stageSelection() { return makeStandIn("StageSelection"); }
+engine::RefPtr<engine::Scene> mainMenu() {
+    return makeStandIn("MainMenu");
+}
+engine::RefPtr<engine::Scene> stageSelection() {
+    return makeStandIn("StageSelection");
+}
+
+engine::RefPtr<engine::Scene> friendsScreen(int sceneType) {
+    (void)sceneType;  // only the lives requests (type 0) lead here so far
+    return makeStandIn("Friends");
+}
+
+engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate) {
+    return engine::createAndInit<StandInShop>(delegate);
+}
+
+void showInterstitialAdvert() {
+    ++advertRequests;
+    engine::log("Host: showInterstitial");
+}
+
+int interstitialAdvertRequests() {
+    return advertRequests;
+}
 
 }  // namespace StandInScreens

@@ -2,15 +2,38 @@
 
 #include <string>
 
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+class KXShopDelegate;
 
 /// Scenes for screens that are not built yet: a titled page with a way back, so every path
 /// through the game leads somewhere a player can see and leave. Each is replaced by the real
 /// screen's scene factory as that screen is written.
+///
+///     director->replaceScene(StandInScreens::stageSelection());
 namespace StandInScreens {
 
+/// A page named `title` (its heading spaced out: "MainMenu" shows "Main Menu") whose button
+/// and back key lead to the level map of the session's current stage.
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
 engine::RefPtr<engine::Scene> mainMenu();
 engine::RefPtr<engine::Scene> stageSelection();
+/// The friends screen; scene type 0 asks friends for lives.
+engine::RefPtr<engine::Scene> friendsScreen(int sceneType);
+
+/// The shop overlay's stand-in: a titled panel whose back button removes it and then tells its
+/// delegate didCancelShop, as the real shop does. The opener adds it and keeps a raw pointer.
+engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate);
+
+/// The host's interstitial advert. Until the host layer exists the request is only recorded
+/// (engine log line "Host: showInterstitial") and counted.
+void showInterstitialAdvert();
+int interstitialAdvertRequests();
+
+inline constexpr const char* kBackLabel = "Back to the map";
+inline constexpr const char* kShopTitle = "Shop";
+inline constexpr int kStandInBackTag = 7001;
+inline constexpr int kShopBackTag = 7002;
 
 }  // namespace StandInScreens

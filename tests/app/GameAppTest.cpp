@@ -67,7 +67,7 @@ TEST_F(GameAppTest, LaunchSetsUpTheCanvasPathsAndFirstScene) {
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
     EXPECT_TRUE(settings().getBoolForKey("IS_FIRST_TIME", false));
     ASSERT_NE(h.runningScene(), nullptr);
-    EXPECT_NE(h.findLabel("Quillmoor"), nullptr);
+    EXPECT_NE(h.findByFrameName("tileIcon_1.png"), nullptr) << "stage 0's level map";
 }
 
 TEST_F(GameAppTest, WithoutAViewLaunchMakesOneNamedMyGameOnce) {

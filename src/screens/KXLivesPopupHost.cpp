@@ -1,0 +1,80 @@
+#include "screens/KXLivesPopupHost.h"
+
+#include "app/KXSoundController.h"
+#include "data/KXDBController.h"
+#include "engine/runtime/Director.h"
+#include "screens/StandInScreens.h"
+#include "screens/UnlockPopup.h"
+
+void KXLivesPopupHost::presentUnlockPopup() {
+    if (popupLayer_) return;
+    auto popup = UnlockPopup::createLivesForm(KXDBController::sharedInstence()->getUserDiamonds(),
+                                              [this](int tag) { unlockPopupCallback(tag); });
+    addChild(popup.get(), UnlockPopup::kLivesZOrder);
+    popupLayer_ = popup.get();
+}
+
+void KXLivesPopupHost::unlockPopupCallback(int tag) {
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (tag) {
+        case UnlockPopup::kCancel:
+            sound->playBackSound();
+            removeUnlockPopup();
+            break;
+        case UnlockPopup::kUnlock: {
+            sound->playTapSound();
+            auto* db = KXDBController::sharedInstence();
+            // Checked again: the diamonds may have changed since the popup was built.
+            const int diamonds = db->getUserDiamonds();
+            if (diamonds >= UnlockPopup::kLifePrice) {
+                db->updateDiamonds(diamonds - UnlockPopup::kLifePrice);
+                db->updateLives(db->getUserLives() + 1);
+            }
+            removeUnlockPopup();
+            break;
+        }
+        case UnlockPopup::kShop:
+            sound->playTapSound();
+            removeUnlockPopup();
+            presentShopLayer();
+            break;
+        case UnlockPopup::kAskFriends:
+            sound->playTapSound();
+            removeUnlockPopup();
+            engine::Director::getInstance()->replaceScene(StandInScreens::friendsScreen(0));
+            break;
+        default:
+            break;
+    }
+}
+
+void KXLivesPopupHost::presentShopLayer() {
+    if (shopLayer_) return;
+    // The shop itself comes later; its stand-in keeps the delegate contract.
+    auto shop = StandInScreens::makeShopOverlay(this);
+    if (!shop) return;
+    addChild(shop.get(), kShopZOrder);
+    shopLayer_ = shop.get();
+}
+
+void KXLivesPopupHost::didPurchaseItemWithSuccess(bool success) {
+    if (success) removeShopLayer();
+}
+
+void KXLivesPopupHost::didCancelShop() {
+    shopLayer_ = nullptr;
+}
+
+void KXLivesPopupHost::removeUnlockPopup() {
+    if (!popupLayer_) return;
+    engine::Node* popup = popupLayer_;
+    popupLayer_ = nullptr;
+    popup->removeFromParentAndCleanup(true);
+}
+
+void KXLivesPopupHost::removeShopLayer() {
+    if (!shopLayer_) return;
+    engine::Node* shop = shopLayer_;
+    shopLayer_ = nullptr;
+    shop->removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+/// What the shop overlay tells the screen that opened it. Both operations do nothing by
+/// default; a screen overrides what it needs. The shop holds its delegate without owning it.
+class KXShopDelegate {
+public:
+    virtual ~KXShopDelegate() = default;
+    /// The host reported a purchase; `success` tells whether it went through.
+    virtual void didPurchaseItemWithSuccess(bool success) { (void)success; }
+    /// The player closed the shop with its back button; the shop has already removed itself.
+    virtual void didCancelShop() {}
+};

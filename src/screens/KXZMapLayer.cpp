@@ -1,0 +1,206 @@
+#include "screens/KXZMapLayer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
+#include "engine/backend/InputEvent.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerKeyboard.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
+#include "game/PowerupLoadout.h"
+#include "screens/KXGameStartPopup.h"
+#include "screens/StandInScreens.h"
+
+namespace {
+
+constexpr const char* kFont = "QuillFont_1.TTF";
+constexpr const char* kBackNotification = "BACK";
+constexpr int kColumns = 4;
+
+std::string numbered(const char* format, int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, number);
+    return text;
+}
+
+engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame,
+                                                   engine::MenuItemCallback callback) {
+    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
+    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
+    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> KXZMapLayer::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) scene->addChild(layer.get());
+    return scene;
+}
+
+engine::RefPtr<KXZMapLayer> KXZMapLayer::create() {
+    return engine::createAndInit<KXZMapLayer>();
+}
+
+bool KXZMapLayer::init() {
+    if (!engine::Layer::init()) return false;
+    auto* director = engine::Director::getInstance();
+
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](int code, engine::Event*) {
+        if (code != engine::kKeyCodeBack) return;
+        KXSoundController::getSharedInstance()->playBackSound();
+        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    // The engine drops a node's observers when it is destroyed.
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+
+    auto* session = KXZSessionController::sharedInstence();
+    session->addToScene(this);
+    stage_ = session->getCurrentStage();
+    const std::string atlas = numbered("StageItem_%d", stage_ + 1);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile(atlas + ".plist", atlas + ".png");
+
+    winSize_ = director->getVisibleSize();
+    origin_ = director->getVisibleOrigin();
+    const float w = winSize_.width;
+    const float h = winSize_.height;
+
+    auto background = engine::Sprite::create(numbered("tsBackground_%d.png", stage_ + 1));
+    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
+    if (background->getContentSize().height > 0)
+        background->setScaleY(h / background->getContentSize().height);
+    addChild(background.get());
+
+    std::string panelFrame = numbered("tsStarbg_%d.png", stage_ + 1);
+    if (!frames->getSpriteFrameByName(panelFrame)) panelFrame = "tsStarbg_1.png";
+    auto panel = engine::Sprite::createWithSpriteFrameName(panelFrame);
+    panel->setPosition(origin_.x + w / 2, origin_.y + h * (stage_ == 0 ? 0.625f : 0.6f));
+    addChild(panel.get());
+
+    auto back = frameButton("backButton.png", [this](engine::MenuItem*) { OnHomeButtonClick(); });
+    back->setTag(kBackButtonTag);
+    const engine::Size backSize = back->getContentSize();
+    back->setPosition(origin_.x + backSize.width / 2 + 50,
+                      origin_.y + h - 50 - backSize.height / 2);
+    addChild(engine::Menu::create(back).get(), kBackMenuZOrder);
+
+    auto* db = KXDBController::sharedInstence();
+    auto stars = engine::Label::create(numbered("%d", db->getStageStars(stage_)), kFont, 45);
+    stars->setPosition(panel->getPositionX() + 20, panel->getPositionY() - (stage_ == 0 ? 25 : 5));
+    addChild(stars.get());
+
+    addLevels();
+    // Stage 0 has no theme of its own: whatever music plays goes on.
+    KXSoundController::getSharedInstance()->playThemeForStage(stage_);
+    return true;
+}
+
+void KXZMapLayer::addLevels() {
+    auto* db = KXDBController::sharedInstence();
+    const float w = winSize_.width;
+    const float h = winSize_.height;
+    const int count = db->getNumberOfLevels(stage_);
+    const std::string tileFrame = numbered("tileIcon_%d.png", stage_ + 1);
+    const std::string lockFrame = numbered("lockIcon_%d.png", stage_ + 1);
+
+    std::vector<engine::RefPtr<engine::MenuItem>> tiles;
+    for (int i = 0; i < count; ++i) {
+        auto tile = frameButton(tileFrame, [this, i](engine::MenuItem*) { mapIconAtion(i); });
+        tile->setTag(kTileTagBase + i);
+        // Four columns at fifths of the width, rows 0.12 H apart from 0.45 H down.
+        const int column = i % kColumns;
+        const int row = i / kColumns;
+        tile->setPosition(origin_.x + w / 5 * static_cast<float>(column + 1),
+                          origin_.y + h * 0.45f - h * 0.12f * static_cast<float>(row));
+        tiles.push_back(tile);
+
+        engine::RefPtr<engine::Node> mark;
+        if (db->getLevelStatus(stage_, i) != 0)
+            mark = engine::Label::create(numbered("%d", i + 1), kFont, 50);
+        else
+            mark = engine::Sprite::createWithSpriteFrameName(lockFrame);
+        mark->setPosition(tile->getPosition());
+        addChild(mark.get(), kTileMarkZOrder);
+
+        addStarsOnTile(*tile, db->getLevelStars(stage_, i));
+    }
+    auto menu = engine::Menu::createWithArray(tiles);
+    addChild(menu.get(), kLevelMenuZOrder);
+    levelMenu_ = menu.get();
+}
+
+void KXZMapLayer::addStarsOnTile(const engine::Node& tile, int stars) {
+    if (stars <= 0) return;
+    const engine::Vec2 at = tile.getPosition();
+    const float tileTop = at.y + tile.getContentSize().height / 2;
+    auto place = [this](float x, float y) {
+        auto star = engine::Sprite::createWithSpriteFrameName("star_gold.png");
+        star->setPosition(x, y);
+        addChild(star.get(), kStarZOrder);
+    };
+    // The first star tells the size the others are placed by.
+    auto probe = engine::Sprite::createWithSpriteFrameName("star_gold.png");
+    const float sw = probe->getContentSize().width;
+    const float sh = probe->getContentSize().height;
+    const float y = tileTop + sh / 2;
+    if (stars == 1) {
+        place(at.x, y);
+    } else if (stars == 2) {
+        place(at.x - sw / 2, y);
+        place(at.x + sw / 2, y);
+    } else {
+        // An arch: the middle star half a star higher.
+        place(at.x - sw, y);
+        place(at.x, y + sh / 2);
+        place(at.x + sw, y);
+    }
+}
+
+void KXZMapLayer::mapIconAtion(int level) {
+    if (isShopShowing() || isUnlockPopupShowing()) return;
+    auto* db = KXDBController::sharedInstence();
+    if (db->getLevelStatus(stage_, level) == 0) return;
+    if (db->getUserLives() < 1) {
+        presentUnlockPopup();
+        return;
+    }
+    KXSoundController::getSharedInstance()->playTapSound();
+    if (levelMenu_) levelMenu_->setEnabled(false);
+    auto* session = KXZSessionController::sharedInstence();
+    session->removeAllpowerUps();
+    session->setCurrentLevelNum(level);
+    applyPowerupLoadout();
+    addChild(KXGameStartPopup::create().get(), kStartPopupZOrder);
+}
+
+void KXZMapLayer::enableMenu() {
+    if (levelMenu_) levelMenu_->setEnabled(true);
+}
+
+void KXZMapLayer::OnHomeButtonClick() {
+    KXSoundController::getSharedInstance()->playBackSound();
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0, StandInScreens::stageSelection()));
+}
+
+void KXZMapLayer::backButtonPressed() {
+    if (isShopShowing()) {
+        removeShopLayer();
+        return;
+    }
+    // The unlock popup and the start popup stay: with either open the key still leaves.
+    engine::Director::getInstance()->replaceScene(StandInScreens::stageSelection());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "screens/KXLivesPopupHost.h"
+
+/// The level map of the session's current stage: the stage's background, its star total and
+/// twelve level tiles in four columns, each with its number (or a lock) and the stars earned on
+/// it. Touching an open tile with a life left prepares the session for that level and opens the
+/// level start popup; with no lives it opens the unlock popup's lives form. The back button and
+/// the back key lead to the stage selection.
+///
+///     session->setCurrentStage(stage);
+///     director->replaceScene(KXZMapLayer::createScene());
+class KXZMapLayer : public KXLivesPopupHost {
+public:
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<KXZMapLayer> create();
+
+    bool init() override;
+
+    /// Builds the tiles, their numbers or locks, and their stars.
+    void addLevels();
+    /// A level tile (index from 0) was touched.
+    void mapIconAtion(int level);
+    /// Lets the tiles respond again; the level start popup calls it when it closes.
+    void enableMenu();
+    /// The on-screen back button: back sound, then the stage selection.
+    void OnHomeButtonClick();
+    /// Observer of "BACK": closes the shop if it shows, else leaves for the stage selection.
+    void backButtonPressed();
+
+    engine::Menu* getLevelMenu() const { return levelMenu_; }
+
+    static constexpr int kLevelMenuZOrder = 20;
+    static constexpr int kTileMarkZOrder = 21;
+    static constexpr int kStarZOrder = 99;
+    static constexpr int kStartPopupZOrder = 100;
+    static constexpr int kBackMenuZOrder = 9999;
+    /// Tile tags are kTileTagBase + level, so tests and replays can find a level's tile.
+    static constexpr int kTileTagBase = 100;
+    static constexpr int kBackButtonTag = 90;
+
+    KXZMapLayer() = default;
+
+private:
+    void addStarsOnTile(const engine::Node& tile, int stars);
+
+    engine::Menu* levelMenu_ = nullptr;
+    engine::Size winSize_;
+    engine::Vec2 origin_;
+    int stage_ = 0;
+};

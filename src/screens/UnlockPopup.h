@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/ColorLayer.h"
+
+/// The dialog that tells the player something costs more than they have and offers the ways to
+/// get it. Every form shares one layout: a dimming layer over the visible screen holding the
+/// panel "unlockPopupBg.png", a cancel button in its top-right corner, two lines of text under
+/// its top edge and a bottom row that starts with a back button. The host adds the dimming
+/// layer (each form has its own z-order) and keeps a raw pointer to it while it shows;
+/// removing the layer removes the whole popup.
+///
+///     auto popup = UnlockPopup::createLivesForm(diamonds, [this](int tag) {
+///     unlockPopupCallback(tag); }); addChild(popup.get(), UnlockPopup::kLivesZOrder);
+namespace UnlockPopup {
+
+/// Tags handed to the host's callback. Cancel and back both carry kCancel.
+enum Tag { kCancel = 0, kUnlock = 1, kShop = 2, kAskFriends = 3 };
+
+/// One button of the bottom row after the back button; `x` is its centre, measured from the
+/// panel's centre, given the button's own width.
+struct RowButton {
+    std::string frame;
+    int tag;
+    std::function<float(float ownWidth)> x;
+};
+
+struct Form {
+    std::string line1;
+    std::string line2;
+    /// The back button's centre, from the panel's centre, given the back button's width.
+    std::function<float(float backWidth)> backX;
+    std::vector<RowButton> buttons;
+};
+
+/// Builds a popup of `form`; each button calls `callback` with its tag.
+engine::RefPtr<engine::ColorLayer> create(const Form& form, std::function<void(int)> callback);
+
+/// The lives form: unlock (or, with fewer than kLifePrice diamonds, shop) in the middle and ask
+/// friends on the right.
+engine::RefPtr<engine::ColorLayer> createLivesForm(int diamonds, std::function<void(int)> callback);
+
+inline constexpr int kLivesZOrder = 999;
+inline constexpr int kLifePrice = 5;
+inline constexpr const char* kAtlas = "UnlockPopup.plist";
+inline constexpr const char* kFont = "QuillFont_2.TTF";
+inline constexpr float kFontSize = 35;
+
+}  // namespace UnlockPopup

@@ -1,0 +1,230 @@
+#include <string>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "game/KXGameLayer.h"
+#include "screens/StandInScreens.h"
+#include "screens/UnlockPopup.h"
+
+namespace {
+
+class LevelEndTest : public ScreenFixture {
+protected:
+    /// The results screen for `stage`/`level` with `stored` best stars and a run's figures.
+    KXZLevelEnd* showResults(int stage, int level, int stored, float wpm = 31.456f,
+                             float accuracy = 0.93f, int coins = 35) {
+        session().setCurrentStage(stage);
+        session().setCurrentLevelNum(level);
+        db().updateLevelStars(stage, level, stored);
+        db().updateLevelWpm(stage, level, wpm);
+        session().lastRunAccuracy = accuracy;
+        session().lastRunCoins = coins;
+        h.runScene(KXZLevelEnd::createScene());
+        h.step();
+        return shown<KXZLevelEnd>();
+    }
+    engine::Node* button(int tag) const {
+        auto found = h.findAll([tag](engine::Node* n) {
+            return n->getTag() == tag &&
+                   n->getDisplayName().starts_with(tag == KXZLevelEnd::kReplayTag ? "end_replay"
+                                                   : tag == KXZLevelEnd::kNextTag ? "end_next"
+                                                                                  : "home_button");
+        });
+        return found.empty() ? nullptr : found.front();
+    }
+    engine::Node* popupButton(const std::string& frame) const {
+        const auto found = framesNamed(frame);
+        return found.empty() ? nullptr : found.front();
+    }
+};
+
+TEST_F(LevelEndTest, ShowsTheTitleStoredStarsAndTheRunsFigures) {
+    showResults(2, 4, 2, 31.456f, 0.93f, 35);
+    EXPECT_NE(h.findLabel("Level 5"), nullptr);
+    for (const char* text : {"Accuracy:", "Coins:", "WPM:", "0.93", "35", "31.46"})
+        EXPECT_NE(h.findLabel(text), nullptr) << text;
+
+    const auto slots = framesNamed("end_dark_star.png");
+    const auto gold = framesNamed("popup_star_icon.png");
+    ASSERT_EQ(slots.size(), 3u);
+    ASSERT_EQ(gold.size(), 2u);
+    // Slots left, middle, right: the middle one higher by half a star.
+    EXPECT_NEAR(slots[1]->getPositionX(), 384, 0.01);
+    EXPECT_NEAR(slots[0]->getPositionY(),
+                slots[1]->getPositionY() - slots[1]->getContentSize().height / 2, 0.01);
+    EXPECT_NEAR(slots[2]->getPositionY(), slots[0]->getPositionY(), 0.01);
+    EXPECT_EQ(gold[0]->getPosition(), slots[1]->getPosition()) << "the first star is the middle";
+    EXPECT_EQ(gold[1]->getPosition(), slots[0]->getPosition());
+
+    const engine::Node* caption = h.findLabel("Coins:");
+    const engine::Node* value = h.findLabel("35");
+    EXPECT_NEAR(caption->getBoundingBox().getMaxX(), 0.49f * 768, 0.01) << "captions end at 0.49 W";
+    EXPECT_NEAR(value->getBoundingBox().getMinX(), 0.52f * 768, 0.01) << "values start at 0.52 W";
+    EXPECT_NEAR(h.findLabel("Accuracy:")->getPositionY() - caption->getPositionY(), 0.05f * 1024,
+                0.01);
+}
+
+TEST_F(LevelEndTest, ButtonRowIsCentredWithOrWithoutNext) {
+    struct Case {
+        int stored;
+        bool next;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{3, true}}) {
+        SCOPED_TRACE("stars " + std::to_string(c.stored));
+        showResults(0, 0, c.stored);
+        EXPECT_EQ(framesNamed("popup_star_icon.png").size(), static_cast<std::size_t>(c.stored));
+        const engine::Node* replay = button(KXZLevelEnd::kReplayTag);
+        const engine::Node* home = button(KXZLevelEnd::kHomeTag);
+        ASSERT_NE(replay, nullptr);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(button(KXZLevelEnd::kNextTag) != nullptr, c.next);
+        EXPECT_NEAR((worldCentre(replay).x + worldCentre(home).x) / 2, 384, 0.01);
+        EXPECT_NEAR(worldCentre(home).x - worldCentre(replay).x,
+                    replay->getContentSize().width * (c.next ? 2 : 1), 0.01);
+    }
+}
+
+TEST_F(LevelEndTest, NextLeadsToTheNextLevelOrStageOrAfterTheLastToTheMainMenu) {
+    struct Case {
+        int stage, level;
+        int nextStage, nextLevel;  // -1: the main menu
+    };
+    const Case cases[] = {{0, 3, 0, 4}, {0, 11, 1, 0}, {5, 11, 6, 0}, {6, 11, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + "/" + std::to_string(c.level));
+        engine::AudioEngine::getInstance()->clearRecord();
+        showResults(c.stage, c.level, 1);
+        h.tap(button(KXZLevelEnd::kNextTag));
+        h.step();
+        EXPECT_EQ(soundsPlayed("tapSound.mp3"), 1);
+        if (c.nextStage < 0) {
+            EXPECT_EQ(shownSceneName(), "MainMenu");
+            continue;
+        }
+        EXPECT_EQ(session().getCurrentStage(), c.nextStage);
+        EXPECT_EQ(session().getCurrentLevelNum(), c.nextLevel);
+        EXPECT_NE(shown<KXGameLayer>(), nullptr);
+    }
+}
+
+TEST_F(LevelEndTest, ReplayStartsTheSameLevelWithTheStagesLoadout) {
+    db().updateLives(1);
+    db().updatePowerupStatus(5, 1);
+    db().updatePowerupStatus(6, 0);
+    db().updatePowerupStatus(7, 2);
+    session().addPowerUpInCurrentSession(9);  // left over from the run just played
+    showResults(6, 7, 0);
+    h.tap(button(KXZLevelEnd::kReplayTag));
+    h.step();
+    EXPECT_NE(shown<KXGameLayer>(), nullptr);
+    EXPECT_EQ(session().getCurrentStage(), 6);
+    EXPECT_EQ(session().getCurrentLevelNum(), 7);
+    const int* list = session().getPowerUpInCurrentSession();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(std::vector<int>(list, list + session().getNumberOfPowerUpsinCurrentSession()),
+              (std::vector<int>{1, 2, 3, 4, 5, 7}));
+}
+
+TEST_F(LevelEndTest, ReplayWithNoLivesOpensOnePopupAndNoLevel) {
+    db().updateLives(0);
+    auto* screen = showResults(0, 0, 0);
+    h.tap(button(KXZLevelEnd::kReplayTag));
+    h.tap(button(KXZLevelEnd::kReplayTag));
+    h.step();
+    EXPECT_TRUE(screen->isUnlockPopupShowing());
+    EXPECT_EQ(framesNamed("unlockPopupBg.png").size(), 1u) << "one popup at a time";
+    EXPECT_EQ(shown<KXZLevelEnd>(), screen);
+    EXPECT_EQ(soundsPlayed("tapSound.mp3"), 2);
+}
+
+TEST_F(LevelEndTest, LivesPopupLaysOutItsRowAndCornerButton) {
+    db().updateLives(0);
+    auto* screen = showResults(0, 0, 0);
+    screen->presentUnlockPopup();
+    const engine::Node* panel = popupButton("unlockPopupBg.png");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect box = panel->getBoundingBox();
+    const engine::Node* back = popupButton("unlockBackButton.png");
+    const engine::Node* unlock = popupButton("unlockButton.png");
+    const engine::Node* friends = popupButton("unlockFriendButton.png");
+    const engine::Node* cancel = popupButton("unlockPopupCancelButton.png");
+    ASSERT_TRUE(back && unlock && friends && cancel);
+    EXPECT_NEAR(unlock->getPositionX(), box.getMidX(), 0.01);
+    EXPECT_NEAR(back->getPositionX(), box.getMidX() - back->getContentSize().width - 15, 0.01);
+    EXPECT_NEAR(friends->getPositionX(), box.getMidX() + friends->getContentSize().width + 15,
+                0.01);
+    for (const engine::Node* b : {back, unlock, friends})
+        EXPECT_NEAR(b->getBoundingBox().getMinY(), box.getMinY() + 20, 0.01);
+    EXPECT_NEAR(cancel->getBoundingBox().getMaxX(), box.getMaxX(), 0.01);
+    EXPECT_NEAR(cancel->getBoundingBox().getMaxY(), box.getMaxY(), 0.01);
+    const engine::Node* line1 = h.findLabel("You are left with 0 lives");
+    const engine::Node* line2 = h.findLabel("you can get a life using 5 diamonds");
+    ASSERT_TRUE(line1 && line2);
+    EXPECT_NEAR(line1->getBoundingBox().getMinY(), line2->getBoundingBox().getMaxY(), 0.01);
+}
+
+TEST_F(LevelEndTest, TooFewDiamondsOfferTheShopWhichReportsBackWhenClosed) {
+    db().updateLives(0);
+    db().updateDiamonds(4);
+    auto* screen = showResults(0, 0, 0);
+    screen->presentUnlockPopup();
+    EXPECT_EQ(popupButton("unlockButton.png"), nullptr);
+    h.tap(popupButton("unlockShopButton.png"));
+    EXPECT_FALSE(screen->isUnlockPopupShowing());
+    EXPECT_TRUE(screen->isShopShowing());
+    ASSERT_NE(h.findLabel(StandInScreens::kShopTitle), nullptr);
+    h.tap(button(KXZLevelEnd::kHomeTag));
+    h.step();
+    EXPECT_EQ(shown<KXZLevelEnd>(), screen) << "nothing under the shop takes touches";
+
+    h.tap(h.findByTag(StandInScreens::kShopBackTag));
+    EXPECT_FALSE(screen->isShopShowing());
+    EXPECT_EQ(h.findLabel(StandInScreens::kShopTitle), nullptr);
+    EXPECT_EQ(db().getUserDiamonds(), 4);
+    EXPECT_EQ(db().getUserLives(), 0);
+
+    // A purchase that went through closes the shop from the screen's side.
+    screen->presentShopLayer();
+    screen->didPurchaseItemWithSuccess(false);
+    EXPECT_TRUE(screen->isShopShowing());
+    screen->didPurchaseItemWithSuccess(true);
+    EXPECT_FALSE(screen->isShopShowing());
+    EXPECT_EQ(h.findLabel(StandInScreens::kShopTitle), nullptr);
+}
+
+TEST_F(LevelEndTest, PopupCancelClosesAndAskFriendsLeavesForTheFriendsScreen) {
+    db().updateLives(0);
+    auto* screen = showResults(0, 0, 0);
+    screen->presentUnlockPopup();
+    h.tap(popupButton("unlockPopupCancelButton.png"));
+    EXPECT_FALSE(screen->isUnlockPopupShowing());
+    EXPECT_EQ(soundsPlayed("backSound.mp3"), 1);
+
+    screen->presentUnlockPopup();
+    h.tap(popupButton("unlockFriendButton.png"));
+    h.step();
+    EXPECT_EQ(shownSceneName(), "Friends");
+}
+
+TEST_F(LevelEndTest, HomeAndBackKeyGoToTheMainMenuWithTheBackSound) {
+    showResults(0, 0, 1);
+    h.tap(button(KXZLevelEnd::kHomeTag));
+    h.step();
+    EXPECT_EQ(shownSceneName(), "MainMenu");
+    EXPECT_EQ(soundsPlayed("backSound.mp3"), 1);
+
+    showResults(0, 0, 1);
+    h.pressBack();
+    h.step();
+    EXPECT_EQ(shownSceneName(), "MainMenu");
+    EXPECT_EQ(soundsPlayed("backSound.mp3"), 2);
+}
+
+TEST_F(LevelEndTest, EachShowingAsksForAnInterstitialAdvert) {
+    const int before = StandInScreens::interstitialAdvertRequests();
+    showResults(0, 0, 0);
+    showResults(0, 0, 0);
+    EXPECT_EQ(StandInScreens::interstitialAdvertRequests(), before + 2);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/service/AudioEngine.h"
+#include "engine/service/SettingsStore.h"
+#include "engine/testing/Harness.h"
+#include "screens/KXZLevelEnd.h"
+#include "screens/KXZMapLayer.h"
+
+/// A fresh launch for each screen test: the Harness's empty writable directory, the asset pack
+/// on the game's search paths, and the session, database and sound rebuilt on first use.
+class ScreenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        forgetSingletons();
+        auto* files = engine::FileUtils::getInstance();
+        if (const char* root = std::getenv("QUILL_ASSET_ROOT")) files->setResourceRoot(root);
+        files->setSearchPaths({"sd", "sounds"});
+        engine::AudioEngine::getInstance()->setDevice(nullptr);
+        engine::AudioEngine::getInstance()->clearRecord();
+    }
+    void TearDown() override { forgetSingletons(); }
+
+    static void forgetSingletons() {
+        KXZSessionController::purgeSharedInstence();
+        KXSoundController::purgeSharedInstance();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
+    }
+
+    static KXDBController& db() { return *KXDBController::sharedInstence(); }
+    static KXZSessionController& session() { return *KXZSessionController::sharedInstence(); }
+
+    /// The screen the running scene shows (the incoming one during a cross-fade).
+    template <typename T = engine::Layer>
+    T* shown() const {
+        engine::Scene* scene = h.runningScene();
+        if (auto* fade = dynamic_cast<engine::TransitionFade*>(scene); fade && fade->getInScene())
+            scene = fade->getInScene();
+        if (!scene) return nullptr;
+        for (const auto& child : scene->getChildren())
+            if (auto* layer = dynamic_cast<engine::Layer*>(child.get()))
+                return dynamic_cast<T*>(layer);
+        return nullptr;
+    }
+    std::string shownSceneName() const {
+        engine::Scene* scene = h.runningScene();
+        if (auto* fade = dynamic_cast<engine::TransitionFade*>(scene); fade && fade->getInScene())
+            scene = fade->getInScene();
+        return scene ? scene->getName() : std::string{};
+    }
+
+    KXZMapLayer* openMap(int stage) {
+        session().setCurrentStage(stage);
+        h.runScene(KXZMapLayer::createScene());
+        h.step();
+        return shown<KXZMapLayer>();
+    }
+    engine::Node* tile(int level) const { return h.findByTag(KXZMapLayer::kTileTagBase + level); }
+
+    /// Stores what the level does with a finished run before it shows the results (the life
+    /// taken at its start, the level's stars and WPM, the next level's opening, the life given
+    /// back on a win, the refill after a loss, the run's figures in the session), then shows the
+    /// level end screen as the level does.
+    void finishLevel(int stars, float wpm, float accuracy, int coins) {
+        const int stage = session().getCurrentStage();
+        const int level = session().getCurrentLevelNum();
+        db().updateLevelWpm(stage, level, wpm);
+        if (stars == 0) {
+            session().startUpdatingLives();
+        } else {
+            db().updateLevelStars(stage, level, std::max(stars, db().getLevelStars(stage, level)));
+            if (level < 11) db().updateLevelStatus(stage, level + 1, 1);
+            db().updateLives(std::min(db().getUserLives() + 1, 5));
+        }
+        int stageStars = 0;
+        for (int i = 0; i < 12; ++i) stageStars += db().getLevelStars(stage, i);
+        db().updateStageStars(stage, stageStars);
+        session().lastRunAccuracy = accuracy;
+        session().lastRunCoins = coins;
+        h.runScene(KXZLevelEnd::createScene());
+        h.step();
+    }
+
+    int soundsPlayed(const std::string& file) const {
+        const auto& record = engine::AudioEngine::getInstance()->getRecord();
+        return static_cast<int>(std::count_if(record.begin(), record.end(), [&](const auto& line) {
+            return line.starts_with("effect play " + file);
+        }));
+    }
+    std::vector<engine::Node*> framesNamed(const std::string& frame) const {
+        return h.findAll([&](engine::Node* n) { return n->getDisplayName() == frame; });
+    }
+    static engine::Vec2 worldCentre(const engine::Node* node) {
+        const engine::Size s = node->getContentSize();
+        return node->convertToWorldSpace({s.width / 2, s.height / 2});
+    }
+
+    engine::testing::Harness h;
+};
