@@ -1,16 +1,32 @@
-// Cost of one accepted word in a long level: the match, the relayout of the remaining labels
-// and the moves of the hurdles that follow them (70 words, 16 hurdles of three kinds).
+// The typing loop of a long level (70 words, 16 hurdles of three kinds):
+// - BM_AcceptedWord: one accepted word, i.e. the match, the relayout of the remaining labels
+//   and the moves of the hurdles that follow them;
+// - BM_WholeLevel: a whole level played headless, one submitted word per frame from the end of
+//   the countdown to the results (stage 6, level 9: the most hurdles without weather).
+// The asset pack is used when $QUILL_ASSET_ROOT names it, so the art has its real sizes.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
+#include "engine/base/Value.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/Plist.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
+#include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
 #include "game/LevelContext.h"
+#include "game/PowerupLoadout.h"
 
 namespace {
 
@@ -60,6 +76,105 @@ void BM_AcceptedWord(benchmark::State& state) {
     LevelContext::reset();
 }
 BENCHMARK(BM_AcceptedWord)->Unit(benchmark::kMicrosecond);
+
+void forgetGameSingletons() {
+    KXZSessionController::purgeSharedInstence();
+    KXSoundController::purgeSharedInstance();
+    KXDBController::purgeSharedInstence();
+    engine::SettingsStore::getInstance()->close();
+}
+
+/// The level's paragraph file in the writable folder, found before the pack's own.
+void useParagraphFile(engine::testing::Harness& harness, int stage, int level) {
+    std::string text;
+    for (const std::string& word : seventyWords()) text += (text.empty() ? "" : " ") + word;
+    engine::ValueVector levels(static_cast<std::size_t>(level) + 1, engine::Value(text));
+    engine::ValueMap stages;
+    stages["Stage " + std::to_string(stage)] = engine::Value(levels);
+    engine::ValueMap root;
+    root["Story Line 1"] = engine::Value(stages);
+    engine::plist::writeXmlFile(engine::Value(root), harness.writablePath() + "ParagraphText.plist");
+
+    auto* files = engine::FileUtils::getInstance();
+    std::vector<std::string> paths{harness.writablePath()};
+    if (const char* pack = std::getenv("QUILL_ASSET_ROOT")) {
+        files->setResourceRoot(pack);
+        paths.push_back("sd");
+        paths.push_back("sounds");
+    }
+    files->setSearchPaths(paths);
+}
+
+KXGameLayer* runningLevel(const engine::testing::Harness& harness) {
+    if (auto* scene = harness.runningScene())
+        for (const auto& child : scene->getChildren())
+            if (auto* level = dynamic_cast<KXGameLayer*>(child.get())) return level;
+    return nullptr;
+}
+
+/// Pushes the letters of `word` and the submitting space, one key each, so that one frame
+/// delivers them all. The paragraph is ASCII, so a letter is a byte.
+void submitInOneFrame(engine::testing::Harness& harness, const std::string& word) {
+    for (char letter : word + " ") {
+        engine::InputEvent e;
+        e.type = engine::InputEvent::Type::TextEntered;
+        e.text = std::string(1, letter);
+        harness.window().pushEvent(e);
+    }
+    harness.step();
+}
+
+void BM_WholeLevel(benchmark::State& state) {
+    constexpr int kStage = 6, kLevel = 9;
+    engine::testing::Harness harness;
+    forgetGameSingletons();
+    useParagraphFile(harness, kStage, kLevel);
+    auto* settings = engine::SettingsStore::getInstance();
+    for (int type = 1; type <= 7; ++type) settings->setBoolForKey(std::to_string(type), true);
+
+    std::size_t hurdles = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* session = KXZSessionController::sharedInstence();
+        session->setCurrentStage(kStage);
+        session->setCurrentLevelNum(kLevel);
+        KXDBController::sharedInstence()->updateLives(5);
+        applyPowerupLoadout();
+        harness.runScene(engine::Scene::create());  // the previous level goes first
+        harness.step();
+        harness.runScene(KXGameLayer::createScene());
+        harness.stepSeconds(3.05);  // 3-2-1-GO!
+        engine::RefPtr<KXGameLayer> level = runningLevel(harness);
+        if (!level) {
+            state.SkipWithError("the level did not start");
+            break;
+        }
+        hurdles = level->getParagraph()->getHurdleSprites().size();
+        state.ResumeTiming();
+
+        while (!level->isOver()) {
+            const auto word = level->getParagraph()->getCurrentWordText();
+            if (!word) break;
+            submitInOneFrame(harness, *word);
+            ++frames;
+        }
+        benchmark::DoNotOptimize(level->getCorrectWords());
+    }
+    state.counters["hurdles"] = static_cast<double>(hurdles);
+    state.counters["frames/level"] =
+        state.iterations() ? static_cast<double>(frames) / static_cast<double>(state.iterations())
+                           : 0;
+
+    harness.director()->reset();
+    KXParagraph::releaseParagraph();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::FileUtils::getInstance()->setResourceRoot(".");
+    forgetGameSingletons();
+    LevelContext::reset();
+}
+BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,10 @@ engine::RefPtr<KXHurdels> KXHurdels::create() {
 
 void KXHurdels::releaseHurdels() { sharedSelector().reset(); }
 
+bool KXHurdels::isSharedInstance(const KXHurdels* selector) {
+    return selector && sharedSelector().get() == selector;
+}
+
 bool KXHurdels::init() { return engine::Node::init(); }
 
 KXHurdels::~KXHurdels() = default;

@@ -19,6 +19,8 @@ public:
     static KXHurdels* getSharedInstance();
     /// Drops that reference, so the next level gets a fresh selector.
     static void releaseHurdels();
+    /// True when `selector` is the current shared selector (false for null).
+    static bool isSharedInstance(const KXHurdels* selector);
 
     void setTotalNumberOfWords(int n) { totalNumberOfWords_ = n; }
     int getTotalNumberOfWords() const { return totalNumberOfWords_; }

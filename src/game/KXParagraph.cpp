@@ -24,7 +24,14 @@ KXParagraph* KXParagraph::getSharedInstance() {
     return instance.get();
 }
 
-void KXParagraph::releaseParagraph() { sharedParagraph().reset(); }
+void KXParagraph::releaseParagraph() {
+    auto& instance = sharedParagraph();
+    // The next level may be built before this paragraph is destroyed; it must not find this
+    // level's choice of hurdle words.
+    if (instance && KXHurdels::isSharedInstance(instance->selector_.get()))
+        KXHurdels::releaseHurdels();
+    instance.reset();
+}
 
 engine::RefPtr<KXParagraph> KXParagraph::create() {
     engine::RefPtr<KXParagraph> paragraph(new KXParagraph);
@@ -34,7 +41,8 @@ engine::RefPtr<KXParagraph> KXParagraph::create() {
 
 KXParagraph::~KXParagraph() {
     unscheduleAllCallbacks();
-    KXHurdels::releaseHurdels();
+    // Only our own: a newer level's selector may be the shared one by now.
+    if (KXHurdels::isSharedInstance(selector_.get())) KXHurdels::releaseHurdels();
     // The panel may outlive the level's paragraph (or already be gone: then the labels have
     // no parent any more and this does nothing).
     for (const auto& label : wordLabels_) label->removeFromParentAndCleanup(true);
@@ -50,7 +58,8 @@ void KXParagraph::setParagraphText(const std::vector<std::string>& words) {
     wordLabels_.reserve(words_.size());
     for (const std::string& word : words_) wordLabels_.push_back(makeLabel(word));
     totalNumberOfWords_ = static_cast<int>(words_.size());
-    KXHurdels::getSharedInstance()->setTotalNumberOfWords(totalNumberOfWords_);
+    selector_ = KXHurdels::getSharedInstance();
+    selector_->setTotalNumberOfWords(totalNumberOfWords_);
 }
 
 engine::RefPtr<engine::Label> KXParagraph::makeLabel(const std::string& word) const {
@@ -179,8 +188,9 @@ void KXParagraph::addObjectHurdle(int typeA, int typeB, int typeC, float percent
 }
 
 void KXParagraph::placeHurdles(float percentage, const std::function<int(int k)>& typeFor) {
+    if (!selector_) selector_ = KXHurdels::getSharedInstance();
     const std::vector<std::string>* picked =
-        KXHurdels::getSharedInstance()->getDustIndexesWithPercentage(percentage * 100, words_);
+        selector_->getDustIndexesWithPercentage(percentage * 100, words_);
     if (!picked) return;
 
     removeHurdleLayers();  // placing again replaces the earlier hurdles

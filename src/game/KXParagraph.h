@@ -8,6 +8,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "game/KXHurdels.h"
 
 class KXHurdelLayer;
 
@@ -111,4 +112,7 @@ private:
     int leftMargin_ = 0;
     int bottomMargin_ = 0;
     bool hasObjectHurdles_ = false;
+    // The selector this paragraph told its word count. A restart builds the next level while
+    // the old paragraph is still alive, so each paragraph must only ever touch its own.
+    engine::RefPtr<KXHurdels> selector_;
 };

@@ -222,6 +222,28 @@ TEST_F(KXParagraphTest, ReleasingTheParagraphTakesItsWordsOffThePanelAndDropsThe
     EXPECT_EQ(KXParagraph::getSharedInstance()->getTotalNumberOfWords(), 0);
 }
 
+// A restart from the pause popup builds the next level while the old one is still alive.
+TEST_F(KXParagraphTest, ALevelBuiltBeforeTheOldParagraphIsGoneChoosesItsOwnHurdles) {
+    playing(0, 0);
+    engine::RefPtr<KXParagraph> old = start(oneLongWordAt(2));
+    old->setCurrentStageAndLevel(1, 1);
+    ASSERT_EQ(old->getHurdleWordIndexes(), std::vector<int>{2});
+    KXParagraph::releaseParagraph();
+
+    auto* next = KXParagraph::getSharedInstance();
+    ASSERT_NE(next, old.get());
+    next->setParagraphText(oneLongWordAt(9));
+    next->showTextInLayer(panel_, kMargin, kMargin);
+    next->setCurrentStageAndLevel(1, 1);
+    EXPECT_EQ(next->getHurdleWordIndexes(), std::vector<int>{9});
+
+    old->removeFromParent();
+    old = nullptr;  // the old level's paragraph goes only now
+    EXPECT_EQ(KXHurdels::getSharedInstance()->getTotalNumberOfWords(), 12)
+        << "the running level's selector survives the old paragraph";
+    paragraph_ = next;
+}
+
 TEST_F(KXParagraphTest, ARemovalPowerupTakesOnlyTheFirstHurdleOfItsKind) {
     playing(0, 1);  // two hurdles
     auto words = oneLongWordAt(3);
