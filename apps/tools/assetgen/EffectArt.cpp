@@ -253,11 +253,15 @@ void hurdle(Painter& p, const Entry& e) {
 void blob(Painter& p, const Entry& e) {
     double w = e.width, h = e.height, r = std::min(w, h) / 2;
     bool hard = e.param("core") == "hard";
+    // Peak opacity in percent: puffs that the weather draws by the hundred, hundreds of points
+    // wide, must stay faint or together they turn the screen solid.
+    double peak = std::clamp(e.intParam("peak", 100), 1, 100) / 100.0;
     cairo_new_path(p.cr());
     cairo_arc(p.cr(), w / 2, h / 2, r, 0, 2 * M_PI);
     cairo_pattern_t* pat = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, r);
-    cairo_pattern_add_color_stop_rgba(pat, 0, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(pat, hard ? 0.45 : 0.25, 1, 1, 1, hard ? 0.85 : 0.6);
+    cairo_pattern_add_color_stop_rgba(pat, 0, 1, 1, 1, peak);
+    cairo_pattern_add_color_stop_rgba(pat, hard ? 0.45 : 0.25, 1, 1, 1,
+                                      peak * (hard ? 0.85 : 0.6));
     cairo_pattern_add_color_stop_rgba(pat, 1, 1, 1, 1, 0);
     cairo_set_source(p.cr(), pat);
     cairo_fill(p.cr());
