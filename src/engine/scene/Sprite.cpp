@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/TextureCache.h"
+#include "engine/scene/FrameUV.h"
 #include "engine/scene/Quad.h"
 
 namespace engine {
@@ -121,9 +122,6 @@ void Sprite::drawFrame(DrawList& list, const AffineTransform& world, const DrawS
     const SpriteFrame& f = *frame_;
     const Rect& r = f.getRect();
     const Size& original = f.getOriginalSize();
-    const Size& tex = f.getTextureSize();
-    const float texW = tex.width > 0 ? tex.width : 1;
-    const float texH = tex.height > 0 ? tex.height : 1;
 
     // A trimmed picture sits inside the untrimmed box, shifted by the frame's offset.
     const float offX = flipX_ ? -f.getOffset().x : f.getOffset().x;
@@ -131,27 +129,7 @@ void Sprite::drawFrame(DrawList& list, const AffineTransform& world, const DrawS
     const Rect local{(original.width - r.size.width) / 2 + offX,
                      (original.height - r.size.height) / 2 + offY, r.size.width, r.size.height};
 
-    QuadUV uv;
-    if (f.isRotated()) {
-        // Stored turned 90 degrees clockwise: the picture's x runs down the texture.
-        float left = r.getMinX() / texW, right = (r.getMinX() + r.size.height) / texW;
-        float top = r.getMinY() / texH, bottom = (r.getMinY() + r.size.width) / texH;
-        if (flipX_) std::swap(top, bottom);
-        if (flipY_) std::swap(left, right);
-        uv.corner[0] = {left, top};
-        uv.corner[1] = {left, bottom};
-        uv.corner[2] = {right, bottom};
-        uv.corner[3] = {right, top};
-    } else {
-        float left = r.getMinX() / texW, right = r.getMaxX() / texW;
-        float top = r.getMinY() / texH, bottom = r.getMaxY() / texH;
-        if (flipX_) std::swap(left, right);
-        if (flipY_) std::swap(top, bottom);
-        uv.corner[0] = {left, bottom};
-        uv.corner[1] = {right, bottom};
-        uv.corner[2] = {right, top};
-        uv.corner[3] = {left, top};
-    }
+    const QuadUV uv = frameUV(f, flipX_, flipY_);
     addQuad(list, world, local, state.vertexColor(), f.getTexture(), uv, state.clip);
 }
 
