@@ -11,7 +11,6 @@
 #include <string>
 #include <system_error>
 
-#include "SleepingFrameClock.h"
 #include "app/AssetRoot.h"
 #include "app/GameApp.h"
 #include "app/LaunchGame.h"
@@ -20,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SteadyFrameClock.h"
 #include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
 
@@ -54,10 +54,16 @@ std::filesystem::path executableDir(const char* argv0) {
 
 void runFrames(long long limit) {
     auto* director = engine::Director::getInstance();
-    SleepingFrameClock clock;
-    for (long long frame = 0; !director->isEnded() && (limit == 0 || frame < limit); ++frame)
+    engine::SteadyFrameClock clock;
+    if (limit == 0) {
+        // A still screen is not redrawn, so an idle game costs next to no CPU.
+        director->setSkipUnchangedFrames(true);
+        director->mainLoop(clock);
+        return;
+    }
+    for (long long frame = 0; !director->isEnded() && frame < limit; ++frame)
         director->stepFrame(
-            static_cast<float>(clock.waitForNextFrame(director->getAnimationInterval())));
+            static_cast<float>(clock.waitForNextFrame(director->getPacingInterval())));
 }
 
 }  // namespace
