@@ -67,6 +67,8 @@ KXGameLayer*& paragraphOwner() {
 }  // namespace level_detail
 
 engine::RefPtr<engine::Scene> KXGameLayer::createScene() {
+    // A level that fails to build still yields a scene, only an empty one: every caller hands
+    // the result straight to replaceScene.
     auto scene = engine::Scene::create();
     if (auto layer = create()) scene->addChild(layer.get());
     return scene;
@@ -133,6 +135,7 @@ bool KXGameLayer::init() {
     notifications->addObserver(this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
 
     auto* db = KXDBController::sharedInstence();
+    lifeTaken_ = db->getUserLives() > 0;
     db->updateLives(db->getUserLives() - 1);
     if (db->getUserLives() < 0) db->updateLives(0);
 
@@ -143,6 +146,7 @@ bool KXGameLayer::init() {
 std::vector<std::string> KXGameLayer::readParagraphWords(int stage, int level) const {
     const engine::Value root = engine::plist::readFile("ParagraphText.plist");
     const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);
+    // Only 2 has a story of its own; any other value reads the first story line.
     const engine::Value& story = root[character == 2 ? "Story Line 2" : "Story Line 1"];
     char stageKey[32];
     std::snprintf(stageKey, sizeof stageKey, "Stage %d", stage);
@@ -265,10 +269,12 @@ void KXGameLayer::addGameLayerItems() {
 }
 
 void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
-    engine::log("KXGameLayer: stage %d level %d cannot be played; the life is given back",
+    engine::log("KXGameLayer: stage %d level %d cannot be played; nothing is lost",
                 stage, level);
+    // Only a life actually taken goes back: starting with none must not earn one.
     auto* db = KXDBController::sharedInstence();
-    db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
+    if (lifeTaken_)
+        db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
     over_ = true;
     menu_->setEnabled(false);
     scheduleOnce(

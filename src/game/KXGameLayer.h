@@ -166,6 +166,8 @@ private:
     /// Results are stored once, whichever of the last word and the last second comes first.
     bool over_ = false;
     bool paragraphMissing_ = false;
+    /// False when the level started with no lives, so nothing was taken.
+    bool lifeTaken_ = false;
 
     // Powerups.
     engine::ColorLayer* boosterOverlay_ = nullptr;

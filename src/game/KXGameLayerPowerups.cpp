@@ -57,10 +57,13 @@ void KXGameLayer::applyWordBooster(int count) {
         if (!word) break;
         ticks += static_cast<unsigned>(word->size()) + 1;
     }
+    // Nothing left to type (the level is already over): leave the HUD as it is.
     if (ticks == 0) return;
     hud_->dissabelHudLayer();
+    // The first letter shows at once; the other ticks - 1 follow one every 0.1 s.
+    updateAnimationForbooster();
     schedule([this](float) { updateAnimationForbooster(); }, "updateAnimationForbooster",
-             kBoosterTick, ticks - 1, 0);
+             kBoosterTick, ticks - 2, 0);
     scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted",
                  static_cast<float>(ticks + 1) * kBoosterTick);
 }

@@ -295,14 +295,16 @@ TEST_F(GameLayerPlay, NoWordAcceptedGivesZeroAccuracyAndZeroSpeed) {
 
 TEST_F(GameLayerPlay, AnUnreadableParagraphLogsGivesTheLifeBackAndLeaves) {
     writeParagraphs(0, {words(5)});  // level 3 has no paragraph
-    db().updateLives(4);
     skipIntroductions();
-    startLevel(0, 3);
-    EXPECT_TRUE(h.logContains("no paragraph for stage 0 level 3"));
-    EXPECT_EQ(db().getUserLives(), 4);
-    h.step(3);
-    EXPECT_EQ(currentLevel(), nullptr);
-    EXPECT_EQ(db().getLevelWpm(0, 3), 0.0f);
+    for (int lives : {4, 0}) {  // with none, none was taken and none is given
+        db().updateLives(lives);
+        startLevel(0, 3);
+        EXPECT_TRUE(h.logContains("no paragraph for stage 0 level 3"));
+        EXPECT_EQ(db().getUserLives(), lives);
+        h.step(3);
+        EXPECT_EQ(currentLevel(), nullptr);
+        EXPECT_EQ(db().getLevelWpm(0, 3), 0.0f);
+    }
 }
 
 }  // namespace

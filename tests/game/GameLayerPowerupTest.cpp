@@ -65,20 +65,22 @@ TEST_F(GameLayerPowerups, TheWordBoosterTypesLetterByLetterAndSubmits) {
     KXGameLayer* level = playLevel();
     level->applyPowerUp(kPowerupWordBooster);
     EXPECT_FALSE(hudEnabled(level));
+    // The first letter shows at once, then one more every 0.1 s.
     const char* prefixes[] = {"a", "ab", "abc", "abcd", "abcde", "abcdef"};
     for (const char* prefix : prefixes) {
-        h.stepSeconds(0.1);
         EXPECT_EQ(level->getTextField()->getString(), prefix);
+        h.stepSeconds(0.1);
     }
-    h.stepSeconds(0.1);  // the seventh tick submits the six-letter word
+    // The seventh tick submitted the six-letter word.
     EXPECT_EQ(level->getTextField()->getString(), "");
     EXPECT_EQ(level->getCorrectWords(), 1);
     EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "gh");
 
-    // Five words: 7 + 3 * 4 ticks, then the HUD comes back a tick later.
+    // Five words: 7 + 3 * 4 = 19 ticks (the last at 1.8 s); the HUD comes back at 2.0 s.
     h.stepSeconds(1.25);
     EXPECT_EQ(level->getCorrectWords(), 5);
     EXPECT_EQ(level->getStreak(), 0);
+    h.stepSeconds(0.1);
     EXPECT_FALSE(hudEnabled(level));
     h.stepSeconds(0.1);
     EXPECT_TRUE(hudEnabled(level));
