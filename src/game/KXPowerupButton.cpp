@@ -72,6 +72,7 @@ void KXPowerupButton::deactivatePowerup(float duration) {
         removeFromParent();
         return;
     }
+    // Same guard as the controller's, so the ring is ready when the powerup is.
     duration_ = duration > 0 ? duration : 0;
     const float half = duration_ / 2;
     reorderChild(halfCover_, kHalfCoverTurningZ);

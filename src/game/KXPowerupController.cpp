@@ -29,6 +29,7 @@ void KXPowerupController::deactivatePowerup(int type) {
     if (!isRenewingPowerup(type)) return;
     // Read at each use, so an upgrade bought between levels counts from the next one.
     float renew = KXDBController::sharedInstence()->getPowerupRenewTime(type);
+    // A damaged record (below zero or not a number) renews at once rather than never.
     if (!(renew > 0)) renew = 0;
     std::string key = "activate_" + std::to_string(type);
     switch (type) {
