@@ -2,6 +2,8 @@
 
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -71,6 +73,12 @@ engine::RefPtr<engine::ColorLayer> create(const Form& form, std::function<void(i
     }
     auto menu = engine::Menu::createWithArray(items);
     dim->addChild(menu.get(), 1);
+
+    // Modal: a touch the popup's buttons do not take must not reach the screen below it.
+    auto modal = engine::EventListenerTouchOneByOne::create();
+    modal->setSwallowTouches(true);
+    modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, dim.get());
     return dim;
 }
 

@@ -56,12 +56,23 @@ TEST_F(LevelEndTest, ShowsTheTitleStoredStarsAndTheRunsFigures) {
     EXPECT_EQ(gold[0]->getPosition(), slots[1]->getPosition()) << "the first star is the middle";
     EXPECT_EQ(gold[1]->getPosition(), slots[0]->getPosition());
 
+    // The strip hangs from the panel's top edge and the middle slot from the strip.
+    const auto panels = framesNamed("end_popup_background.png");
+    const auto strips = framesNamed("end_popup_title_bg.png");
+    ASSERT_EQ(panels.size(), 1u);
+    ASSERT_EQ(strips.size(), 1u);
+    const engine::Rect panel = panels[0]->getBoundingBox();
+    EXPECT_NEAR(strips[0]->getBoundingBox().getMaxY(), panel.getMaxY(), 0.01);
+    EXPECT_NEAR(slots[1]->getBoundingBox().getMaxY(), strips[0]->getBoundingBox().getMinY(), 0.01);
+
     const engine::Node* caption = h.findLabel("Coins:");
     const engine::Node* value = h.findLabel("35");
     EXPECT_NEAR(caption->getBoundingBox().getMaxX(), 0.49f * 768, 0.01) << "captions end at 0.49 W";
     EXPECT_NEAR(value->getBoundingBox().getMinX(), 0.52f * 768, 0.01) << "values start at 0.52 W";
-    EXPECT_NEAR(h.findLabel("Accuracy:")->getPositionY() - caption->getPositionY(), 0.05f * 1024,
-                0.01);
+    const float accuracyY = h.findLabel("Accuracy:")->getPositionY();
+    EXPECT_NEAR(accuracyY, slots[1]->getBoundingBox().getMinY() - 0.05f * panel.size.height, 0.01)
+        << "the first row sits below the middle slot";
+    EXPECT_NEAR(accuracyY - caption->getPositionY(), 0.05f * 1024, 0.01);
 }
 
 TEST_F(LevelEndTest, ButtonRowIsCentredWithOrWithoutNext) {
@@ -81,6 +92,9 @@ TEST_F(LevelEndTest, ButtonRowIsCentredWithOrWithoutNext) {
         EXPECT_NEAR((worldCentre(replay).x + worldCentre(home).x) / 2, 384, 0.01);
         EXPECT_NEAR(worldCentre(home).x - worldCentre(replay).x,
                     replay->getContentSize().width * (c.next ? 2 : 1), 0.01);
+        const engine::Rect panel =
+            framesNamed("end_popup_background.png").front()->getBoundingBox();
+        EXPECT_NEAR(worldCentre(replay).y, panel.getMinY() + 0.2f * panel.size.height, 0.01);
     }
 }
 
@@ -125,16 +139,18 @@ TEST_F(LevelEndTest, ReplayStartsTheSameLevelWithTheStagesLoadout) {
               (std::vector<int>{1, 2, 3, 4, 5, 7}));
 }
 
-TEST_F(LevelEndTest, ReplayWithNoLivesOpensOnePopupAndNoLevel) {
+TEST_F(LevelEndTest, ReplayWithNoLivesOpensOneModalPopupAndNoLevel) {
     db().updateLives(0);
     auto* screen = showResults(0, 0, 0);
     h.tap(button(KXZLevelEnd::kReplayTag));
+    // The popup covers the screen: the buttons below it no longer hear taps.
     h.tap(button(KXZLevelEnd::kReplayTag));
+    h.tap(button(KXZLevelEnd::kHomeTag));
     h.step();
     EXPECT_TRUE(screen->isUnlockPopupShowing());
     EXPECT_EQ(framesNamed("unlockPopupBg.png").size(), 1u) << "one popup at a time";
     EXPECT_EQ(shown<KXZLevelEnd>(), screen);
-    EXPECT_EQ(soundsPlayed("tapSound.mp3"), 2);
+    EXPECT_EQ(soundsPlayed("tapSound.mp3"), 1);
 }
 
 TEST_F(LevelEndTest, LivesPopupLaysOutItsRowAndCornerButton) {
