@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/sdl/SoftwareRenderDevice.h"
 #include "engine/resource/FileUtils.h"
@@ -83,16 +85,53 @@ private:
     int particles_ = 0;
 };
 
-// Screens' worth of pixels the list's triangles cover: the fill the renderer has to blend.
-double overdraw(const engine::DrawList& list) {
-    double area = 0;
+// Area of a triangle cut to the screen (the renderer clips before it fills).
+double onScreenArea(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) {
+    std::vector<engine::Vec2> poly{a, b, c};
+    // One screen edge at a time: keep what lies inside it, add the crossing points.
+    auto cut = [&poly](auto inside, auto cross) {
+        std::vector<engine::Vec2> out;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            if (inside(p)) out.push_back(p);
+            if (inside(p) != inside(q)) out.push_back(cross(p, q));
+        }
+        poly = std::move(out);
+    };
+    auto atX = [](float x) {
+        return [x](engine::Vec2 p, engine::Vec2 q) {
+            return engine::Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)};
+        };
+    };
+    auto atY = [](float y) {
+        return [y](engine::Vec2 p, engine::Vec2 q) {
+            return engine::Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y};
+        };
+    };
+    cut([](engine::Vec2 p) { return p.x >= 0; }, atX(0));
+    cut([](engine::Vec2 p) { return p.x <= W; }, atX(W));
+    cut([](engine::Vec2 p) { return p.y >= 0; }, atY(0));
+    cut([](engine::Vec2 p) { return p.y <= H; }, atY(H));
+    double twice = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// Screens' worth of pixels the list's triangles cover: all of them, and the part on screen,
+// which is the fill the renderer has to blend.
+std::pair<double, double> overdraw(const engine::DrawList& list) {
+    double area = 0, onScreen = 0;
     for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
         const auto& a = list.vertices[list.indices[i]];
         const auto& b = list.vertices[list.indices[i + 1]];
         const auto& c = list.vertices[list.indices[i + 2]];
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        onScreen += onScreenArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
     }
-    return area / (W * H);
+    return {area / (W * H), onScreen / (W * H)};
 }
 
 // Scene graph to draw list to pixels, on one software target kept across frames (as a window
@@ -115,7 +154,9 @@ void BM_FireFrameDraw(benchmark::State& state) {
     }
     textures->releaseDevice(&device);
     state.counters["particles"] = fire.particles();
-    state.counters["overdraw"] = overdraw(list);
+    const auto [all, onScreen] = overdraw(list);
+    state.counters["overdraw"] = all;
+    state.counters["onscreen"] = onScreen;
     state.SetItemsProcessed(state.iterations());  // frames
 }
 BENCHMARK(BM_FireFrameDraw)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,9 @@
 // Each weather effect, rendered over a play screen, shows where the player would see it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AtmosphereLevelMock.h"
 #include "app/KXSoundController.h"
 #include "engine/service/SettingsStore.h"
@@ -30,6 +33,31 @@ protected:
 
 const engine::Rect kScreen{0, 0, 768, 1024};
 const engine::Rect kParagraph{34, 461, 700, 440};
+
+TEST_F(AtmosphereLookTest, LoadsTheAtlasesItsPicturesComeFromFirst) {
+    struct Case {
+        int stage;
+        std::vector<std::string> atlases, frames;
+    };
+    const Case cases[] = {
+        {0, {"Leaves.plist"}, {"leave1.png", "leave2.png", "leave3.png"}},
+        {3,
+         {"Clouds.plist", "Lightening.plist"},
+         {"cloud2.png", "cloud3.png", "lightening1.png", "lightening2.png"}},
+        {6, {"Clouds.plist"}, {"cloud2.png", "cloud3.png"}},
+    };
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const auto& c : cases) {
+        frames->removeSpriteFrames();
+        frames->addSpriteFramesWithFile("HudItems.plist");
+        buildLevel(c.stage);
+        StageAtmosphere::showParticle(level_.get(), c.stage, 11);
+        for (const auto& atlas : c.atlases)
+            EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(atlas)) << "stage " << c.stage;
+        for (const auto& frame : c.frames)
+            EXPECT_NE(frames->getSpriteFrameByName(frame), nullptr) << "stage " << c.stage;
+    }
+}
 
 TEST_F(AtmosphereLookTest, StormBlowsAcrossTheUpperScreen) {
     look(0, 6);

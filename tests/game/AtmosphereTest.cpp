@@ -303,6 +303,8 @@ TEST_F(AtmosphereTest, ThunderstormFlashesAndStrikesEveryCycleUnderADimSky) {
     ASSERT_NE(bolt2, nullptr);
     EXPECT_EQ(bolt1->getParent(), dim);
     EXPECT_EQ(bolt1->getLocalZOrder(), 9);
+    EXPECT_EQ(bolt2->getParent(), dim);
+    EXPECT_EQ(bolt2->getLocalZOrder(), 9);
     EXPECT_EQ(bolt1->getPosition(), (Vec2{W - 90 - 100, H - 260}));
     EXPECT_EQ(bolt2->getPosition(), (Vec2{70, H - 190 - 300}));
 
@@ -334,6 +336,7 @@ TEST_F(AtmosphereTest, ThunderCloudsDriftOnceAndStop) {
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(left->getLocalZOrder(), 21);
+    EXPECT_EQ(right->getLocalZOrder(), 21);
     EXPECT_EQ(left->getPosition(), (Vec2{0.25f * W, H - 55}));
     EXPECT_EQ(right->getPosition(), (Vec2{0.75f * W, H - 50}));
     harness_.stepSeconds(20);
@@ -386,6 +389,29 @@ TEST_F(AtmosphereTest, EarthquakeShakesTheLevelAndVibratesEveryCycle) {
     EXPECT_EQ(hostCalls().size(), 3u);
     harness_.stepSeconds(0.1);  // 22.95 s
     EXPECT_EQ(hostCalls().size(), 4u);
+}
+
+TEST_F(AtmosphereTest, EarthquakeJoltsSwingUpRightThenUpLeftAndDieDown) {
+    StageAtmosphere::showEarthquake(level_.get(), nullptr);
+    const Vec2 rest = level_->getPosition();
+    // Each jolt is 0.08 s out and 0.08 s back; the frame furthest from rest in each 0.16 s
+    // slot is within half a frame of the jolt's peak.
+    const Vec2 peaks[] = {{0.05f * W, 0.08f * H}, {-0.05f * W, 0.08f * H},
+                          {0.03f * W, 0.05f * H}, {-0.03f * W, 0.05f * H},
+                          {0.01f * W, 0.02f * H}, {-0.01f * W, 0.02f * H}};
+    stepTo(5);
+    for (int slot = 0; slot < 6; ++slot) {
+        Vec2 furthest = rest;
+        while (frames_ < std::lround((5 + 0.16 * (slot + 1)) * 60)) {
+            stepTo((frames_ + 1) / 60.0);
+            const Vec2 at = level_->getPosition();
+            if ((at - rest).length() > (furthest - rest).length()) furthest = at;
+        }
+        const Vec2 offset = furthest - rest;
+        const Vec2& peak = peaks[slot];
+        EXPECT_NEAR(offset.x, peak.x, 0.15f * std::abs(peak.x) + 0.5f) << "jolt " << slot + 1;
+        EXPECT_NEAR(offset.y, peak.y, 0.15f * std::abs(peak.y) + 0.5f) << "jolt " << slot + 1;
+    }
 }
 
 TEST_F(AtmosphereTest, DarkNightFallsOverTheParagraphAndLiftsHalfway) {
