@@ -21,6 +21,7 @@
 #include "game/KXGameLayerShared.h"
 #include "game/KXParagraph.h"
 #include "screens/StandInScreens.h"
+#include "social/KXSocialAPIController.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ KXGameLayer::~KXGameLayer() {
     auto* notifications = engine::NotificationCenter::getInstance();
     notifications->removeObserver(this, "BACK");
     notifications->removeObserver(this, "GAME_OVER");
+    KXSocialAPIController::getSharedInstance()->nullifyDelegate();
     engine::log("KXGameLayer: destroyed");
     KXSoundController::getSharedInstance()->stopAllEffects();
     // A replay from the pause popup hands the paragraph to the next level before this layer

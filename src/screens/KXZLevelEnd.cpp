@@ -19,6 +19,7 @@
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
 #include "screens/StandInScreens.h"
+#include "social/KXSocialAPIController.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool KXZLevelEnd::init() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("EndScreen.plist");
     addEndScreenItems();
     // An interstitial advert is asked for every time the results show.
-    StandInScreens::showInterstitialAdvert();
+    KXSocialAPIController::getSharedInstance()->showAdd();
     return true;
 }
 

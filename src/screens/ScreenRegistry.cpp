@@ -5,9 +5,11 @@
 
 #include "app/KXZSessionController.h"
 #include "engine/runtime/SceneRegistry.h"
+#include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
+#include "social/KXSocialAPIController.h"
 
 namespace {
 
@@ -35,6 +37,11 @@ void registerScreens() {
     auto* registry = engine::SceneRegistry::getInstance();
     registry->registerScene("KXZMapLayer", [] { return KXZMapLayer::createScene(); });
     registry->registerScene("KXZLevelEnd", [] { return KXZLevelEnd::createScene(); });
+    registry->registerScene("KXGameLayer", [] { return KXGameLayer::createScene(); });
+    // Every call the game has made to the host so far, one per line.
+    registry->registerRecord("host.txt", [] {
+        return KXSocialAPIController::getSharedInstance()->getHostCalls();
+    });
 
     addCommandUnlessTaken("set-stage", [](const Args& args) {
         int stage = 0;

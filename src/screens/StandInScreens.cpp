@@ -26,7 +26,6 @@ constexpr const char* kTextFont = "QuillFont_2.TTF";
 constexpr engine::Color3B kTitleColor{207, 151, 74};
 constexpr engine::Color3B kTextColor{237, 231, 197};
 
-int advertRequests = 0;
 
 engine::RefPtr<engine::MenuItemSprite> textButton(const std::string& text,
                                                   engine::MenuItemCallback callback) {
@@ -166,15 +165,6 @@ engine::RefPtr<engine::Scene> friendsScreen(int sceneType) {
 
 engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate) {
     return engine::createAndInit<StandInShop>(delegate);
-}
-
-void showInterstitialAdvert() {
-    ++advertRequests;
-    engine::log("Host: showInterstitial");
-}
-
-int interstitialAdvertRequests() {
-    return advertRequests;
 }
 
 }  // namespace StandInScreens

@@ -26,11 +26,6 @@ engine::RefPtr<engine::Scene> friendsScreen(int sceneType);
 /// delegate didCancelShop, as the real shop does. The opener adds it and keeps a raw pointer.
 engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate);
 
-/// The host's interstitial advert. Until the host layer exists the request is only recorded
-/// (engine log line "Host: showInterstitial") and counted.
-void showInterstitialAdvert();
-int interstitialAdvertRequests();
-
 inline constexpr const char* kBackLabel = "Back to the map";
 inline constexpr const char* kShopTitle = "Shop";
 inline constexpr int kStandInBackTag = 7001;

@@ -29,6 +29,10 @@ void KXSocialAPIController::updateDataOnParse() {
     record("updateDataOnParse");
 }
 
+void KXSocialAPIController::showAdd() {
+    record("showAdd");
+}
+
 void KXSocialAPIController::record(std::string call) {
     engine::log("Host call: %s", call.c_str());
     hostCalls_.push_back(std::move(call));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include "game/KXGameLayer.h"
 #include "screens/StandInScreens.h"
 #include "screens/UnlockPopup.h"
+#include "social/KXSocialAPIController.h"
 
 namespace {
 
@@ -237,10 +239,12 @@ TEST_F(LevelEndTest, HomeAndBackKeyGoToTheMainMenuWithTheBackSound) {
 }
 
 TEST_F(LevelEndTest, EachShowingAsksForAnInterstitialAdvert) {
-    const int before = StandInScreens::interstitialAdvertRequests();
+    auto* social = KXSocialAPIController::getSharedInstance();
+    social->clearHostCalls();
     showResults(0, 0, 0);
     showResults(0, 0, 0);
-    EXPECT_EQ(StandInScreens::interstitialAdvertRequests(), before + 2);
+    EXPECT_EQ(std::count(social->getHostCalls().begin(), social->getHostCalls().end(), "showAdd"),
+              2);
 }
 
 }  // namespace
