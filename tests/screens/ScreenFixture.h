@@ -7,41 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "app/KXSoundController.h"
-#include "app/KXZSessionController.h"
-#include "data/KXDBController.h"
+#include "../app/AppFixture.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionFade.h"
-#include "engine/service/AudioEngine.h"
-#include "engine/service/SettingsStore.h"
-#include "engine/testing/Harness.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
 
-/// A fresh launch for each screen test: the Harness's empty writable directory, the asset pack
-/// on the game's search paths, and the session, database and sound rebuilt on first use.
-class ScreenFixture : public ::testing::Test {
+/// A fresh launch for each screen test (see AppFixture), with the asset pack on the game's
+/// search paths.
+class ScreenFixture : public AppFixture {
 protected:
     void SetUp() override {
-        forgetSingletons();
+        AppFixture::SetUp();
         auto* files = engine::FileUtils::getInstance();
         if (const char* root = std::getenv("QUILL_ASSET_ROOT")) files->setResourceRoot(root);
         files->setSearchPaths({"sd", "sounds"});
-        engine::AudioEngine::getInstance()->setDevice(nullptr);
-        engine::AudioEngine::getInstance()->clearRecord();
     }
-    void TearDown() override { forgetSingletons(); }
-
-    static void forgetSingletons() {
-        KXZSessionController::purgeSharedInstence();
-        KXSoundController::purgeSharedInstance();
-        KXDBController::purgeSharedInstence();
-        engine::SettingsStore::getInstance()->close();
-    }
-
-    static KXDBController& db() { return *KXDBController::sharedInstence(); }
-    static KXZSessionController& session() { return *KXZSessionController::sharedInstence(); }
 
     /// The screen the running scene shows (the incoming one during a cross-fade).
     template <typename T = engine::Layer>
@@ -108,5 +90,4 @@ protected:
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
 
-    engine::testing::Harness h;
 };

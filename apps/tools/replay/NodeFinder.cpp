@@ -1,7 +1,5 @@
 #include "NodeFinder.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionFade.h"
+#include "engine/testing/Harness.h"
 
 namespace replay {
 
@@ -62,13 +61,7 @@ Node* NodeFinder::mainLayer(engine::Scene* scene) {
 }
 
 std::string NodeFinder::className(const Node& node) {
-    const char* mangled = typeid(node).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    std::string out = (status == 0 && name) ? name.get() : mangled;
-    if (out.starts_with("engine::")) out.erase(0, 8);
-    return out;
+    return engine::testing::className(node);
 }
 
 engine::Vec2 NodeFinder::centreOf(const Node& node) {

@@ -105,5 +105,7 @@ private:
 /// One node per line, indented by depth: class name, tag, name, world position, size,
 /// visibility, opacity, and the label text or frame/image name when there is one.
 std::string dumpTree(Node* root);
+/// The node's C++ class, demangled, without the "engine::" prefix ("Sprite", "KXGameLayer").
+std::string className(const Node& node);
 
 }  // namespace engine::testing

@@ -10,8 +10,6 @@
 
 namespace engine::testing {
 
-namespace {
-
 std::string className(const Node& node) {
     const char* mangled = typeid(node).name();
     int status = 0;
@@ -21,6 +19,8 @@ std::string className(const Node& node) {
     if (out.starts_with("engine::")) out.erase(0, 8);
     return out;
 }
+
+namespace {
 
 void dumpNode(const Node& node, int depth, std::string& out) {
     const Vec2 p = node.getParent() ? node.getParent()->convertToWorldSpace(node.getPosition())
