@@ -38,8 +38,33 @@ quill_install_deps() {
     fi
   fi
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends $missing
+  quill_apt "${apt[@]}" update -qq &&
+    quill_apt "${apt[@]}" install -y -qq --no-install-recommends $missing
+}
+
+# Runs one apt-get command, waiting while another package manager holds its locks (a fresh
+# machine often runs one at boot) instead of failing at once.
+quill_apt() {
+  local tries=0 log status
+  log=$(mktemp)
+  while :; do
+    DEBIAN_FRONTEND=noninteractive "$@" -o DPkg::Lock::Timeout=60 >"$log" 2>&1
+    status=$?
+    if [ $status -eq 0 ] || ! grep -qiE 'could not get lock|unable to acquire|is another process using it' "$log"; then
+      cat "$log"
+      rm -f "$log"
+      return $status
+    fi
+    tries=$((tries + 1))
+    if [ $tries -ge 30 ]; then
+      cat "$log" >&2
+      echo "error: another package manager kept its lock for too long; try again when it ends" >&2
+      rm -f "$log"
+      return $status
+    fi
+    [ $tries -eq 1 ] && echo "Waiting for another package manager run to finish..."
+    sleep 10
+  done
 }
 
 quill_jobs() {

@@ -10,9 +10,10 @@ quill_install_deps
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 
-[ -f build/dev/build.ninja ] || cmake --preset dev >/dev/null
+# Configuring again is quick and keeps the presets' settings (warnings as errors) in force.
+cmake --preset dev >/dev/null
 cmake --build build/dev -j "$jobs"
-[ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build/asan -j "$jobs"
 set +e
 

@@ -1,7 +1,9 @@
 // The desktop game: an SDL window and sound device around the one GameApp.
 //
-//     quillmoor [--frames N]
+//     quillmoor [--data-dir DIR] [--verbose] [--frames N]
 //
+// --data-dir DIR keeps progress in DIR instead of $XDG_DATA_HOME/quillmoor (an empty or new DIR
+// is a fresh profile). --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines.
 // --frames N runs N frames and exits with 0 (smoke tests). The asset pack is found through
 // $QUILL_ASSET_ROOT, else the build tree's assets folder, else the installed data folder.
 #include <cstdio>
@@ -25,24 +27,70 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: quillmoor [--data-dir DIR] [--verbose] [--frames N]\n"
+    "  --data-dir DIR  keep progress in DIR (default $XDG_DATA_HOME/quillmoor)\n"
+    "  --verbose       also show the developers' log lines (or set QUILL_VERBOSE=1)\n"
+    "  --frames N      run N frames, then exit\n"
+    "  --help          show this and exit\n";
+
 struct Options {
     long long frames = 0;  // 0 = until the window closes
-    bool valid = true;
+    std::string dataDir;
+    bool verbose = false;
+    bool help = false;
+    std::string error;  // set when the command line cannot be used
 };
 
 Options parseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
+    const char* env = std::getenv("QUILL_VERBOSE");
+    options.verbose = env && *env && std::string(env) != "0";
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
         const std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
+        const bool takesValue = arg == "--frames" || arg == "--data-dir";
+        if (takesValue && i + 1 >= argc) {
+            options.error = arg + " needs a value";
+        } else if (arg == "--frames") {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
-            if (*end != '\0' || options.frames <= 0) options.valid = false;
+            if (*end != '\0' || options.frames <= 0)
+                options.error = "--frames takes a whole number above 0";
+        } else if (arg == "--data-dir") {
+            options.dataDir = argv[++i];
+            if (options.dataDir.empty()) options.error = "--data-dir needs a folder";
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
         } else {
-            options.valid = false;
+            options.error = "unknown option " + arg;
         }
     }
     return options;
+}
+
+// SDL would otherwise fall back to a driver that shows nothing, or wait on a display server
+// that is not there. A driver named in SDL_VIDEODRIVER (tests use "dummy") is the user's call.
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+/// Points the writable folder at `dir`, creating it; false (with the reason in `why`) when it
+/// cannot be used.
+bool useDataDir(const std::string& dir, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        why = ec ? ec.message() : "not a folder";
+        return false;
+    }
+    engine::FileUtils::getInstance()->setWritablePath(std::filesystem::absolute(dir).string());
+    return true;
 }
 
 std::filesystem::path executableDir(const char* argv0) {
@@ -70,19 +118,33 @@ void runFrames(long long limit) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
-    if (!options.valid) {
-        std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "quillmoor: %s\n%s", options.error.c_str(), kUsage);
         return 2;
+    }
+    engine::logbuffer::setVerbose(options.verbose);
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "quillmoor: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "the game needs a desktop session\n");
+        return 1;
+    }
+    if (std::string why; !options.dataDir.empty() && !useDataDir(options.dataDir, why)) {
+        std::fprintf(stderr, "quillmoor: cannot use %s for progress: %s\n",
+                     options.dataDir.c_str(), why.c_str());
+        return 1;
     }
     const auto exeDir = executableDir(argv[0]);
     engine::FileUtils::getInstance()->setResourceRoot(
         quill::findAssetRoot((exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS));
 
+    // The window logs why it could not open; one line is all a player needs.
     auto window = engine::SdlWindow::create("Quillmoor");
-    if (!window) {
-        engine::log("quillmoor: no window could be opened; nothing to show");
-        return 1;
-    }
+    if (!window) return 1;
     engine::AudioEngine::getInstance()->setDevice(std::make_unique<engine::SdlAudioDevice>());
     engine::Platform::setEndApplicationHandler([] { engine::Director::getInstance()->end(); });
     GameApp::setViewFactory(

@@ -10,8 +10,13 @@ namespace quill {
 // map -> level -> results -> map can be played; this then returns the splash's scene.
 engine::RefPtr<engine::Scene> makeFirstScene() {
     registerScreens();
-    KXZSessionController::sharedInstence()->setCurrentStage(0);
-    return KXZMapLayer::createScene();
+    auto* session = KXZSessionController::sharedInstence();
+    session->setCurrentStage(0);
+    auto scene = KXZMapLayer::createScene();
+    // Lives refilled while the game was closed come back now, as the main menu will do once
+    // it exists; without this a player who left with no lives could never play again.
+    session->startUpdatingLives();
+    return scene;
 }
 
 }  // namespace quill

@@ -98,7 +98,7 @@ void GestureRecognizer::onTouchEnded(engine::Touch*, engine::Event*) {
 }
 
 void GestureRecognizer::onTouchCancelled(engine::Touch*, engine::Event*) {
-    engine::log("Touch Cancelled");
+    engine::logVerbose("Touch Cancelled");
 }
 
 void GestureRecognizer::swipeRecognizer(engine::Vec2 start, engine::Vec2 end) {

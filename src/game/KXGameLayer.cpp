@@ -86,7 +86,7 @@ KXGameLayer::~KXGameLayer() {
     notifications->removeObserver(this, "BACK");
     notifications->removeObserver(this, "GAME_OVER");
     KXSocialAPIController::getSharedInstance()->nullifyDelegate();
-    engine::log("KXGameLayer: destroyed");
+    engine::logVerbose("KXGameLayer: destroyed");
     KXSoundController::getSharedInstance()->stopAllEffects();
     // A replay from the pause popup hands the paragraph to the next level before this layer
     // goes; only the layer that still owns it may release it.
@@ -153,7 +153,7 @@ std::vector<std::string> KXGameLayer::readParagraphWords(int stage, int level) c
     char stageKey[32];
     std::snprintf(stageKey, sizeof stageKey, "Stage %d", stage);
     const engine::Value& levels = story[stageKey];
-    engine::log("Levels %ld", static_cast<long>(levels.size()));
+    engine::logVerbose("Levels %ld", static_cast<long>(levels.size()));
     if (levels.getType() != engine::Value::Type::Vector || level < 0 ||
         static_cast<std::size_t>(level) >= levels.size()) {
         engine::log("KXGameLayer: no paragraph for stage %d level %d in ParagraphText.plist",
@@ -239,7 +239,7 @@ void KXGameLayer::addGameLayerItems() {
     std::vector<std::string> words = readParagraphWords(s, l);
     paragraphMissing_ = words.empty();
     paragraph_->setParagraphText(words);
-    engine::log("Paragraph Set");
+    engine::logVerbose("Paragraph Set");
     paragraph_->showTextInLayer(paragraphPanel_, kParagraphMargin, kParagraphMargin);
     if (!paragraphMissing_) paragraph_->setCurrentStageAndLevel(s + 1, l + 1);
     totalWords_ = paragraph_->getTotalNumberOfWords();

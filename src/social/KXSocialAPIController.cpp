@@ -34,6 +34,6 @@ void KXSocialAPIController::showAdd() {
 }
 
 void KXSocialAPIController::record(std::string call) {
-    engine::log("Host call: %s", call.c_str());
+    engine::logVerbose("Host call: %s", call.c_str());
     hostCalls_.push_back(std::move(call));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
@@ -49,6 +50,21 @@ TEST(Value, LookupsOfMissingOrWrongKindsAreEmpty) {
     Value copy = v;
     copy.asValueMap()["n"] = Value(9);
     EXPECT_EQ(v["n"].asDouble(), 2.5);  // copies do not share edits
+}
+
+TEST(Log, VerboseLinesAreKeptButShownOnlyWhenAskedFor) {
+    logbuffer::clear();
+    for (const bool verbose : {false, true}) {
+        logbuffer::setVerbose(verbose);
+        testing::internal::CaptureStderr();
+        log("a problem");
+        logVerbose("a detail");
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("a problem"), std::string::npos);
+        EXPECT_EQ(shown.find("a detail") != std::string::npos, verbose);
+    }
+    logbuffer::setVerbose(false);
+    EXPECT_EQ(logbuffer::lines().size(), 4u);
 }
 
 }  // namespace

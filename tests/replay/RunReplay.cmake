@@ -1,10 +1,12 @@
 # Plays one script with quillmoor-replay, as ctest runs it:
 #   cmake -DTOOL=... -DSCRIPT=... -DRUN=... -DASSETS=... [-DEPOCH=S] [-DSEED=N]
-#         [-DEXPECT_EXIT=N] [-DEXPECT_STDERR=REGEX] [-DTWICE=ON] -P RunReplay.cmake
+#         [-DEXPECT_EXIT=N] [-DEXPECT_STDERR=REGEX] [-DTWICE=ON]
+#         [-DTHEN=SCRIPT2 -DTHEN_AFTER=SECONDS] -P RunReplay.cmake
 # RUN/data (the game's writable folder) and RUN/out are emptied first, so every run starts as a
 # first launch. The run must exit with EXPECT_EXIT (0 unless given) and, when EXPECT_STDERR is
 # given, say something matching it on standard error. TWICE plays the script again and requires
-# the second run to write the same files, byte for byte.
+# the second run to write the same files, byte for byte. THEN starts the game again on the same
+# data folder, SECONDS after the first run's epoch, and plays SCRIPT2 into RUN/then: a relaunch.
 foreach(required TOOL SCRIPT RUN ASSETS)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "RunReplay.cmake needs -D${required}=...")
@@ -23,9 +25,13 @@ endif()
 function(play out_dir)
   file(REMOVE_RECURSE ${RUN}/data ${out_dir})
   file(MAKE_DIRECTORY ${RUN}/data)
+  run(${SCRIPT} ${EPOCH} ${out_dir})
+endfunction()
+
+function(run script epoch out_dir)
   execute_process(
-    COMMAND ${TOOL} --data ${RUN}/data --assets ${ASSETS} --epoch ${EPOCH} --seed ${SEED}
-      ${SCRIPT} ${out_dir}
+    COMMAND ${TOOL} --data ${RUN}/data --assets ${ASSETS} --epoch ${epoch} --seed ${SEED}
+      ${script} ${out_dir}
     RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE complained)
   message("${said}${complained}")
   if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
@@ -37,6 +43,11 @@ function(play out_dir)
 endfunction()
 
 play(${RUN}/out)
+if(DEFINED THEN)
+  math(EXPR later "${EPOCH} + ${THEN_AFTER}")
+  file(REMOVE_RECURSE ${RUN}/then)
+  run(${THEN} ${later} ${RUN}/then)
+endif()
 if(NOT TWICE)
   return()
 endif()

@@ -16,23 +16,36 @@ std::vector<std::string>& buffer() {
     return b;
 }
 bool gEcho = true;
-}  // namespace
+bool gVerbose = false;
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+
+void logLine(bool verbose, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string line(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
     if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
-    va_end(args);
     while (!line.empty() && line.back() == '\n') line.pop_back();
 
     std::lock_guard lock(bufferMutex());
-    if (gEcho) std::fprintf(stderr, "%s\n", line.c_str());
+    if (gEcho && (!verbose || gVerbose)) std::fprintf(stderr, "%s\n", line.c_str());
     buffer().push_back(std::move(line));
+}
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logLine(false, format, args);
+    va_end(args);
+}
+
+void logVerbose(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logLine(true, format, args);
+    va_end(args);
 }
 
 namespace logbuffer {
@@ -47,6 +60,10 @@ void clear() {
 void setEcho(bool echo) {
     std::lock_guard lock(bufferMutex());
     gEcho = echo;
+}
+void setVerbose(bool verbose) {
+    std::lock_guard lock(bufferMutex());
+    gVerbose = verbose;
 }
 bool contains(const std::string& needle) {
     std::lock_guard lock(bufferMutex());

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 
@@ -14,6 +18,32 @@ namespace {
 
 Uint8 panVolume(float side) {
     return static_cast<Uint8>(std::lround(255 * std::clamp(side, 0.f, 1.f)));
+}
+
+// ALSA prints its own lines for every device it cannot open, before SDL reports the failure in
+// one. Its messages go to the verbose log instead. SDL loads ALSA at run time, so it is looked
+// up the same way and the game does not link it.
+void alsaMessage(const char* file, int line, const char* function, int err, const char* format,
+                 ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logVerbose("ALSA %s:%d (%s) %s (error %d)", file ? file : "?", line,
+               function ? function : "?", text, err);
+}
+
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+        if (!alsa) return true;
+        auto* set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set) set(&alsaMessage);
+        return true;  // the library stays loaded: the handler must outlive every ALSA call
+    }();
+    (void)done;
 }
 
 }  // namespace
@@ -26,6 +56,7 @@ SdlAudioDevice::SdlAudioDevice() {
 }
 
 bool SdlAudioDevice::openMixer() {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("SdlAudioDevice: no audio (%s); sound is off", SDL_GetError());
         return false;

@@ -24,6 +24,14 @@ bool SdlWindow::open(const std::string& title, int width, int height) {
         return false;
     }
     videoStarted_ = true;
+    // With no display SDL falls back to a driver that shows nothing; a window there would run
+    // unseen. Only a driver asked for by name (tests use "dummy") may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    if ((chosen == "offscreen" || chosen == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        log("SdlWindow: no display to open a window on");
+        return false;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -33,7 +41,8 @@ bool SdlWindow::open(const std::string& title, int width, int height) {
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
-        log("SdlWindow: no accelerated renderer (%s); using the software renderer", SDL_GetError());
+        logVerbose("SdlWindow: no accelerated renderer (%s); using the software renderer",
+                   SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {

@@ -1,0 +1,26 @@
+# Runs the desktop game once and checks what a player sees in the terminal:
+#   cmake -DGAME=... -DARGS="a;b" [-DENV="K=V;..."] [-DUNSET="K;..."] -DEXPECT_EXIT=N
+#         [-DEXPECT_STDERR=REGEX] [-DMAX_LINES=N] [-DEXPECT_FILE=PATH] -P RunGame.cmake
+set(env_args)
+foreach(name ${UNSET})
+  list(APPEND env_args --unset=${name})
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${ENV} ${GAME} ${ARGS}
+  RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE complained TIMEOUT 60)
+message("exit ${status}\n--- stdout\n${said}--- stderr\n${complained}---")
+if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
+  message(FATAL_ERROR "the game exited with ${status}, expected ${EXPECT_EXIT}")
+endif()
+if(DEFINED EXPECT_STDERR AND NOT complained MATCHES "${EXPECT_STDERR}")
+  message(FATAL_ERROR "standard error does not match: ${EXPECT_STDERR}")
+endif()
+if(DEFINED MAX_LINES)
+  string(REGEX MATCHALL "\n" newlines "${complained}")
+  list(LENGTH newlines lines)
+  if(lines GREATER MAX_LINES)
+    message(FATAL_ERROR "${lines} lines on standard error, at most ${MAX_LINES} expected")
+  endif()
+endif()
+if(DEFINED EXPECT_FILE AND NOT EXISTS ${EXPECT_FILE})
+  message(FATAL_ERROR "${EXPECT_FILE} was not written")
+endif()
