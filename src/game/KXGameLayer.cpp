@@ -87,7 +87,9 @@ KXGameLayer::~KXGameLayer() {
     notifications->removeObserver(this, "GAME_OVER");
     KXSocialAPIController::getSharedInstance()->nullifyDelegate();
     engine::logVerbose("KXGameLayer: destroyed");
-    KXSoundController::getSharedInstance()->stopAllEffects();
+    // A finished level stopped its effects at game over and then started the win sound, which
+    // must play out over the level end; only a level left early still has effects to stop.
+    if (!over_) KXSoundController::getSharedInstance()->stopAllEffects();
     // A replay from the pause popup hands the paragraph to the next level before this layer
     // goes; only the layer that still owns it may release it.
     if (level_detail::paragraphOwner() == this) {

@@ -177,6 +177,7 @@ private:
 
     // Pause.
     engine::ColorLayer* pausePopup_ = nullptr;
+    bool hudEnabledBeforePause_ = false;  // off during the introduction and the boosters
 
     // Presentation.
     bool jailShown_ = false;

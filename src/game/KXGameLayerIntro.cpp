@@ -54,7 +54,7 @@ void KXGameLayer::didRecognizeGesture(int code) {
     const int count = session->getPowerUpInCurrentSession()
                           ? session->getNumberOfPowerUpsinCurrentSession()
                           : 0;
-    if (code != 0 || introductionIndex_ >= count) return;
+    if (code != 0 || introductionIndex_ >= count || pausePopup_) return;
     ++introductionIndex_;
     showTutorial();
 }

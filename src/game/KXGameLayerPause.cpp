@@ -26,6 +26,7 @@ void KXGameLayer::showPausePopup() {
     pause();
     textField_->detachWithIME();
     menu_->setEnabled(false);
+    hudEnabledBeforePause_ = hud_->isHudEnabled();
     hud_->dissabelHudLayer();
 
     auto popup = engine::ColorLayer::create({0, 0, 0, 128});
@@ -76,7 +77,8 @@ void KXGameLayer::addPauseButton(engine::Node* popup, engine::Menu* menu, int ch
 }
 
 void KXGameLayer::closePausePopup() {
-    hud_->enableHudLayer();
+    // Resuming goes back to where the pause was taken: a HUD still off before "GO!" stays off.
+    if (hudEnabledBeforePause_) hud_->enableHudLayer();
     menu_->setEnabled(true);
     pausePopup_->removeFromParentAndCleanup(true);
     pausePopup_ = nullptr;
@@ -98,6 +100,8 @@ void KXGameLayer::pauseMenuCallback(int choice) {
             // (and let go of the paragraph) before that level is built.
             engine::RefPtr<KXGameLayer> keep(this);
             engine::NotificationCenter::getInstance()->removeAllObservers(this);
+            // This level's effects go before the next level starts its own.
+            KXSoundController::getSharedInstance()->stopAllEffects();
             over_ = true;
             removeFromParentAndCleanup(true);
             if (level_detail::paragraphOwner() == this) {

@@ -1,5 +1,6 @@
 #include "game/KXHudLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -212,6 +213,8 @@ void KXHudLayer::onHomeButtonClick() {
 
 void KXHudLayer::updateTimer(float fraction) {
     if (!timerBar_) return;
+    // Bonus seconds beyond the seconds used make the share negative: the pointer stays on the bar.
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
     timerBar_->stopActionByTag(kTimerScaleTag);
     timerPointer_->stopActionByTag(kTimerMoveTag);
     auto scale = engine::ScaleTo::create(kTimerStep, fraction, 1);
@@ -242,6 +245,11 @@ void KXHudLayer::dissabelHudLayer() {
 void KXHudLayer::enableHudLayer() {
     if (powerupMenu_) powerupMenu_->setEnabled(true);
     if (pauseMenu_) pauseMenu_->setEnabled(true);
+}
+
+bool KXHudLayer::isHudEnabled() const {
+    if (pauseMenu_) return pauseMenu_->isEnabled();
+    return powerupMenu_ && powerupMenu_->isEnabled();
 }
 
 void KXHudLayer::startDeactivatingTypeTwoPowerups() {

@@ -56,6 +56,8 @@ public:
 
     void dissabelHudLayer();
     void enableHudLayer();
+    /// Whether the buttons take touches (both menus move together).
+    bool isHudEnabled() const;
     /// Opens the offer window of every single-use button.
     void startDeactivatingTypeTwoPowerups();
 

@@ -196,18 +196,28 @@ void KXZLevelEnd::nextButtonAction() {
     auto* session = KXZSessionController::sharedInstence();
     const int stage = session->getCurrentStage();
     const int level = session->getCurrentLevelNum();
-    // Neither lives nor the next stage's lock are looked at: a won level leads straight on.
-    if (KXDBController::sharedInstence()->getLevelStars(stage, level) != 0) {
+    auto* db = KXDBController::sharedInstence();
+    // The next stage's lock is not looked at: a won level leads straight on.
+    int nextStage = stage, nextLevel = level;
+    if (db->getLevelStars(stage, level) != 0) {
         if (level < kLastLevel) {
-            session->setCurrentLevelNum(level + 1);
+            nextLevel = level + 1;
         } else if (stage < kLastStage) {
-            session->setCurrentStage(stage + 1);
-            session->setCurrentLevelNum(0);
+            nextStage = stage + 1;
+            nextLevel = 0;
         } else {
             OnHomeButtonClick();
             return;
         }
     }
+    // A level costs a life: with none left the lives popup offers one, as replay does, and the
+    // player stays on this level's results.
+    if (db->getUserLives() < 1) {
+        presentUnlockPopup();
+        return;
+    }
+    if (nextStage != stage) session->setCurrentStage(nextStage);
+    session->setCurrentLevelNum(nextLevel);
     startLevel();
 }
 

@@ -54,6 +54,30 @@ TEST_F(GameLayerIntro, AFirstInstallIntroducesEachPowerupOnceOneTapEach) {
     EXPECT_NE(next->getCountdownLabel(), nullptr);
 }
 
+TEST_F(GameLayerIntro, APauseDuringTheIntroductionResumesIntoItWithTheHudStillOff) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = startLevel(0, 0);
+    h.tap(kBackgroundPoint);  // autofill seen; the scissor's picture shows
+    ASSERT_TRUE(shows(level, 2));
+
+    h.pressBack();
+    ASSERT_NE(level->getPausePopup(), nullptr);
+    h.tap(kBackgroundPoint);  // a tap on the paused level does not move the introduction on
+    EXPECT_TRUE(shows(level, 2));
+    h.pressBack();
+    ASSERT_EQ(level->getPausePopup(), nullptr);
+    EXPECT_FALSE(level->getHud()->isHudEnabled()) << "no powerup before GO!";
+    EXPECT_TRUE(shows(level, 2));
+    EXPECT_FALSE(level->isStarted());
+
+    for (int i = 0; i < 4; ++i) h.tap(kBackgroundPoint);
+    ASSERT_TRUE(level->isCountdownRunning());
+    EXPECT_FALSE(level->getHud()->isHudEnabled());
+    h.stepSeconds(3.05);
+    EXPECT_TRUE(level->isStarted());
+    EXPECT_TRUE(level->getHud()->isHudEnabled());
+}
+
 TEST_F(GameLayerIntro, TheJailFallsOverTheLastFifteenPercentOfAHundredSecondBudget) {
     std::vector<std::string> levels(12, words(25));  // stage 1, level 2: 25 words at 15 WPM
     writeParagraphs(1, levels);

@@ -224,6 +224,20 @@ TEST_F(GameLayerPlay, TheWorkedExampleStoresEveryResult) {
     EXPECT_TRUE(levelEndShows());
 }
 
+TEST_F(GameLayerPlay, TheWinSoundPlaysOnOverTheLevelEnd) {
+    writeParagraphs(0, {words(6)});
+    KXGameLayer* level = playLevel();
+    engine::AudioEngine::getInstance()->clearRecord();
+    typeCurrentWords(level, 6);
+    h.stepSeconds(1);  // the level is replaced and torn down
+    ASSERT_TRUE(levelEndShows());
+    const auto& record = engine::AudioEngine::getInstance()->getRecord();
+    const auto win = std::find(record.begin(), record.end(), "effect play musicLevelCleared.mp3");
+    ASSERT_NE(win, record.end());
+    EXPECT_EQ(std::find(win, record.end(), "effect stop all"), record.end())
+        << "nothing stops the win sound after it starts";
+}
+
 TEST_F(GameLayerPlay, StarsFollowTheShareOfTimeLeft) {
     std::vector<std::string> levels(12, words(45));  // stage 1, level 2: 180 seconds
     writeParagraphs(1, levels);

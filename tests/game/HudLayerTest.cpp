@@ -106,6 +106,18 @@ TEST_F(HudLayerTest, TimerBarGrowsOverASecondAndProgressBarJumps) {
     EXPECT_FLOAT_EQ(hud->getProgressPointer()->getPositionY(), progress->getPositionY() - 6 - 20);
 }
 
+TEST_F(HudLayerTest, TheTimerPointerNeverLeavesTheBar) {
+    auto* hud = buildHud({1});
+    auto* bar = hud->getTimerBar();
+    for (const auto& [given, shown] : {std::pair{-0.4f, 0.0f}, {1.3f, 1.0f}}) {
+        hud->updateTimer(given);
+        h.stepSeconds(1.1);
+        EXPECT_FLOAT_EQ(bar->getScaleX(), shown) << given;
+        EXPECT_FLOAT_EQ(hud->getTimerPointer()->getPositionX(), bar->getPositionX() + 560 * shown)
+            << given;
+    }
+}
+
 TEST_F(HudLayerTest, HammerTappedTwiceWithinItsRenewTimeWorksOnce) {
     buildHud({1, 3}, 1);
     startPlay();

@@ -85,6 +85,29 @@ TEST_F(CoreLoopTest, ReplayWithNoLivesBuysALifeForExactlyFiveDiamondsThenPlays) 
     EXPECT_NE(shown<KXGameLayer>(), nullptr);
 }
 
+TEST_F(CoreLoopTest, NextWithNoLivesOffersALifeInsteadOfAFreeLevel) {
+    db().updateLevelStars(0, 0, 2);  // won before, so next leads on even after a loss
+    db().updateLevelStatus(0, 1, 1);
+    db().updateLives(1);
+    db().updateDiamonds(5);
+    openMap(0);
+    startFromMap(0);
+    finishLevel(0, 10.0f, 0.4f, 25);
+    ASSERT_EQ(db().getUserLives(), 0);
+
+    tapFrame("end_next_button.png");
+    ASSERT_NE(shown<KXZLevelEnd>(), nullptr) << "no level starts without a life";
+    EXPECT_NE(h.findLabel("You are left with 0 lives"), nullptr);
+    EXPECT_EQ(session().getCurrentLevelNum(), 0);
+    tapFrame("unlockButton.png");
+    ASSERT_EQ(db().getUserLives(), 1);
+
+    tapFrame("end_next_button.png");
+    EXPECT_NE(shown<KXGameLayer>(), nullptr);
+    EXPECT_EQ(session().getCurrentLevelNum(), 1);
+    EXPECT_EQ(db().getUserLives(), 0) << "the bought life is spent on the next level";
+}
+
 TEST_F(CoreLoopTest, NextAfterTheStagesLastLevelStartsTheNextStagesFirst) {
     db().updateLevelStatus(0, 11, 1);
     openMap(0);
