@@ -25,7 +25,6 @@
 #include "engine/testing/Harness.h"
 #include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
-#include "game/LevelContext.h"
 #include "game/PowerupLoadout.h"
 
 namespace {
@@ -50,10 +49,17 @@ void startLevel(engine::Layer* level, engine::ColorLayer* panel,
     paragraph->setCurrentStageAndLevel(7, 12);
 }
 
+void forgetGameSingletons() {
+    KXZSessionController::purgeSharedInstence();
+    KXSoundController::purgeSharedInstance();
+    KXDBController::purgeSharedInstence();
+    engine::SettingsStore::getInstance()->close();
+}
+
 void BM_AcceptedWord(benchmark::State& state) {
     engine::testing::Harness harness;
-    LevelContext::setStageReader([] { return 6; });
-    LevelContext::setLevelReader([] { return 11; });
+    KXZSessionController::sharedInstence()->setCurrentStage(6);
+    KXZSessionController::sharedInstence()->setCurrentLevelNum(11);
     auto scene = engine::Scene::create();
     auto level = engine::Layer::create();
     auto panel = engine::ColorLayer::create({255, 255, 255, 0}, 668, 620);
@@ -73,16 +79,10 @@ void BM_AcceptedWord(benchmark::State& state) {
     }
     state.counters["hurdles"] = static_cast<double>(hurdles);
     KXParagraph::releaseParagraph();
-    LevelContext::reset();
+    forgetGameSingletons();
 }
 BENCHMARK(BM_AcceptedWord)->Unit(benchmark::kMicrosecond);
 
-void forgetGameSingletons() {
-    KXZSessionController::purgeSharedInstence();
-    KXSoundController::purgeSharedInstance();
-    KXDBController::purgeSharedInstence();
-    engine::SettingsStore::getInstance()->close();
-}
 
 /// The level's paragraph file in the writable folder, found before the pack's own.
 void useParagraphFile(engine::testing::Harness& harness, int stage, int level) {
@@ -172,7 +172,6 @@ void BM_WholeLevel(benchmark::State& state) {
     engine::FileUtils::getInstance()->setSearchPaths({});
     engine::FileUtils::getInstance()->setResourceRoot(".");
     forgetGameSingletons();
-    LevelContext::reset();
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond);
 

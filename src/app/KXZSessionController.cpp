@@ -5,24 +5,12 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
 #include "engine/service/SettingsStore.h"
-#include "game/LevelContext.h"
 
 namespace {
 
 engine::RefPtr<KXZSessionController>& instance() {
     static engine::RefPtr<KXZSessionController> session;
     return session;
-}
-
-// The level's classes read stage, level and colour through LevelContext so they build and test
-// without the session; in the game the session answers.
-void answerLevelContext() {
-    LevelContext::setStageReader(
-        [] { return KXZSessionController::sharedInstence()->getCurrentStage(); });
-    LevelContext::setLevelReader(
-        [] { return KXZSessionController::sharedInstence()->getCurrentLevelNum(); });
-    LevelContext::setTextColorReader(
-        [] { return KXZSessionController::sharedInstence()->getTextColor(); });
 }
 
 long long nowSeconds() {
@@ -39,7 +27,6 @@ KXZSessionController* KXZSessionController::sharedInstence() {
     auto& session = instance();
     if (!session) {
         session = engine::createAndInit<KXZSessionController>();
-        answerLevelContext();
     }
     return session.get();
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/GameShape.h"
 #include "data/RecordString.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
@@ -24,8 +25,6 @@ constexpr const char* kPowerupKey = "POWERUP_STATS";
 constexpr const char* kStageKey = "STAGE_STATS";
 constexpr const char* kCoinsKey = "USER_COINS";
 constexpr const char* kDiamondsKey = "USER_DIAMONDS";
-constexpr int kStages = 7;
-constexpr int kLevelsPerStage = 12;
 
 // The first run builds the file under this name and renames it into place only when it is
 // complete, so a crash half-way through leaves no file and the next launch simply starts over.
@@ -234,14 +233,14 @@ void KXDBController::createTables() {
 void KXDBController::seedProgress() {
     if (isAbsentOrEmpty(kPowerupKey)) {
         std::string s;
-        for (int type = 1; type <= 7; ++type)
+        for (int type = kFirstPowerupType; type <= kLastPowerupType; ++type)
             s = records::appendRecord(
                 std::move(s), records::powerupRecord(type, type <= 4 ? 15.0f : 10.0f, 1), 0);
         settings().setStringForKey(kPowerupKey, s);
     }
     if (isAbsentOrEmpty(kStageKey)) {
         std::string s;
-        for (int stage = 0; stage < kStages; ++stage)
+        for (int stage = 0; stage < kStageCount; ++stage)
             s = records::appendRecord(
                 std::move(s), records::stageRecord(0, 0.0f, stage == 0 ? 1 : 0, kLevelsPerStage),
                 1);
@@ -249,14 +248,14 @@ void KXDBController::seedProgress() {
     }
 
     int keptStars = 0;
-    for (int stage = 0; stage < kStages; ++stage)
+    for (int stage = 0; stage < kStageCount; ++stage)
         for (int level = 0; level < kLevelsPerStage; ++level)
             keptStars += getLevelStars(stage, level);
     if (!settings().hasKey(kCoinsKey)) settings().setIntegerForKey(kCoinsKey, 500);
     if (!settings().hasKey(kDiamondsKey)) settings().setIntegerForKey(kDiamondsKey, 15);
     insertUserRow("", "", keptStars, 500, 15, 5);
 
-    for (int stage = 0; stage < kStages; ++stage)
+    for (int stage = 0; stage < kStageCount; ++stage)
         if (isAbsentOrEmpty(levelKey(stage)))
             settings().setStringForKey(levelKey(stage), records::defaultLevelRecords());
 }
@@ -385,7 +384,7 @@ void KXDBController::updateStageWpm(int stage, float wpm) {
 // ---- Level records ----
 
 void KXDBController::insertLevel(int, int, int, int, float) {
-    for (int stage = 0; stage < kStages; ++stage)
+    for (int stage = 0; stage < kStageCount; ++stage)
         settings().setStringForKey(levelKey(stage), records::defaultLevelRecords());
 }
 
@@ -418,7 +417,7 @@ void KXDBController::updateLevelWpm(int stage, int level, float wpm) {
 void KXDBController::updateLocalDataBase() {
     const int totalStars = getUserStars();
     int threshold = 0;
-    for (int stage = 1; stage < kStages; ++stage) {
+    for (int stage = 1; stage < kStageCount; ++stage) {
         threshold = records::truncateToInt(threshold + 3.0 * getNumberOfLevels(stage) * 0.8);
         if (totalStars >= threshold) updateStageStatus(stage, 1);
     }

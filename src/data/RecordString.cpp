@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "data/GameShape.h"
+
 namespace quill::records {
 
 namespace {
@@ -181,7 +183,7 @@ std::string stageRecord(int stars, float wpm, int status, int levels) {
 
 std::string defaultLevelRecords() {
     std::string out;
-    for (int level = 0; level < 12; ++level) {
+    for (int level = 0; level < kLevelsPerStage; ++level) {
         if (level > 0) out += ';';
         out += formatInt(0) + "," + formatInt(level == 0 ? 1 : 0) + "," + formatReal(0.0f);
     }

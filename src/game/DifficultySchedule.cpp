@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/HurdleType.h"
+#include "data/GameShape.h"
 
 float DifficultySchedule::targetWpm(int stage, int level) {
     return static_cast<float>(10 + 3 * stage + levelStep(level));
@@ -18,14 +18,5 @@ int DifficultySchedule::hurdleCount(int stage, int level, int eligibleWords) {
 }
 
 std::vector<int> DifficultySchedule::hurdleKinds(int stageFromOne) {
-    switch (stageFromOne) {
-        case 1: return {kHurdlePlant};
-        case 2: return {kHurdleRock};
-        case 3: return {kHurdleFire};
-        case 4: return {kHurdlePlant, kHurdleRock};
-        case 5: return {kHurdleRock, kHurdleFire};
-        case 6: return {kHurdlePlant, kHurdleFire};
-        case 7: return {kHurdlePlant, kHurdleRock, kHurdleFire};
-        default: return {};
-    }
+    return stageHurdles(stageFromOne - 1);
 }

@@ -2,6 +2,7 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kStageCount = 7;
-constexpr int kLevelsPerStage = 12;
 constexpr int kBaseCoins = 25;
 constexpr int kWellDoneCoins = 5;
 constexpr int kHotDamnCoins = 10;

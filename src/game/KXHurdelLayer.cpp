@@ -5,7 +5,7 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "game/HurdleType.h"
+#include "data/GameShape.h"
 #include "game/KXAnimation.h"
 
 namespace {

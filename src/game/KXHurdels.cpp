@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/KXZSessionController.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "game/DifficultySchedule.h"
-#include "game/LevelContext.h"
 
 namespace {
 
@@ -61,8 +61,9 @@ const std::vector<std::string>* KXHurdels::getDustIndexesWithPercentage(
                       isLongWord));
     if (eligible < 1) return nullptr;
 
+    const auto* session = KXZSessionController::sharedInstence();
     const auto wanted = static_cast<std::size_t>(DifficultySchedule::hurdleCount(
-        LevelContext::currentStage(), LevelContext::currentLevel(), eligible));
+        session->getCurrentStage(), session->getCurrentLevelNum(), eligible));
     std::vector<bool> taken(total, false);
     engine::Random& random = *engine::Director::getInstance()->getRandom();
     while (hurdleIndexes_.size() < wanted) {

@@ -26,7 +26,7 @@ public:
     int getTotalNumberOfWords() const { return totalNumberOfWords_; }
 
     /// The chosen word indexes as decimal strings, ascending; null when no word is long enough.
-    /// The float is not used. Stage and level come from the LevelContext.
+    /// The float is not used. Stage and level come from the session.
     const std::vector<std::string>* getDustIndexesWithPercentage(
         float percentage, const std::vector<std::string>& words);
     /// Sorts decimal strings by their integer value, ascending.

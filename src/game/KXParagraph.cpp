@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include "app/KXZSessionController.h"
+#include "data/GameShape.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXHurdelLayer.h"
 #include "game/KXHurdels.h"
-#include "game/LevelContext.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void KXParagraph::setParagraphText(const std::vector<std::string>& words) {
 
 engine::RefPtr<engine::Label> KXParagraph::makeLabel(const std::string& word) const {
     auto label = engine::Label::create(word, kFontFile, kFontSize);
-    label->setColor(LevelContext::textColor());
+    label->setColor(KXZSessionController::sharedInstence()->getTextColor());
     return label;
 }
 
@@ -225,12 +226,12 @@ void KXParagraph::removeHurdleLayers() {
 // --- powerups ---------------------------------------------------------------------------------
 
 void KXParagraph::applyPowerUp(int type) {
-    if (type == 1) {
+    if (type == kPowerupAutofill) {
         applyAutoFill();
         return;
     }
-    if (type < 2 || type > 4 || !hasObjectHurdles_) return;
-    const int hurdleType = type - 1;  // scissor -> plant, hammer -> rock, water -> fire
+    const int hurdleType = hurdleRemovedBy(type);
+    if (hurdleType == kHurdleNone || !hasObjectHurdles_) return;
     for (std::size_t j = 0; j < hurdleSprites_.size(); ++j) {
         if (hurdleSprites_[j]->getHurdelType() != hurdleType) continue;
         // Out of both lists at once, so the next use takes the next hurdle of that kind

@@ -9,27 +9,15 @@
 
 namespace {
 
-/// The hurdles each stage lays, hence the removers it offers.
+/// A stage offers the remover of each hurdle kind it lays.
 std::vector<int> removalPowerupsOfStage(int stage) {
-    switch (stage) {
-        case 0:
-            return {kPowerupScissor};
-        case 1:
-            return {kPowerupHammer};
-        case 2:
-            return {kPowerupWater};
-        case 3:
-            return {kPowerupScissor, kPowerupHammer};
-        case 4:
-            return {kPowerupHammer, kPowerupWater};
-        case 5:
-            return {kPowerupScissor, kPowerupWater};
-        case 6:
-            return {kPowerupScissor, kPowerupHammer, kPowerupWater};
-        default:
-            engine::log("applyPowerupLoadout: no hurdle removers for stage %d", stage);
-            return {};
+    std::vector<int> removers;
+    if (!isStage(stage)) {
+        engine::log("applyPowerupLoadout: no hurdle removers for stage %d", stage);
+        return removers;
     }
+    for (int kind : stageHurdles(stage)) removers.push_back(removerOf(kind));
+    return removers;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/resource/SpriteFrameCache.h"

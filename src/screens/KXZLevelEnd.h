@@ -30,8 +30,6 @@ public:
     static constexpr int kReplayTag = 0;
     static constexpr int kNextTag = 1;
     static constexpr int kHomeTag = 2;
-    static constexpr int kLastLevel = 11;
-    static constexpr int kLastStage = 6;
 
     KXZLevelEnd() = default;
 

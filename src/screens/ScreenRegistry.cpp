@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/KXZSessionController.h"
+#include "data/GameShape.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
@@ -45,13 +46,13 @@ void registerScreens() {
 
     addCommandUnlessTaken("set-stage", [](const Args& args) {
         int stage = 0;
-        auto error = readIndex(args, 6, stage);
+        auto error = readIndex(args, kLastStage, stage);
         if (error.empty()) KXZSessionController::sharedInstence()->setCurrentStage(stage);
         return error;
     });
     addCommandUnlessTaken("set-level", [](const Args& args) {
         int level = 0;
-        auto error = readIndex(args, 11, level);
+        auto error = readIndex(args, kLastLevel, level);
         if (error.empty()) KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
         return error;
     });

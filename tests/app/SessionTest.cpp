@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "game/LevelContext.h"
 
 namespace {
 
@@ -53,14 +52,6 @@ TEST_F(SessionTest, CreatingTheSessionOpensTheDatabase) {
     session();
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(db().getUserLives(), 5);
-}
-
-TEST_F(SessionTest, LevelClassesReadStageLevelAndColourFromTheSession) {
-    session().setCurrentStage(2);
-    session().setCurrentLevelNum(10);
-    EXPECT_EQ(LevelContext::currentStage(), 2);
-    EXPECT_EQ(LevelContext::currentLevel(), 10);
-    EXPECT_EQ(LevelContext::textColor().b, 197);
 }
 
 }  // namespace

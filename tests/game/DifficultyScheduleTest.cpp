@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/HurdleType.h"
+#include "data/GameShape.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
-#include "game/LevelContext.h"
 #include "game/PowerupLoadout.h"
 #include "social/KXSocialAPIController.h"
 
@@ -45,7 +44,6 @@ protected:
         files->setSearchPaths({});
         files->setResourceRoot(".");
         KXSocialAPIController::purgeSharedInstance();
-        LevelContext::reset();
         AppFixture::TearDown();
     }
 

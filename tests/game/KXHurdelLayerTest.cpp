@@ -9,7 +9,7 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "game/HurdleType.h"
+#include "data/GameShape.h"
 #include "game/KXAnimation.h"
 
 namespace {

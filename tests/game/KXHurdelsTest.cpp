@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/testing/Harness.h"
-#include "game/LevelContext.h"
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
+#include "engine/service/SettingsStore.h"
 
 namespace {
 
@@ -17,12 +19,14 @@ class KXHurdelsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         KXHurdels::releaseHurdels();
-        LevelContext::reset();
+        KXZSessionController::purgeSharedInstence();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
     }
 
     void playing(int stage, int level) {
-        LevelContext::setStageReader([stage] { return stage; });
-        LevelContext::setLevelReader([level] { return level; });
+        KXZSessionController::sharedInstence()->setCurrentStage(stage);
+        KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
     }
 
     std::vector<int> pick(const std::vector<std::string>& words) {

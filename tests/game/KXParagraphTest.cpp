@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/NotificationCenter.h"
-#include "game/HurdleType.h"
+#include "data/GameShape.h"
 #include "game/KXHurdels.h"
 #include "ParagraphFixture.h"
 
@@ -65,7 +65,7 @@ TEST_F(KXParagraphTest, TheLastWordPostsGameOverExactlyOnce) {
 }
 
 TEST_F(KXParagraphTest, LaysWordsOutInLinesFromTheTopLeftWithTenPointGaps) {
-    LevelContext::setTextColorReader([] { return engine::Color3B{21, 24, 25}; });
+    playing(1, 0);  // the stage's text colour is {21, 24, 25}
     const auto words = split("The owl of Quillmoor keeps its ink");
     const engine::Size panel{500, 400};
     auto* paragraph = start(words, panel);

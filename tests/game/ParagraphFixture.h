@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
 #include "game/KXHurdelLayer.h"
 #include "game/KXParagraph.h"
-#include "game/LevelContext.h"
 
 /// A running scene holding a level layer with an invisible paragraph panel and the level's
 /// paragraph, as the level builds them; margins 50 as the level passes them.
@@ -30,12 +32,14 @@ protected:
 
     ~ParagraphFixture() override {
         KXParagraph::releaseParagraph();
-        LevelContext::reset();
+        KXZSessionController::purgeSharedInstence();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
     }
 
     void playing(int stage, int level) {
-        LevelContext::setStageReader([stage] { return stage; });
-        LevelContext::setLevelReader([level] { return level; });
+        KXZSessionController::sharedInstence()->setCurrentStage(stage);
+        KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
     }
 
     /// A new level: fresh panel of `size` and fresh paragraph laid out with `words`.
