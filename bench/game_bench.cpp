@@ -26,6 +26,7 @@
 #include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
 #include "game/PowerupLoadout.h"
+#include "screens/ScreenRegistry.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void BM_WholeLevel(benchmark::State& state) {
     engine::testing::Harness harness;
     forgetGameSingletons();
     useParagraphFile(harness, kStage, kLevel);
+    registerScreens();  // the level opens the level end by name
     auto* settings = engine::SettingsStore::getInstance();
     for (int type = 1; type <= 7; ++type) settings->setBoolForKey(std::to_string(type), true);
 

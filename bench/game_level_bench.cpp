@@ -15,6 +15,7 @@
 #include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
 #include "game/PowerupLoadout.h"
+#include "screens/ScreenRegistry.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ KXGameLayer* startLastLevel(engine::testing::Harness& h) {
     auto* session = KXZSessionController::sharedInstence();
     session->setCurrentStage(6);
     session->setCurrentLevelNum(11);
-    session->removeAllpowerUps();
+    registerScreens();  // the level opens the level end by name
     applyPowerupLoadout();
     h.runScene(KXGameLayer::createScene());
     h.stepSeconds(3.05);

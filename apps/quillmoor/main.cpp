@@ -16,6 +16,7 @@
 #include "app/AssetRoot.h"
 #include "app/GameApp.h"
 #include "app/LaunchGame.h"
+#include "app/Navigation.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,7 @@
 #include "engine/runtime/SteadyFrameClock.h"
 #include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
+#include "screens/ScreenRegistry.h"
 
 namespace {
 
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
     GameApp::setViewFactory(
         [](const std::string& name) { return engine::SdlWindow::create(name); });
 
+    registerScreens();
+    quill::Navigation::setFirstScreen(kOpeningScreen);
     quill::launchGame(window.get());
     runFrames(options.frames);
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/FirstScene.h"
+#include "app/Navigation.h"
 #include "engine/backend/headless/HeadlessWindow.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
@@ -58,7 +58,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     director->setAnimationInterval(1.0 / 60);
     engine::SettingsStore::getInstance()->setBoolForKey("IS_FIRST_TIME", true);
-    director->runWithScene(quill::makeFirstScene());
+    director->runWithScene(quill::Navigation::firstScene());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/KXSoundController.h"
+#include "app/Navigation.h"
 #include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
 #include "engine/action/FadeOut.h"
@@ -20,7 +21,6 @@
 #include "game/KXGameAnimations.h"
 #include "game/KXGameLayerShared.h"
 #include "game/KXParagraph.h"
-#include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -283,7 +283,7 @@ void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
     menu_->setEnabled(false);
     scheduleOnce(
         [](float) {
-            engine::Director::getInstance()->replaceScene(StandInScreens::stageSelection());
+            quill::Navigation::open(quill::screen::kStageSelection);
         },
         "abandonUnreadableLevel", 0);
 }

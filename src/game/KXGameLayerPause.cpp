@@ -1,4 +1,5 @@
 #include "app/KXSoundController.h"
+#include "app/Navigation.h"
 #include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
 #include "engine/runtime/Director.h"
@@ -6,8 +7,7 @@
 #include "game/KXGameLayer.h"
 #include "game/KXGameLayerShared.h"
 #include "game/KXParagraph.h"
-#include "game/PowerupLoadout.h"
-#include "screens/StandInScreens.h"
+#include "game/PlayLevel.h"
 
 namespace {
 
@@ -108,14 +108,12 @@ void KXGameLayer::pauseMenuCallback(int choice) {
                 KXParagraph::releaseParagraph();
                 level_detail::paragraphOwner() = nullptr;
             }
-            KXZSessionController::sharedInstence()->removeAllpowerUps();
-            applyPowerupLoadout();
-            engine::Director::getInstance()->replaceScene(KXGameLayer::createScene());
+            playCurrentLevel();
             break;
         }
         case kPauseHome:
             sound->playBackSound();
-            engine::Director::getInstance()->replaceScene(StandInScreens::stageSelection());
+            quill::Navigation::open(quill::screen::kStageSelection);
             break;
         default:
             break;

@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "app/KXSoundController.h"
+#include "app/Navigation.h"
 #include "app/KXZSessionController.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/KXGameLayer.h"
-#include "screens/KXZLevelEnd.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -44,7 +44,7 @@ void KXGameLayer::gameOver() {
     KXSoundController::getSharedInstance()->stopAllEffects();
     engine::NotificationCenter::getInstance()->removeObserver(this, "GAME_OVER");
     storeResults();
-    engine::Director::getInstance()->replaceScene(KXZLevelEnd::createScene());
+    quill::Navigation::open(quill::screen::kLevelEnd);
 }
 
 void KXGameLayer::storeResults() {

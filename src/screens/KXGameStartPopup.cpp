@@ -1,7 +1,6 @@
 #include "screens/KXGameStartPopup.h"
 
-#include "engine/runtime/Director.h"
-#include "game/KXGameLayer.h"
+#include "app/Navigation.h"
 
 engine::RefPtr<KXGameStartPopup> KXGameStartPopup::create() {
     return engine::createAndInit<KXGameStartPopup>();
@@ -10,5 +9,5 @@ engine::RefPtr<KXGameStartPopup> KXGameStartPopup::create() {
 void KXGameStartPopup::onEnter() {
     engine::Layer::onEnter();
     // Stand-in for the play button: the real popup waits for the player's tap.
-    engine::Director::getInstance()->replaceScene(KXGameLayer::createScene());
+    quill::Navigation::open(quill::screen::kLevel);
 }

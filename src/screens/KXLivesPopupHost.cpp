@@ -1,6 +1,7 @@
 #include "screens/KXLivesPopupHost.h"
 
 #include "app/KXSoundController.h"
+#include "app/Navigation.h"
 #include "data/KXDBController.h"
 #include "engine/runtime/Director.h"
 #include "screens/StandInScreens.h"
@@ -41,7 +42,7 @@ void KXLivesPopupHost::unlockPopupCallback(int tag) {
         case UnlockPopup::kAskFriends:
             sound->playTapSound();
             removeUnlockPopup();
-            engine::Director::getInstance()->replaceScene(StandInScreens::friendsScreen(0));
+            quill::Navigation::open(quill::screen::kFriends, kFriendsAskForLives);
             break;
         default:
             break;

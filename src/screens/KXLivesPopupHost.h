@@ -24,6 +24,8 @@ public:
     bool isShopShowing() const { return shopLayer_ != nullptr; }
 
     static constexpr int kShopZOrder = 999;
+    /// The friends screen's scene type that asks friends for lives.
+    static constexpr int kFriendsAskForLives = 0;
 
 protected:
     void removeUnlockPopup();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/KXSoundController.h"
+#include "app/Navigation.h"
 #include "app/KXZSessionController.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
@@ -17,9 +18,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "game/KXGameLayer.h"
-#include "game/PowerupLoadout.h"
-#include "screens/StandInScreens.h"
+#include "game/PlayLevel.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -171,13 +170,12 @@ void KXZLevelEnd::endMenuCallback(int tag) {
     switch (tag) {
         case kReplayTag: {
             sound->playTapSound();
-            KXZSessionController::sharedInstence()->removeAllpowerUps();
             if (KXDBController::sharedInstence()->getUserLives() < 1) {
+                KXZSessionController::sharedInstence()->removeAllpowerUps();
                 presentUnlockPopup();
                 return;
             }
-            applyPowerupLoadout();
-            engine::Director::getInstance()->replaceScene(KXGameLayer::createScene());
+            playCurrentLevel();
             break;
         }
         case kNextTag:
@@ -186,7 +184,7 @@ void KXZLevelEnd::endMenuCallback(int tag) {
             break;
         case kHomeTag:
             sound->playBackSound();
-            engine::Director::getInstance()->replaceScene(StandInScreens::mainMenu());
+            quill::Navigation::open(quill::screen::kMainMenu);
             break;
         default:
             break;
@@ -219,15 +217,9 @@ void KXZLevelEnd::nextButtonAction() {
     }
     if (nextStage != stage) session->setCurrentStage(nextStage);
     session->setCurrentLevelNum(nextLevel);
-    startLevel();
-}
-
-void KXZLevelEnd::startLevel() {
-    KXZSessionController::sharedInstence()->removeAllpowerUps();
-    applyPowerupLoadout();
-    engine::Director::getInstance()->replaceScene(KXGameLayer::createScene());
+    playCurrentLevel();
 }
 
 void KXZLevelEnd::OnHomeButtonClick() {
-    engine::Director::getInstance()->replaceScene(StandInScreens::mainMenu());
+    quill::Navigation::open(quill::screen::kMainMenu);
 }

@@ -8,7 +8,7 @@
 /// records, the run's accuracy and coins in the session. It offers replay (the unlock popup's
 /// lives form when no life is left), next (only once the level has a star) and home.
 ///
-///     director->replaceScene(KXZLevelEnd::createScene());   // the level, at game over
+///     quill::Navigation::open(quill::screen::kLevelEnd);   // the level, at game over
 class KXZLevelEnd : public KXLivesPopupHost {
 public:
     /// A scene holding a new level end screen; the level replaces the running scene with it.
@@ -34,5 +34,5 @@ public:
     KXZLevelEnd() = default;
 
 private:
-    void startLevel();
+
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/KXSoundController.h"
+#include "app/Navigation.h"
 #include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
 #include "engine/backend/InputEvent.h"
@@ -15,10 +16,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "game/PowerupLoadout.h"
 #include "screens/KXGameStartPopup.h"
-#include "screens/StandInScreens.h"
 
 namespace {
 
@@ -179,10 +178,8 @@ void KXZMapLayer::mapIconAtion(int level) {
     }
     KXSoundController::getSharedInstance()->playTapSound();
     if (levelMenu_) levelMenu_->setEnabled(false);
-    auto* session = KXZSessionController::sharedInstence();
-    session->removeAllpowerUps();
-    session->setCurrentLevelNum(level);
-    applyPowerupLoadout();
+    KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
+    applyPowerupLoadout();  // the start popup shows what the level offers
     addChild(KXGameStartPopup::create().get(), kStartPopupZOrder);
 }
 
@@ -192,8 +189,7 @@ void KXZMapLayer::enableMenu() {
 
 void KXZMapLayer::OnHomeButtonClick() {
     KXSoundController::getSharedInstance()->playBackSound();
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(0, StandInScreens::stageSelection()));
+    quill::Navigation::fadeTo(quill::screen::kStageSelection, 0);
 }
 
 void KXZMapLayer::backButtonPressed() {
@@ -202,5 +198,5 @@ void KXZMapLayer::backButtonPressed() {
         return;
     }
     // The unlock popup and the start popup stay: with either open the key still leaves.
-    engine::Director::getInstance()->replaceScene(StandInScreens::stageSelection());
+    quill::Navigation::open(quill::screen::kStageSelection);
 }

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/KXZSessionController.h"
+#include "app/Navigation.h"
 #include "data/GameShape.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
+#include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -27,6 +29,16 @@ std::string readIndex(const Args& args, int last, int& out) {
     return {};
 }
 
+// Lives refilled while the game was closed come back at once: without this a player who left
+// with no lives could never play again.
+engine::RefPtr<engine::Scene> openingScene() {
+    auto* session = KXZSessionController::sharedInstence();
+    session->setCurrentStage(0);
+    auto scene = KXZMapLayer::createScene();
+    session->startUpdatingLives();
+    return scene;
+}
+
 void addCommandUnlessTaken(const std::string& name, engine::SceneRegistry::Command command) {
     auto* registry = engine::SceneRegistry::getInstance();
     if (!registry->hasCommand(name)) registry->registerCommand(name, std::move(command));
@@ -35,10 +47,17 @@ void addCommandUnlessTaken(const std::string& name, engine::SceneRegistry::Comma
 }  // namespace
 
 void registerScreens() {
+    using quill::Navigation;
+    namespace screen = quill::screen;
+    Navigation::add<KXZMapLayer>(screen::kLevelMap);
+    Navigation::add<KXZLevelEnd>(screen::kLevelEnd);
+    Navigation::add<KXGameLayer>(screen::kLevel);
+    Navigation::addFactory(screen::kMainMenu, StandInScreens::mainMenu);
+    Navigation::addFactory(screen::kStageSelection, StandInScreens::stageSelection);
+    Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
+    Navigation::addFactory(kOpeningScreen, openingScene);
+
     auto* registry = engine::SceneRegistry::getInstance();
-    registry->registerScene("KXZMapLayer", [] { return KXZMapLayer::createScene(); });
-    registry->registerScene("KXZLevelEnd", [] { return KXZLevelEnd::createScene(); });
-    registry->registerScene("KXGameLayer", [] { return KXGameLayer::createScene(); });
     // Every call the game has made to the host so far, one per line.
     registry->registerRecord("host.txt", [] {
         return KXSocialAPIController::getSharedInstance()->getHostCalls();
@@ -57,7 +76,6 @@ void registerScreens() {
         return error;
     });
     addCommandUnlessTaken("loadout", [](const Args&) {
-        KXZSessionController::sharedInstence()->removeAllpowerUps();
         applyPowerupLoadout();
         return std::string{};
     });

@@ -4,6 +4,7 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Navigation.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "screens/KXShopDelegate.h"
-#include "screens/KXZMapLayer.h"
 
 namespace StandInScreens {
 
@@ -92,7 +92,7 @@ public:
 private:
     void leave() {
         KXSoundController::getSharedInstance()->playBackSound();
-        engine::Director::getInstance()->replaceScene(KXZMapLayer::createScene());
+        quill::Navigation::open(quill::screen::kLevelMap);
     }
 
     std::string title_;
@@ -158,8 +158,8 @@ engine::RefPtr<engine::Scene> stageSelection() {
     return makeStandIn("StageSelection");
 }
 
-engine::RefPtr<engine::Scene> friendsScreen(int sceneType) {
-    (void)sceneType;  // only the lives requests (type 0) lead here so far
+engine::RefPtr<engine::Scene> friendsScreen() {
+    // Only the lives requests (scene type 0) lead here so far; the form is not shown.
     return makeStandIn("Friends");
 }
 

@@ -11,7 +11,7 @@ class KXShopDelegate;
 /// through the game leads somewhere a player can see and leave. Each is replaced by the real
 /// screen's scene factory as that screen is written.
 ///
-///     director->replaceScene(StandInScreens::stageSelection());
+/// They are registered under the names of the screens they stand for (ScreenRegistry.cpp).
 namespace StandInScreens {
 
 /// A page named `title` (its heading spaced out: "MainMenu" shows "Main Menu") whose button
@@ -19,8 +19,8 @@ namespace StandInScreens {
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
 engine::RefPtr<engine::Scene> mainMenu();
 engine::RefPtr<engine::Scene> stageSelection();
-/// The friends screen; scene type 0 asks friends for lives.
-engine::RefPtr<engine::Scene> friendsScreen(int sceneType);
+/// The friends screen; opened in the form of its scene type (0 asks friends for lives).
+engine::RefPtr<engine::Scene> friendsScreen();
 
 /// The shop overlay's stand-in: a titled panel whose back button removes it and then tells its
 /// delegate didCancelShop, as the real shop does. The opener adds it and keeps a raw pointer.

@@ -4,19 +4,24 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Navigation.h"
 #include "data/KXDBController.h"
 #include "engine/service/AudioEngine.h"
 #include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
+#include "screens/ScreenRegistry.h"
 
-/// A fresh launch for each test: the Harness's empty writable directory, and the process-wide
-/// singletons (settings store, database, session, sound) rebuilt from it on first use.
+/// A fresh launch for each test: the Harness's empty writable directory, the process-wide
+/// singletons (settings store, database, session, sound) rebuilt from it on first use, and the
+/// screens registered as the program's entry point registers them.
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         forgetSingletons();
         engine::AudioEngine::getInstance()->setDevice(nullptr);
         engine::AudioEngine::getInstance()->clearRecord();
+        registerScreens();
+        quill::Navigation::setFirstScreen(kOpeningScreen);
     }
     void TearDown() override { forgetSingletons(); }
 

@@ -15,6 +15,8 @@
 #include "ReplayScript.h"
 #include "app/AssetRoot.h"
 #include "app/LaunchGame.h"
+#include "app/Navigation.h"
+#include "screens/ScreenRegistry.h"
 
 namespace {
 
@@ -63,7 +65,13 @@ int main(int argc, char** argv) {
     replay::CrashGuard::install(options.script.c_str());
     replay::ReplayRunner runner(options);
     // The same start-up as the desktop program, on the headless window the runner installed.
-    if (!runner.start([] { quill::launchGame(nullptr); }, error)) {
+    if (!runner.start(
+            [] {
+                registerScreens();
+                quill::Navigation::setFirstScreen(kOpeningScreen);
+                quill::launchGame(nullptr);
+            },
+            error)) {
         std::fprintf(stderr, "quillmoor-replay: %s: start-up: %s\n", options.script.c_str(),
                      error.c_str());
         return kFailed;
