@@ -1,52 +1,35 @@
 #include "game/KXGameLayer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
 
 #include "app/KXSoundController.h"
-#include "app/Navigation.h"
 #include "app/KXZSessionController.h"
+#include "app/Navigation.h"
 #include "data/KXDBController.h"
 #include "engine/action/FadeOut.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/base/Log.h"
-#include "engine/resource/Plist.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListenerKeyboard.h"
 #include "engine/runtime/NotificationCenter.h"
-#include "engine/service/SettingsStore.h"
+#include "game/DifficultySchedule.h"
 #include "game/KXGameAnimations.h"
 #include "game/KXGameLayerShared.h"
 #include "game/KXParagraph.h"
+#include "game/LevelLayout.h"
+#include "game/LevelResultStore.h"
+#include "game/ParagraphText.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
 
-constexpr const char* kFont = "QuillFont_1.TTF";
-constexpr float kWpmFontSize = 40;
-constexpr float kFieldFontSize = 35;
 constexpr float kCountdownFontSize = 300;
 constexpr int kCountdownZ = 99999;
-constexpr int kInputMenuZ = 999;
-constexpr int kTextFieldZ = 99995;
 constexpr float kParagraphMargin = 50;
-constexpr int kStreakForReward = 5;
 constexpr int kHurryUpAfterSeconds = 5;
-
-std::string frameForStage(const char* format, int stage) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, stage + 1);
-    return name;
-}
-
-std::string wpmText(float wpm) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(wpm));
-    return text;
-}
+constexpr float kJailThreshold = 0.85f;
 
 /// Characters, not bytes: one key typing a non-ASCII letter is still one character.
 std::size_t utf8Characters(const char* text, std::size_t length) {
@@ -65,6 +48,12 @@ KXGameLayer*& paragraphOwner() {
     return owner;
 }
 
+void releaseParagraphIfOwner(KXGameLayer* level) {
+    if (paragraphOwner() != level) return;
+    KXParagraph::releaseParagraph();
+    paragraphOwner() = nullptr;
+}
+
 }  // namespace level_detail
 
 engine::RefPtr<engine::Scene> KXGameLayer::createScene() {
@@ -76,9 +65,7 @@ engine::RefPtr<engine::Scene> KXGameLayer::createScene() {
 }
 
 engine::RefPtr<KXGameLayer> KXGameLayer::create() {
-    engine::RefPtr<KXGameLayer> layer(new KXGameLayer);
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::createAndInit<KXGameLayer>();
 }
 
 KXGameLayer::~KXGameLayer() {
@@ -92,10 +79,7 @@ KXGameLayer::~KXGameLayer() {
     if (!over_) KXSoundController::getSharedInstance()->stopAllEffects();
     // A replay from the pause popup hands the paragraph to the next level before this layer
     // goes; only the layer that still owns it may release it.
-    if (level_detail::paragraphOwner() == this) {
-        KXParagraph::releaseParagraph();
-        level_detail::paragraphOwner() = nullptr;
-    }
+    level_detail::releaseParagraphIfOwner(this);
     unscheduleAllCallbacks();
     if (textField_) {
         textField_->setDelegate(nullptr);
@@ -114,8 +98,6 @@ KXGameLayer::~KXGameLayer() {
 
 bool KXGameLayer::init() {
     if (!engine::Layer::init()) return false;
-    countdownRunning_ = false;
-
     auto* director = engine::Director::getInstance();
     auto* notifications = engine::NotificationCenter::getInstance();
     auto keys = engine::EventListenerKeyboard::create();
@@ -130,115 +112,38 @@ bool KXGameLayer::init() {
     notifications->addObserver(this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
 
     KXZSessionController::sharedInstence()->addToScene(this);
-
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("HudItems.plist");
     frames->addSpriteFramesWithFile("PausePopup.plist");
-
     winSize_ = director->getWinSize();
     notifications->addObserver(this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
 
     auto* db = KXDBController::sharedInstence();
     lifeTaken_ = db->getUserLives() > 0;
-    db->updateLives(db->getUserLives() - 1);
-    if (db->getUserLives() < 0) db->updateLives(0);
+    db->updateLives(std::max(db->getUserLives() - 1, 0));
 
     addGameLayerItems();
     return true;
-}
-
-std::vector<std::string> KXGameLayer::readParagraphWords(int stage, int level) const {
-    const engine::Value root = engine::plist::readFile("ParagraphText.plist");
-    const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);
-    // Only 2 has a story of its own; any other value reads the first story line.
-    const engine::Value& story = root[character == 2 ? "Story Line 2" : "Story Line 1"];
-    char stageKey[32];
-    std::snprintf(stageKey, sizeof stageKey, "Stage %d", stage);
-    const engine::Value& levels = story[stageKey];
-    engine::logVerbose("Levels %ld", static_cast<long>(levels.size()));
-    if (levels.getType() != engine::Value::Type::Vector || level < 0 ||
-        static_cast<std::size_t>(level) >= levels.size()) {
-        engine::log("KXGameLayer: no paragraph for stage %d level %d in ParagraphText.plist",
-                    stage, level);
-        return {};
-    }
-    std::istringstream text(levels[static_cast<std::size_t>(level)].asString());
-    std::vector<std::string> words;
-    for (std::string word; std::getline(text, word, ' ');)
-        if (!word.empty()) words.push_back(word);
-    if (words.empty())
-        engine::log("KXGameLayer: the paragraph of stage %d level %d has no words", stage, level);
-    return words;
 }
 
 void KXGameLayer::addGameLayerItems() {
     auto* session = KXZSessionController::sharedInstence();
     const int s = session->getCurrentStage();
     const int l = session->getCurrentLevelNum();
-    const float W = winSize_.width, H = winSize_.height;
 
-    targetWPM_ = static_cast<float>(10 + 3 * s + std::min(l, 9));
-
-    auto background = engine::Sprite::create(frameForStage("gpBackground_%d.png", s));
-    background->setPosition(W / 2, H / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(H / background->getContentSize().height);
-    background_ = background.get();
-    addChild(background_);
-
-    auto textBackground =
-        engine::Sprite::createWithSpriteFrameName(frameForStage("textBackground_%d.png", s));
-    textBackground->setAnchorPoint({0.5f, 1});
-    textBackground->setPosition(W / 2, 0.88f * H);
-    textBackground_ = textBackground.get();
-    addChild(textBackground_);
-    const engine::Rect textBox = textBackground_->getBoundingBox();
-
-    auto panel = engine::ColorLayer::create({255, 255, 255, 0}, textBox.size.width,
-                                            textBox.size.height);
-    panel->setPosition(W / 2 - textBox.size.width / 2,
-                       textBackground_->getPositionY() - textBox.size.height);
-    paragraphPanel_ = panel.get();
-    addChild(paragraphPanel_);
-
-    const std::string fieldFrame = frameForStage("tfBackground_%d.png", s);
-    auto inputBox = engine::MenuItemSprite::create(
-        engine::Sprite::createWithSpriteFrameName(fieldFrame).get(),
-        engine::Sprite::createWithSpriteFrameName(fieldFrame).get(),
-        [this](engine::MenuItem*) { onMenuClick(); });
-    const engine::Size boxSize = inputBox->getContentSize();
-    inputBox->setPosition(textBox.getMinX() + boxSize.width / 2,
-                          textBox.getMinY() - 20 - boxSize.height / 2);
-    auto menu = engine::Menu::create(inputBox);
-    menu->setPosition(0, 0);
-    menu_ = menu.get();
-    addChild(menu_, kInputMenuZ, kInputMenuTag);
-
-    auto wpmPanel =
-        engine::Sprite::createWithSpriteFrameName(frameForStage("wpmBackground_%d.png", s));
-    wpmPanel->setPosition(textBox.getMaxX() - wpmPanel->getContentSize().width / 2,
-                          inputBox->getPositionY());
-    addChild(wpmPanel.get());
-    auto wpmLabel = engine::Label::create(wpmText(0), kFont, kWpmFontSize);
-    wpmLabel->setColor(session->getTextColor());
-    wpmLabel->setPosition(wpmPanel->getPosition());
-    wpmLabel->setTag(kWpmLabelTag);
-    wpmLabel_ = wpmLabel.get();
-    addChild(wpmLabel_);
-
-    auto field = engine::TextField::create("", {boxSize.width - 80, boxSize.height},
-                                           engine::TextAlignment::Left, kFont, kFieldFontSize);
-    field->setSecureTextEntry(false);
-    field->setPosition(inputBox->getPosition());
-    field->setDelegate(this);
-    textField_ = field.get();
-    addChild(textField_, kTextFieldZ, kTextFieldTag);
+    const LevelLayout layout = buildLevelLayout(
+        this, winSize_, s, session->getTextColor(), {kInputMenuTag, kTextFieldTag, kWpmLabelTag},
+        [this] { onMenuClick(); }, this);
+    background_ = layout.background;
+    paragraphPanel_ = layout.paragraphPanel;
+    menu_ = layout.inputMenu;
+    wpmLabel_ = layout.wpmLabel;
+    textField_ = layout.textField;
 
     paragraph_ = KXParagraph::getSharedInstance();
     level_detail::paragraphOwner() = this;
     addChild(paragraph_);
-
-    std::vector<std::string> words = readParagraphWords(s, l);
+    const std::vector<std::string> words = readParagraphWords(s, l);
     paragraphMissing_ = words.empty();
     paragraph_->setParagraphText(words);
     engine::logVerbose("Paragraph Set");
@@ -251,17 +156,14 @@ void KXGameLayer::addGameLayerItems() {
     hud_->setPBGRef(paragraphPanel_);
     hud_->setHudDelegate(this);
     addChild(hud_, 0, KXHudLayer::kHudTag);
-
-    totalSeconds_ = static_cast<int>(static_cast<float>(totalWords_) / targetWPM_ * 60.0f);
-    remainingSeconds_ = totalSeconds_;
+    score_ = LevelScore(totalWords_, DifficultySchedule::targetWpm(s, l));
 
     showParticle();
-
     introductionIndex_ = 0;
     hud_->dissabelHudLayer();
 
     gestureRecognizer_ = GestureRecognizer::create();
-    gestureRecognizer_->setTouchRect({0, 0}, W, H);
+    gestureRecognizer_->setTouchRect({0, 0}, winSize_.width, winSize_.height);
     gestureRecognizer_->addTouchListenersToNode(background_);
     gestureRecognizer_->setDelegate(this);
 
@@ -281,11 +183,8 @@ void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
         db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
     over_ = true;
     menu_->setEnabled(false);
-    scheduleOnce(
-        [](float) {
-            quill::Navigation::open(quill::screen::kStageSelection);
-        },
-        "abandonUnreadableLevel", 0);
+    scheduleOnce([](float) { quill::Navigation::open(quill::screen::kStageSelection); },
+                 "abandonUnreadableLevel", 0);
 }
 
 void KXGameLayer::startCounting() {
@@ -299,21 +198,13 @@ void KXGameLayer::startCounting() {
 }
 
 void KXGameLayer::updateStartCounter() {
-    switch (countdownValue_) {
-        case 2:
-            countdownLabel_->setString("2");
-            break;
-        case 1:
-            countdownLabel_->setString("1");
-            break;
-        case 0:
-            unschedule("updateStartCounter");
-            countdownLabel_->setString("GO!");
-            countdownLabel_->runAction(engine::FadeOut::create(0.2f));
-            startGame();
-            break;
-        default:
-            break;
+    if (countdownValue_ > 0) {
+        countdownLabel_->setString(std::to_string(countdownValue_));
+    } else if (countdownValue_ == 0) {
+        unschedule("updateStartCounter");
+        countdownLabel_->setString("GO!");
+        countdownLabel_->runAction(engine::FadeOut::create(0.2f));
+        startGame();
     }
     reorderChild(countdownLabel_, kCountdownZ);
     --countdownValue_;
@@ -354,22 +245,10 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
 }
 
 void KXGameLayer::onWordAccepted() {
-    ++correctWords_;
-    ++streak_;
-    if (streak_ >= kStreakForReward) {
-        streak_ = 0;
-        ++streakRewards_;
-        ++remainingSeconds_;
-        ++wellDoneCount_;
-        if (streakRewards_ >= 2) {
-            streakRewards_ = 0;
-            ++hotDamnCount_;
-            if (wellDoneCount_ > 0) --wellDoneCount_;
-            ++remainingSeconds_;
-            present("Hot Damn!");
-        } else {
-            present("Well Done!");
-        }
+    switch (score_.wordAccepted()) {
+        case LevelScore::Reward::WellDone: present("Well Done!"); break;
+        case LevelScore::Reward::HotDamn: present("Hot Damn!"); break;
+        case LevelScore::Reward::None: break;
     }
     showProgress();
 }
@@ -377,14 +256,13 @@ void KXGameLayer::onWordAccepted() {
 void KXGameLayer::onWordRefused() {
     KXSoundController::getSharedInstance()->playWrongBuzz();
     textField_->setTextColor({255, 0, 0, 255});
-    ++wrongWords_;
-    streak_ = 0;
-    streakRewards_ = 0;
+    score_.wordRefused();
 }
 
 void KXGameLayer::showProgress() {
     if (totalWords_ > 0)
-        hud_->updateProgress(static_cast<float>(correctWords_) / static_cast<float>(totalWords_));
+        hud_->updateProgress(static_cast<float>(score_.getCorrectWords()) /
+                             static_cast<float>(totalWords_));
 }
 
 void KXGameLayer::present(const char* text) {
@@ -404,24 +282,41 @@ void KXGameLayer::onMenuClick() {
 
 void KXGameLayer::updateWPM() {
     if (over_) return;
-    const long long elapsed =
-        engine::Director::getInstance()->getClock()->nowSeconds() - startSecond_;
-    // Right after an early time freeze the start lies ahead of the clock: no speed yet.
-    wpm_ = elapsed > 0 ? static_cast<float>(correctWords_) / (static_cast<float>(elapsed) / 60.0f)
-                       : 0.0f;
-    wpmLabel_->setString(wpmText(wpm_));
-
-    --remainingSeconds_;
-    const float total = static_cast<float>(totalSeconds_);
-    hud_->updateTimer((total - static_cast<float>(remainingSeconds_)) / total);
-    if (remainingSeconds_ < 1) {
+    const long long now = engine::Director::getInstance()->getClock()->nowSeconds();
+    wpmLabel_->setString(wpmText(score_.measureWpm(now - startSecond_)));
+    const bool timeUp = score_.secondPassed();
+    hud_->updateTimer(score_.usedShare());
+    if (timeUp) {
         gameOver();
         return;
     }
-    const float used = total - static_cast<float>(remainingSeconds_);
-    if (used >= total * jailThreshold_) activateJail(total * (1 - jailThreshold_));
-    if (targetWPM_ > wpm_ && !hurryUpShown_ && used > kHurryUpAfterSeconds) {
+    const float total = static_cast<float>(score_.getTotalSeconds());
+    const float used = total - static_cast<float>(score_.getRemainingSeconds());
+    if (used >= total * kJailThreshold) activateJail(total * (1 - kJailThreshold));
+    if (score_.getTargetWpm() > score_.getWpm() && !hurryUpShown_ &&
+        used > kHurryUpAfterSeconds) {
         hurryUpShown_ = true;
         present("Hurry Up!");
     }
+}
+
+void KXGameLayer::gameOver() {
+    if (over_) return;
+    over_ = true;
+    unschedule("updateWPM");
+    KXSoundController::getSharedInstance()->stopAllEffects();
+    engine::NotificationCenter::getInstance()->removeObserver(this, "GAME_OVER");
+    storeResults();
+    quill::Navigation::open(quill::screen::kLevelEnd);
+}
+
+void KXGameLayer::storeResults() {
+    auto* session = KXZSessionController::sharedInstence();
+    const int s = session->getCurrentStage();
+    const int l = session->getCurrentLevelNum();
+    const LevelResult result =
+        levelResult(score_, s, l, KXDBController::sharedInstence()->getLevelStars(s, l));
+    stars_ = result.stars;
+    if (result.won) KXSoundController::getSharedInstance()->playWinSound();
+    storeLevelResult(result);
 }

@@ -14,6 +14,8 @@
 #include "engine/scene/TextField.h"
 #include "game/GestureRecognizer.h"
 #include "game/KXHudLayer.h"
+#include "game/KXPausePopup.h"
+#include "game/LevelScore.h"
 
 class KXParagraph;
 
@@ -23,7 +25,7 @@ class KXParagraph;
 /// submits the word. When the paragraph is finished or the time budget runs out the results
 /// are stored and the level end screen replaces it.
 ///
-///     director->replaceScene(KXGameLayer::createScene());   // after applyPowerupLoadout()
+///     playCurrentLevel();   // game/PlayLevel.h: the loadout, then this scene
 class KXGameLayer : public engine::Layer,
                     public engine::TextFieldDelegate,
                     public KXHudDelegate,
@@ -69,9 +71,9 @@ public:
     void showParticle();
 
     /// Pause popup choices, also the tags of its buttons.
-    static constexpr int kPauseResume = 0;
-    static constexpr int kPauseReplay = 1;
-    static constexpr int kPauseHome = 2;
+    static constexpr int kPauseResume = KXPausePopup::kResume;
+    static constexpr int kPauseReplay = KXPausePopup::kReplay;
+    static constexpr int kPauseHome = KXPausePopup::kHome;
     /// Tags tests and replays find things by.
     static constexpr int kInputMenuTag = 5001;
     static constexpr int kTextFieldTag = 5002;
@@ -92,16 +94,18 @@ public:
     engine::ColorLayer* getParagraphPanel() const { return paragraphPanel_; }
     engine::ColorLayer* getPausePopup() const { return pausePopup_; }
     engine::Menu* getInputMenu() const { return menu_; }
-    float getTargetWpm() const { return targetWPM_; }
-    float getWpm() const { return wpm_; }
-    int getTotalSeconds() const { return totalSeconds_; }
-    int getRemainingSeconds() const { return remainingSeconds_; }
-    int getCorrectWords() const { return correctWords_; }
-    int getWrongWords() const { return wrongWords_; }
+    /// The run's figures: budget, seconds left, speed, words, streaks.
+    const LevelScore& getScore() const { return score_; }
+    float getTargetWpm() const { return score_.getTargetWpm(); }
+    float getWpm() const { return score_.getWpm(); }
+    int getTotalSeconds() const { return score_.getTotalSeconds(); }
+    int getRemainingSeconds() const { return score_.getRemainingSeconds(); }
+    int getCorrectWords() const { return score_.getCorrectWords(); }
+    int getWrongWords() const { return score_.getWrongWords(); }
     int getTotalWords() const { return totalWords_; }
-    int getStreak() const { return streak_; }
-    int getWellDoneCount() const { return wellDoneCount_; }
-    int getHotDamnCount() const { return hotDamnCount_; }
+    int getStreak() const { return score_.getStreak(); }
+    int getWellDoneCount() const { return score_.getWellDoneCount(); }
+    int getHotDamnCount() const { return score_.getHotDamnCount(); }
     int getStars() const { return stars_; }
     int getIntroductionIndex() const { return introductionIndex_; }
     bool isStarted() const { return started_; }
@@ -109,14 +113,13 @@ public:
     bool isJailShown() const { return jailShown_; }
     bool isOver() const { return over_; }
 
-protected:
+    /// Use create(); public for createAndInit.
     KXGameLayer() = default;
+
+protected:
     ~KXGameLayer() override;
 
 private:
-    /// The level's paragraph from "ParagraphText.plist"; empty (with a log line) when it
-    /// cannot be read.
-    std::vector<std::string> readParagraphWords(int stage, int level) const;
     /// A level without a paragraph cannot be played: the life goes back and the player
     /// returns to the stage selection.
     void abandonUnreadableLevel(int stage, int level);
@@ -127,8 +130,6 @@ private:
     void showProgress();
     void storeResults();
     void closePausePopup();
-    void addPauseButton(engine::Node* popup, engine::Menu* menu, int choice, const char* frame,
-                        const char* caption, float captionY, float buttonY, bool enabled);
 
     // Play loop.
     engine::Size winSize_;
@@ -136,28 +137,17 @@ private:
     KXParagraph* paragraph_ = nullptr;
     KXHudLayer* hud_ = nullptr;
     engine::Sprite* background_ = nullptr;
-    engine::Sprite* textBackground_ = nullptr;
-    int countdownValue_ = 2;
     engine::ColorLayer* paragraphPanel_ = nullptr;
     engine::Label* wpmLabel_ = nullptr;
     engine::Label* countdownLabel_ = nullptr;
+    int countdownValue_ = 2;
+    LevelScore score_{0, 0.0f};
+    int totalWords_ = 0;
     int stars_ = 0;
     bool hurryUpShown_ = false;
     bool started_ = false;
     bool countdownRunning_ = false;
-    float targetWPM_ = 0;
     long long startSecond_ = 0;
-    int remainingSeconds_ = 0;
-    int correctWords_ = 0;
-    float wpm_ = 0;
-    int totalSeconds_ = 0;
-    float jailThreshold_ = 0.85f;
-    int totalWords_ = 0;
-    int streak_ = 0;
-    int streakRewards_ = 0;
-    int wellDoneCount_ = 0;
-    int hotDamnCount_ = 0;
-    int wrongWords_ = 0;
     int introductionIndex_ = 0;
     engine::Menu* menu_ = nullptr;
     engine::RefPtr<GestureRecognizer> gestureRecognizer_;

@@ -23,7 +23,7 @@ void KXGameLayer::applyPowerUp(int type) {
             break;
         case kPowerupAutofill:
             if (!started_) startTypingClock();
-            ++correctWords_;
+            score_.wordTypedForThePlayer();
             textField_->setString("");
             paragraph_->applyPowerUp(kPowerupAutofill);
             // The last word ends the level inside the paragraph call.
@@ -81,7 +81,7 @@ void KXGameLayer::updateAnimationForbooster() {
     boosterLetterIndex_ = 0;
     ++boosterWordsDone_;
     if (paragraph_->checkForWord(word->c_str()) && !over_) {
-        ++correctWords_;
+        score_.wordTypedForThePlayer();
         showProgress();
     }
 }

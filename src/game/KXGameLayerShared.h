@@ -8,5 +8,7 @@ namespace level_detail {
 /// the next level while the old layer still exists; the old one must not release the new
 /// level's paragraph when it finally goes.
 KXGameLayer*& paragraphOwner();
+/// Releases the shared paragraph when `level` still owns it.
+void releaseParagraphIfOwner(KXGameLayer* level);
 
 }  // namespace level_detail

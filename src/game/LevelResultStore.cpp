@@ -1,0 +1,50 @@
+#include "game/LevelResultStore.h"
+
+#include <algorithm>
+
+#include "app/KXZSessionController.h"
+#include "data/GameShape.h"
+#include "data/KXDBController.h"
+#include "social/KXSocialAPIController.h"
+
+namespace {
+
+void storeStageSums(KXDBController& db) {
+    int allStars = 0;
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        int stageStars = 0;
+        float wpmSum = 0;
+        for (int level = 0; level < kLevelsPerStage; ++level) {
+            stageStars += db.getLevelStars(stage, level);
+            wpmSum += db.getLevelWpm(stage, level);
+        }
+        db.updateStageWpm(stage, wpmSum / kLevelsPerStage);
+        db.updateStageStars(stage, stageStars);
+        allStars += stageStars;
+    }
+    db.updateUserStars(allStars);
+}
+
+}  // namespace
+
+void storeLevelResult(const LevelResult& result) {
+    auto* session = KXZSessionController::sharedInstence();
+    auto& db = *KXDBController::sharedInstence();
+    const int s = result.stage, l = result.level;
+
+    db.updateLevelWpm(s, l, result.wpm);
+    session->lastRunAccuracy = result.accuracy;
+    if (!result.won) {
+        session->startUpdatingLives();
+    } else {
+        db.updateLevelStars(s, l, result.stars);
+        if (l < db.getNumberOfLevels(s) - 1) db.updateLevelStatus(s, l + 1, 1);
+        db.updateLives(std::min(db.getUserLives() + 1, KXZSessionController::kMaxLives));
+    }
+    db.updateUserCoins(db.getUserCoins() + result.coins);
+    session->lastRunCoins = result.coins;
+
+    storeStageSums(db);
+    db.updateLocalDataBase();
+    KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+/// The arithmetic of one run of a level, with no engine and no stores behind it: the level
+/// tells it what happens (a word accepted, typed by a powerup or refused, a second gone) and
+/// reads the figures back; at the end it turns them into the result to store.
+///
+///     LevelScore score(words, DifficultySchedule::targetWpm(stage, level));
+///     if (score.wordAccepted() == LevelScore::Reward::HotDamn) present("Hot Damn!");
+///     if (score.secondPassed()) gameOver();           // the budget ran out
+///     LevelResult result = score.result(stage, level, oldStars);
+class LevelScore {
+public:
+    /// What a streak earned with the word just accepted.
+    enum class Reward { None, WellDone, HotDamn };
+
+    /// A run of `words` words at `targetWpm` words a minute: the budget is the whole seconds
+    /// that takes.
+    LevelScore(int words, float targetWpm);
+
+    /// A typed word matched. Every fifth in a row gives a second (Well Done!); every second
+    /// such reward gives one more and turns the last Well Done into a Hot Damn.
+    Reward wordAccepted();
+    /// A word typed by a powerup: it counts, but builds no streak.
+    void wordTypedForThePlayer() { ++correctWords_; }
+    /// A submitted word that did not match: the streak starts over.
+    void wordRefused();
+    /// One second of the budget gone; true when none is left.
+    bool secondPassed();
+    /// Words a minute over `elapsedSeconds` (0 until a second has passed).
+    float measureWpm(long long elapsedSeconds);
+
+    /// Stars for the share of the budget left: none at 0, one above 0, two above a quarter,
+    /// three above two fifths (compared in double precision, so exactly 0.4f earns three).
+    static int starsForShareLeft(float shareLeft);
+    /// The coins a run earns without the first-time star bonus.
+    int runCoins() const;
+    /// Correct share of the words accepted; 0 when none was.
+    float accuracy() const;
+
+    int getTotalSeconds() const { return totalSeconds_; }
+    int getRemainingSeconds() const { return remainingSeconds_; }
+    /// Share of the budget used, kept within 0 to 1 (bonus seconds can make it negative).
+    float usedShare() const;
+    float getTargetWpm() const { return targetWpm_; }
+    float getWpm() const { return wpm_; }
+    int getCorrectWords() const { return correctWords_; }
+    int getWrongWords() const { return wrongWords_; }
+    int getStreak() const { return streak_; }
+    int getWellDoneCount() const { return wellDoneCount_; }
+    int getHotDamnCount() const { return hotDamnCount_; }
+
+private:
+    float targetWpm_;
+    int totalSeconds_;
+    int remainingSeconds_;
+    float wpm_ = 0;
+    int correctWords_ = 0;
+    int wrongWords_ = 0;
+    int streak_ = 0;
+    int streakRewards_ = 0;
+    int wellDoneCount_ = 0;
+    int hotDamnCount_ = 0;
+};
+
+/// What a finished level stores: its stage and level (from 0), the speed, the best stars now
+/// held (never fewer than before), whether it was won, the coins earned and the accuracy.
+struct LevelResult {
+    int stage = 0;
+    int level = 0;
+    float wpm = 0;
+    int stars = 0;
+    bool won = false;
+    int coins = 0;
+    float accuracy = 0;
+};
+
+/// The result of `score` for `stage`/`level`, whose best stars so far are `oldStars`: a win
+/// with more stars than before adds the first-time bonus, 33, 66 or 100 coins per star count
+/// times (stage + 1) times (level + 1).
+LevelResult levelResult(const LevelScore& score, int stage, int level, int oldStars);
