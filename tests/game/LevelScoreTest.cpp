@@ -1,0 +1,117 @@
+#include "game/LevelScore.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The scoring rules on their own, with figures worked out by hand.
+namespace {
+
+using Reward = LevelScore::Reward;
+
+TEST(LevelScore, TheBudgetIsTheWholeSecondsTheWordsTakeAtTheTargetSpeed) {
+    const struct {
+        int words;
+        float wpm;
+        int seconds;
+    } cases[] = {
+        {45, 15, 180},  // stage 1, level 2
+        {20, 10, 120},
+        {7, 13, 32},    // 32.3 s, truncated
+        {10, 0, 0},     // no speed: no budget
+    };
+    for (const auto& c : cases) {
+        const LevelScore score(c.words, c.wpm);
+        EXPECT_EQ(score.getTotalSeconds(), c.seconds) << c.words << " at " << c.wpm;
+        EXPECT_EQ(score.getRemainingSeconds(), c.seconds);
+    }
+}
+
+TEST(LevelScore, StreaksOfFiveEarnWellDoneThenHotDamnAndAMissStartsOver) {
+    LevelScore score(100, 20);  // 300 s
+    std::vector<Reward> rewards;
+    for (int i = 0; i < 20; ++i) rewards.push_back(score.wordAccepted());
+    std::vector<Reward> expected;
+    for (Reward r : {Reward::WellDone, Reward::HotDamn, Reward::WellDone, Reward::HotDamn}) {
+        expected.insert(expected.end(), 4, Reward::None);
+        expected.push_back(r);
+    }
+    EXPECT_EQ(rewards, expected);
+    EXPECT_EQ(score.getRemainingSeconds(), 300 + 1 + 2 + 1 + 2);
+    EXPECT_EQ(score.getWellDoneCount(), 2) << "a Hot Damn counts instead of its own Well Done";
+    EXPECT_EQ(score.getHotDamnCount(), 2);
+
+    for (int i = 0; i < 4; ++i) score.wordAccepted();
+    score.wordRefused();
+    EXPECT_EQ(score.getStreak(), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(score.wordAccepted(), Reward::None);
+    EXPECT_EQ(score.wordAccepted(), Reward::WellDone) << "a miss also resets the reward count";
+
+    score.wordTypedForThePlayer();
+    EXPECT_EQ(score.getStreak(), 0) << "a powerup's word counts but builds no streak";
+    EXPECT_EQ(score.getCorrectWords(), 30);
+}
+
+TEST(LevelScore, StarsChangeJustAboveZeroAQuarterAndTwoFifthsOfTheBudgetLeft) {
+    const struct {
+        float shareLeft;
+        int stars;
+    } cases[] = {
+        {-0.1f, 0}, {0.0f, 0}, {0.001f, 1}, {0.25f, 1}, {0.2501f, 2},
+        {0.39f, 2}, {0.4f, 3},  // 0.4f lies just above the double 0.4
+        {1.0f, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LevelScore::starsForShareLeft(c.shareLeft), c.stars) << c.shareLeft;
+}
+
+TEST(LevelScore, SpeedAccuracyAndTheShareUsedStayInRange) {
+    LevelScore score(10, 60);  // 10 s
+    EXPECT_EQ(score.measureWpm(0), 0) << "no speed before a second has passed";
+    EXPECT_EQ(score.accuracy(), 0) << "nothing accepted, nothing to be accurate about";
+    for (int i = 0; i < 5; ++i) score.wordAccepted();
+    score.wordRefused();
+    EXPECT_FLOAT_EQ(score.measureWpm(30), 10);
+    EXPECT_FLOAT_EQ(score.accuracy(), 4.0f / 5.0f);
+    EXPECT_FLOAT_EQ(score.usedShare(), 0) << "the Well Done second is not a negative share";
+    for (int i = 0; i < 10; ++i) score.secondPassed();
+    EXPECT_FLOAT_EQ(score.usedShare(), 0.9f);
+    EXPECT_TRUE(score.secondPassed()) << "the last second ends the run";
+    EXPECT_FLOAT_EQ(score.usedShare(), 1);
+}
+
+TEST(LevelResult, CoinsStarsAndTheFirstTimeBonus) {
+    // Stage 1, level 2: 45 words at 15 WPM, 180 s. Ten words in a row earn a Well Done and a
+    // Hot Damn: 3 bonus seconds and 25 + 5 + 10 coins.
+    auto run = [](int secondsUsed) {
+        LevelScore score(45, 15);
+        for (int i = 0; i < 10; ++i) score.wordAccepted();
+        score.wordRefused();
+        for (int i = 0; i < secondsUsed; ++i) score.secondPassed();
+        score.measureWpm(60);
+        return score;
+    };
+    const struct {
+        int secondsUsed, oldStars;
+        bool won;
+        int stars, coins;
+    } cases[] = {
+        {132, 0, true, 2, 40 + 66 * 6},   // 51 s of 180 left: two stars, first time
+        {132, 2, true, 2, 40},            // the same again: no bonus
+        {132, 3, true, 3, 40},            // fewer than the best: the best is kept
+        {20, 1, true, 3, 40 + 100 * 6},   // better than before: the new count's bonus
+        {183, 2, false, 0, 40},           // time ran out: a loss, no stars
+    };
+    for (const auto& c : cases) {
+        const LevelResult r = levelResult(run(c.secondsUsed), 1, 2, c.oldStars);
+        EXPECT_EQ(r.won, c.won) << c.secondsUsed << " s used, " << c.oldStars << " before";
+        EXPECT_EQ(r.stars, c.stars) << c.secondsUsed << " s used, " << c.oldStars << " before";
+        EXPECT_EQ(r.coins, c.coins) << c.secondsUsed << " s used, " << c.oldStars << " before";
+        EXPECT_EQ(r.stage, 1);
+        EXPECT_EQ(r.level, 2);
+        EXPECT_FLOAT_EQ(r.wpm, 10);
+        EXPECT_FLOAT_EQ(r.accuracy, 9.0f / 10.0f);
+    }
+}
+
+}  // namespace
