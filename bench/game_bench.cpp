@@ -161,7 +161,7 @@ void BM_WholeLevel(benchmark::State& state) {
             submitInOneFrame(harness, *word);
             ++frames;
         }
-        benchmark::DoNotOptimize(level->getCorrectWords());
+        benchmark::DoNotOptimize(level->getScore().getCorrectWords());
     }
     state.counters["hurdles"] = static_cast<double>(hurdles);
     state.counters["frames/level"] =

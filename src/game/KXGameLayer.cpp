@@ -6,7 +6,6 @@
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "data/KXDBController.h"
-#include "engine/action/FadeOut.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -15,8 +14,8 @@
 #include "engine/runtime/EventListenerKeyboard.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/DifficultySchedule.h"
+#include "game/KXCountdown.h"
 #include "game/KXGameAnimations.h"
-#include "game/KXGameLayerShared.h"
 #include "game/KXParagraph.h"
 #include "game/LevelLayout.h"
 #include "game/LevelResultStore.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr float kCountdownFontSize = 300;
 constexpr int kCountdownZ = 99999;
 constexpr float kParagraphMargin = 50;
 constexpr int kHurryUpAfterSeconds = 5;
@@ -40,21 +38,6 @@ std::size_t utf8Characters(const char* text, std::size_t length) {
 }
 
 }  // namespace
-
-namespace level_detail {
-
-KXGameLayer*& paragraphOwner() {
-    static KXGameLayer* owner = nullptr;
-    return owner;
-}
-
-void releaseParagraphIfOwner(KXGameLayer* level) {
-    if (paragraphOwner() != level) return;
-    KXParagraph::releaseParagraph();
-    paragraphOwner() = nullptr;
-}
-
-}  // namespace level_detail
 
 engine::RefPtr<engine::Scene> KXGameLayer::createScene() {
     // A level that fails to build still yields a scene, only an empty one: every caller hands
@@ -77,9 +60,8 @@ KXGameLayer::~KXGameLayer() {
     // A finished level stopped its effects at game over and then started the win sound, which
     // must play out over the level end; only a level left early still has effects to stop.
     if (!over_) KXSoundController::getSharedInstance()->stopAllEffects();
-    // A replay from the pause popup hands the paragraph to the next level before this layer
-    // goes; only the layer that still owns it may release it.
-    level_detail::releaseParagraphIfOwner(this);
+    // A replay from the pause popup hands the paragraph on before this layer goes.
+    if (KXParagraph::isSharedInstance(paragraph_)) KXParagraph::releaseParagraph();
     unscheduleAllCallbacks();
     if (textField_) {
         textField_->setDelegate(nullptr);
@@ -141,7 +123,6 @@ void KXGameLayer::addGameLayerItems() {
     textField_ = layout.textField;
 
     paragraph_ = KXParagraph::getSharedInstance();
-    level_detail::paragraphOwner() = this;
     addChild(paragraph_);
     const std::vector<std::string> words = readParagraphWords(s, l);
     paragraphMissing_ = words.empty();
@@ -188,26 +169,17 @@ void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
 }
 
 void KXGameLayer::startCounting() {
-    auto label = engine::Label::create("3", "Arial", kCountdownFontSize);
-    label->setColor(engine::Color3B::WHITE);
-    label->setPosition(winSize_.width / 2, winSize_.height / 2);
-    countdownLabel_ = label.get();
+    auto countdown = KXCountdown::create(winSize_);
+    countdownLabel_ = countdown.get();
     addChild(countdownLabel_, kCountdownZ, kCountdownLabelTag);
     countdownRunning_ = true;
     schedule([this](float) { updateStartCounter(); }, "updateStartCounter", 1.0f, 3, 1.0f);
 }
 
 void KXGameLayer::updateStartCounter() {
-    if (countdownValue_ > 0) {
-        countdownLabel_->setString(std::to_string(countdownValue_));
-    } else if (countdownValue_ == 0) {
-        unschedule("updateStartCounter");
-        countdownLabel_->setString("GO!");
-        countdownLabel_->runAction(engine::FadeOut::create(0.2f));
-        startGame();
-    }
-    reorderChild(countdownLabel_, kCountdownZ);
-    --countdownValue_;
+    if (!countdownLabel_->advance()) return;
+    unschedule("updateStartCounter");
+    startGame();
 }
 
 void KXGameLayer::startGame() {

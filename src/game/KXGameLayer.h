@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextField.h"
 #include "game/GestureRecognizer.h"
+#include "game/KXCountdown.h"
 #include "game/KXHudLayer.h"
 #include "game/KXPausePopup.h"
 #include "game/LevelScore.h"
@@ -90,22 +91,13 @@ public:
     KXHudLayer* getHud() const { return hud_; }
     engine::TextField* getTextField() const { return textField_; }
     engine::Label* getWpmLabel() const { return wpmLabel_; }
-    engine::Label* getCountdownLabel() const { return countdownLabel_; }
+    KXCountdown* getCountdownLabel() const { return countdownLabel_; }
     engine::ColorLayer* getParagraphPanel() const { return paragraphPanel_; }
     engine::ColorLayer* getPausePopup() const { return pausePopup_; }
     engine::Menu* getInputMenu() const { return menu_; }
     /// The run's figures: budget, seconds left, speed, words, streaks.
     const LevelScore& getScore() const { return score_; }
-    float getTargetWpm() const { return score_.getTargetWpm(); }
-    float getWpm() const { return score_.getWpm(); }
-    int getTotalSeconds() const { return score_.getTotalSeconds(); }
-    int getRemainingSeconds() const { return score_.getRemainingSeconds(); }
-    int getCorrectWords() const { return score_.getCorrectWords(); }
-    int getWrongWords() const { return score_.getWrongWords(); }
     int getTotalWords() const { return totalWords_; }
-    int getStreak() const { return score_.getStreak(); }
-    int getWellDoneCount() const { return score_.getWellDoneCount(); }
-    int getHotDamnCount() const { return score_.getHotDamnCount(); }
     int getStars() const { return stars_; }
     int getIntroductionIndex() const { return introductionIndex_; }
     bool isStarted() const { return started_; }
@@ -139,8 +131,7 @@ private:
     engine::Sprite* background_ = nullptr;
     engine::ColorLayer* paragraphPanel_ = nullptr;
     engine::Label* wpmLabel_ = nullptr;
-    engine::Label* countdownLabel_ = nullptr;
-    int countdownValue_ = 2;
+    KXCountdown* countdownLabel_ = nullptr;
     LevelScore score_{0, 0.0f};
     int totalWords_ = 0;
     int stars_ = 0;

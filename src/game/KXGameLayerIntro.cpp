@@ -2,9 +2,9 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
-#include "engine/action/MoveBy.h"
 #include "engine/service/SettingsStore.h"
 #include "game/KXGameLayer.h"
+#include "game/LevelEffects.h"
 #include "game/StageAtmosphere.h"
 
 namespace {
@@ -17,14 +17,7 @@ void KXGameLayer::activateJail(float duration) {
     if (jailShown_) return;
     jailShown_ = true;
     KXSoundController::getSharedInstance()->playTimerSound();
-    auto jail = engine::Sprite::create("jail.png");
-    const float H = winSize_.height;
-    if (jail->getContentSize().height > 0) jail->setScaleY(H / jail->getContentSize().height);
-    const float height = jail->getContentSize().height * jail->getScaleY();
-    jail->setPosition(winSize_.width / 2, H + height / 2);
-    addChild(jail.get(), kJailZ, kJailTag);
-    // Decoration only: bonus seconds earned later neither stop nor slow the bars.
-    jail->runAction(engine::MoveBy::create(duration, {0, -H}));
+    level_effects::dropJail(this, winSize_, duration, kJailZ, kJailTag);
 }
 
 void KXGameLayer::showTutorial() {

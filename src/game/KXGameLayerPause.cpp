@@ -3,7 +3,7 @@
 #include "data/KXDBController.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/KXGameLayer.h"
-#include "game/KXGameLayerShared.h"
+#include "game/KXParagraph.h"
 #include "game/KXPausePopup.h"
 #include "game/PlayLevel.h"
 
@@ -58,7 +58,7 @@ void KXGameLayer::pauseMenuCallback(int choice) {
             KXSoundController::getSharedInstance()->stopAllEffects();
             over_ = true;
             removeFromParentAndCleanup(true);
-            level_detail::releaseParagraphIfOwner(this);
+            if (KXParagraph::isSharedInstance(paragraph_)) KXParagraph::releaseParagraph();
             playCurrentLevel();
             break;
         }

@@ -1,9 +1,8 @@
 #include "engine/action/FadeOut.h"
-#include "engine/action/MoveBy.h"
-#include "engine/action/Sequence.h"
 #include "engine/runtime/Director.h"
 #include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
+#include "game/LevelEffects.h"
 #include "game/PowerupType.h"
 
 namespace {
@@ -87,27 +86,10 @@ void KXGameLayer::updateAnimationForbooster() {
 }
 
 void KXGameLayer::applyBombBooster() {
-    const float W = winSize_.width, H = winSize_.height;
-    const engine::Vec2 moves[] = {{0.05f * W, 0.08f * H},  {-0.05f * W, 0.08f * H},
-                                  {0.03f * W, 0.05f * H},  {-0.03f * W, 0.05f * H},
-                                  {0.01f * W, 0.02f * H},  {-0.01f * W, 0.02f * H}};
     hud_->dissabelHudLayer();
-    std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
-    for (const engine::Vec2& move : moves) {
-        auto out = engine::MoveBy::create(kBombStep, move);
-        steps.push_back(out);
-        steps.push_back(out->reverse());
-    }
-    runAction(engine::Sequence::create(steps));
-
     paragraph_->applyBombBooster();
-
     if (boosterOverlay_) boosterOverlay_->removeFromParentAndCleanup(true);
-    auto flash = engine::ColorLayer::create({255, 255, 255, 255}, W, H);
-    flash->setPosition(0, 0);
-    boosterOverlay_ = flash.get();
-    addChild(boosterOverlay_, 0, kBoosterOverlayTag);
-    boosterOverlay_->runAction(engine::FadeOut::create(12 * kBombStep));
+    boosterOverlay_ = level_effects::shakeAndFlash(this, winSize_, kBombStep, kBoosterOverlayTag);
     scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted", 12 * kBombStep);
 }
 
@@ -123,12 +105,7 @@ void KXGameLayer::applyTimeFreezer() {
     unschedule("updateWPM");
     scheduleOnce([this](float) { removeTimeFreezer(); }, "removeTimeFreezer", kFreezeSeconds);
     if (freezerSprite_) freezerSprite_->removeFromParentAndCleanup(true);
-    auto sprite = engine::Sprite::create("timeFreezer.png");
-    sprite->setPosition(winSize_.width / 2, winSize_.height / 2);
-    if (sprite->getContentSize().height > 0)
-        sprite->setScaleY(winSize_.height / sprite->getContentSize().height);
-    freezerSprite_ = sprite.get();
-    addChild(freezerSprite_, 0, kFreezerTag);
+    freezerSprite_ = level_effects::showFrost(this, winSize_, kFreezerTag);
     startSecond_ += static_cast<long long>(kFreezeSeconds);
 }
 

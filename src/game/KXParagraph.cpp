@@ -34,6 +34,10 @@ void KXParagraph::releaseParagraph() {
     instance.reset();
 }
 
+bool KXParagraph::isSharedInstance(const KXParagraph* paragraph) {
+    return paragraph && sharedParagraph().get() == paragraph;
+}
+
 engine::RefPtr<KXParagraph> KXParagraph::create() {
     engine::RefPtr<KXParagraph> paragraph(new KXParagraph);
     paragraph->init();

@@ -32,6 +32,9 @@ public:
     static KXParagraph* getSharedInstance();
     /// Forgets the instance; the next getSharedInstance() builds a fresh paragraph.
     static void releaseParagraph();
+    /// Whether `paragraph` is the current instance: a level built while an older one still
+    /// exists (a replay from the pause popup) has taken its place.
+    static bool isSharedInstance(const KXParagraph* paragraph);
 
     /// Takes the level's words as they are (already split) and makes their labels.
     void setParagraphText(const std::vector<std::string>& words);

@@ -82,12 +82,12 @@ TEST_F(GameLayerIntro, TheJailFallsOverTheLastFifteenPercentOfAHundredSecondBudg
     std::vector<std::string> levels(12, words(25));  // stage 1, level 2: 25 words at 15 WPM
     writeParagraphs(1, levels);
     KXGameLayer* level = playLevel(1, 2);
-    ASSERT_EQ(level->getTotalSeconds(), 100);
+    ASSERT_EQ(level->getScore().getTotalSeconds(), 100);
 
-    while (level->getTotalSeconds() - level->getRemainingSeconds() < 84) h.step();
+    while (level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds() < 84) h.step();
     h.stepSeconds(0.5);
     EXPECT_EQ(level->getChildByTag(KXGameLayer::kJailTag), nullptr);
-    while (level->getTotalSeconds() - level->getRemainingSeconds() < 85) h.step();
+    while (level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds() < 85) h.step();
     engine::Node* jail = level->getChildByTag(KXGameLayer::kJailTag);
     ASSERT_NE(jail, nullptr);
     bool timerSound = false;

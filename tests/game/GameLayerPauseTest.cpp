@@ -63,16 +63,16 @@ TEST_F(GameLayerPause, TimeInThePopupKeepsTheBudgetButLowersTheSpeed) {
     h.stepSeconds(1.9);
     ASSERT_TRUE(h.tap(level->getHud()->getPauseItem()));
     ASSERT_NE(level->getPausePopup(), nullptr);
-    const int remaining = level->getRemainingSeconds();
+    const int remaining = level->getScore().getRemainingSeconds();
     h.stepSeconds(20);
-    EXPECT_EQ(level->getRemainingSeconds(), remaining);
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining);
 
     ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseResume)));
     EXPECT_EQ(level->getPausePopup(), nullptr);
     h.stepSeconds(1.0);
-    EXPECT_EQ(level->getRemainingSeconds(), remaining - 1);
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining - 1);
     // 3 words over the 23 wall-clock seconds since typing started.
-    EXPECT_NEAR(level->getWpm(), 3.0f / (23.0f / 60.0f), 0.01);
+    EXPECT_NEAR(level->getScore().getWpm(), 3.0f / (23.0f / 60.0f), 0.01);
 }
 
 TEST_F(GameLayerPause, WithNoLivesReplayIsGreyedAndInertWhileResumeAndHomeWork) {
@@ -121,7 +121,7 @@ TEST_F(GameLayerPause, ReplayStartsTheSameLevelAfreshForAnotherLife) {
     EXPECT_EQ(session().getPowerUpInCurrentSession()[0], 1) << "the loadout is applied again";
     finishCountdown();
     typeCurrentWords(again, 1);
-    EXPECT_EQ(again->getCorrectWords(), 1);
+    EXPECT_EQ(again->getScore().getCorrectWords(), 1);
     EXPECT_EQ(db().getLevelStars(0, 0), 0);
 }
 

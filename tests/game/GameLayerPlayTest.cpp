@@ -12,9 +12,9 @@ protected:
     /// Autofills everything left once `remaining` seconds of the budget are left; gives the
     /// speed shown just before.
     float finishWith(KXGameLayer* level, int remaining) {
-        while (level->getRemainingSeconds() > remaining) h.step();
-        EXPECT_EQ(level->getRemainingSeconds(), remaining);
-        const float wpm = level->getWpm();
+        while (level->getScore().getRemainingSeconds() > remaining) h.step();
+        EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining);
+        const float wpm = level->getScore().getWpm();
         const int left = level->getParagraph()->getNumberOfRemainingWords();
         for (int i = 0; i < left; ++i) level->applyPowerUp(1);
         return wpm;
@@ -53,9 +53,9 @@ TEST_F(GameLayerPlay, TargetSpeedAndTimeBudgetFollowStageAndLevel) {
         writeParagraphs(c.stage, levels);
         KXGameLayer* level = playLevel(c.stage, c.level);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->getTargetWpm(), c.target) << c.stage << "/" << c.level;
+        EXPECT_EQ(level->getScore().getTargetWpm(), c.target) << c.stage << "/" << c.level;
         EXPECT_EQ(level->getTotalWords(), c.words);
-        EXPECT_EQ(level->getTotalSeconds(), c.seconds) << c.stage << "/" << c.level;
+        EXPECT_EQ(level->getScore().getTotalSeconds(), c.seconds) << c.stage << "/" << c.level;
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(GameLayerPlay, OnlySingleCharactersAreTypedAndASpaceSubmits) {
     EXPECT_EQ(field->getString(), "café");
     h.typeText(" ");
     EXPECT_EQ(field->getString(), "") << "accepted words clear the field";
-    EXPECT_EQ(level->getCorrectWords(), 1);
+    EXPECT_EQ(level->getScore().getCorrectWords(), 1);
     EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "au");
 }
 
@@ -116,40 +116,40 @@ TEST_F(GameLayerPlay, AWrongWordBuzzesTurnsRedAndStaysForCorrection) {
     EXPECT_TRUE(soundPlayed("wrongBuz"));
     EXPECT_EQ(field->getString(), "w9");
     EXPECT_EQ(field->getTextColor(), (engine::Color4B{255, 0, 0, 255}));
-    EXPECT_EQ(level->getWrongWords(), 1);
+    EXPECT_EQ(level->getScore().getWrongWords(), 1);
 
     h.deleteBackward();
     EXPECT_EQ(field->getString(), "w");
     h.typeText("1");
     EXPECT_EQ(field->getTextColor(), (engine::Color4B{255, 255, 255, 255}));
     h.typeText(" ");
-    EXPECT_EQ(level->getCorrectWords(), 1);
+    EXPECT_EQ(level->getScore().getCorrectWords(), 1);
 
     h.typeText(" ");  // an empty field is a wrong word too
-    EXPECT_EQ(level->getWrongWords(), 2);
+    EXPECT_EQ(level->getScore().getWrongWords(), 2);
 }
 
 TEST_F(GameLayerPlay, StreaksOfFiveAddASecondAndTenAddAnotherWithHotDamn) {
     writeParagraphs(0, {words(30)});
     KXGameLayer* level = playLevel();
-    const int start = level->getRemainingSeconds();
+    const int start = level->getScore().getRemainingSeconds();
 
     typeCurrentWords(level, 4);
     submit("oops");  // four correct then a wrong one: no reward, the count restarts
     clearField(level);
     typeCurrentWords(level, 4);
-    EXPECT_EQ(level->getWellDoneCount(), 0);
-    EXPECT_EQ(level->getRemainingSeconds(), start);
+    EXPECT_EQ(level->getScore().getWellDoneCount(), 0);
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), start);
 
     typeCurrentWords(level, 1);
-    EXPECT_EQ(level->getWellDoneCount(), 1);
-    EXPECT_EQ(level->getRemainingSeconds(), start + 1);
+    EXPECT_EQ(level->getScore().getWellDoneCount(), 1);
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), start + 1);
     EXPECT_NE(h.findLabel("Well Done!"), nullptr);
 
     typeCurrentWords(level, 5);
-    EXPECT_EQ(level->getHotDamnCount(), 1);
-    EXPECT_EQ(level->getWellDoneCount(), 1) << "the tenth word's Well Done becomes Hot Damn";
-    EXPECT_EQ(level->getRemainingSeconds(), start + 3);
+    EXPECT_EQ(level->getScore().getHotDamnCount(), 1);
+    EXPECT_EQ(level->getScore().getWellDoneCount(), 1) << "the tenth word's Well Done becomes Hot Damn";
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), start + 3);
     EXPECT_NE(h.findLabel("Hot Damn!"), nullptr);
 }
 
@@ -158,9 +158,9 @@ TEST_F(GameLayerPlay, EverySecondTheSpeedIsMeasuredAndTheBudgetShrinks) {
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 3);
     h.stepSeconds(2.9);
-    EXPECT_EQ(level->getRemainingSeconds(), 117);
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), 117);
     // 3 words in 3 seconds of typing.
-    EXPECT_FLOAT_EQ(level->getWpm(), 60.0f);
+    EXPECT_FLOAT_EQ(level->getScore().getWpm(), 60.0f);
     EXPECT_EQ(level->getWpmLabel()->getString(), "60.00");
 }
 
@@ -197,13 +197,13 @@ TEST_F(GameLayerPlay, TheWorkedExampleStoresEveryResult) {
     db().updateLives(3);
     const int coinsBefore = db().getUserCoins();
     KXGameLayer* level = playLevel(1, 2);
-    ASSERT_EQ(level->getTotalSeconds(), 180);
+    ASSERT_EQ(level->getScore().getTotalSeconds(), 180);
     typeCurrentWords(level, 5);
     submit("nope");
     clearField(level);
     typeCurrentWords(level, 5);
-    ASSERT_EQ(level->getWellDoneCount(), 2);
-    ASSERT_EQ(level->getHotDamnCount(), 0);
+    ASSERT_EQ(level->getScore().getWellDoneCount(), 2);
+    ASSERT_EQ(level->getScore().getHotDamnCount(), 0);
     h.stepSeconds(30);
     const float wpmBeforeEnd = finishWith(level, 50);
 

@@ -24,11 +24,11 @@ TEST_F(GameLayerPowerups, AutofillTypesTheCurrentWordOutsideTheStreak) {
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 4);
     level->applyPowerUp(kPowerupAutofill);
-    EXPECT_EQ(level->getCorrectWords(), 5);
+    EXPECT_EQ(level->getScore().getCorrectWords(), 5);
     EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "w6");
-    EXPECT_EQ(level->getStreak(), 4);
+    EXPECT_EQ(level->getScore().getStreak(), 4);
     typeCurrentWords(level, 1);
-    EXPECT_EQ(level->getWellDoneCount(), 1) << "the fifth typed word in a row earns it";
+    EXPECT_EQ(level->getScore().getWellDoneCount(), 1) << "the fifth typed word in a row earns it";
 }
 
 TEST_F(GameLayerPowerups, AutofillOnTheLastWordEndsTheLevelWithThatWordCounted) {
@@ -73,13 +73,13 @@ TEST_F(GameLayerPowerups, TheWordBoosterTypesLetterByLetterAndSubmits) {
     }
     // The seventh tick submitted the six-letter word.
     EXPECT_EQ(level->getTextField()->getString(), "");
-    EXPECT_EQ(level->getCorrectWords(), 1);
+    EXPECT_EQ(level->getScore().getCorrectWords(), 1);
     EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "gh");
 
     // Five words: 7 + 3 * 4 = 19 ticks (the last at 1.8 s); the HUD comes back at 2.0 s.
     h.stepSeconds(1.25);
-    EXPECT_EQ(level->getCorrectWords(), 5);
-    EXPECT_EQ(level->getStreak(), 0);
+    EXPECT_EQ(level->getScore().getCorrectWords(), 5);
+    EXPECT_EQ(level->getScore().getStreak(), 0);
     h.stepSeconds(0.1);
     EXPECT_FALSE(hudEnabled(level));
     h.stepSeconds(0.1);
@@ -131,7 +131,7 @@ TEST_F(GameLayerPowerups, TheBombClearsEveryHurdleEvenAfterAScissor) {
     EXPECT_EQ(level->getChildByTag(KXGameLayer::kBoosterOverlayTag), nullptr);
     EXPECT_EQ(level->getPosition(), (engine::Vec2{0, 0})) << "the jolts end where they began";
     typeCurrentWords(level, 1);
-    EXPECT_EQ(level->getCorrectWords(), 3);
+    EXPECT_EQ(level->getScore().getCorrectWords(), 3);
 }
 
 TEST_F(GameLayerPowerups, TheTimeFreezerStopsTheClockAndTheSpeedForTenSeconds) {
@@ -139,16 +139,16 @@ TEST_F(GameLayerPowerups, TheTimeFreezerStopsTheClockAndTheSpeedForTenSeconds) {
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 3);
     h.stepSeconds(1.95);
-    const int remaining = level->getRemainingSeconds();
+    const int remaining = level->getScore().getRemainingSeconds();
     level->applyPowerUp(kPowerupFreeze);
     ASSERT_NE(level->getChildByTag(KXGameLayer::kFreezerTag), nullptr);
 
     h.stepSeconds(10.0);
-    EXPECT_EQ(level->getRemainingSeconds(), remaining);
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining);
     h.stepSeconds(2.5);
-    EXPECT_EQ(level->getRemainingSeconds(), remaining - 2);
-    const int used = level->getTotalSeconds() - level->getRemainingSeconds();
-    EXPECT_FLOAT_EQ(level->getWpm(), 3.0f / (static_cast<float>(used) / 60.0f))
+    EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining - 2);
+    const int used = level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds();
+    EXPECT_FLOAT_EQ(level->getScore().getWpm(), 3.0f / (static_cast<float>(used) / 60.0f))
         << "as if the frozen seconds had not passed";
     EXPECT_EQ(level->getChildByTag(KXGameLayer::kFreezerTag)->getDisplayedOpacity(), 0);
 }

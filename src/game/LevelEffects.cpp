@@ -1,0 +1,60 @@
+#include "game/LevelEffects.h"
+
+#include <vector>
+
+#include "engine/action/FadeOut.h"
+#include "engine/action/MoveBy.h"
+#include "engine/action/Sequence.h"
+
+namespace level_effects {
+
+namespace {
+
+/// A picture scaled on the vertical axis only to the screen's height, centred.
+engine::RefPtr<engine::Sprite> fullHeight(const char* file, engine::Size win) {
+    auto sprite = engine::Sprite::create(file);
+    if (sprite->getContentSize().height > 0)
+        sprite->setScaleY(win.height / sprite->getContentSize().height);
+    sprite->setPosition(win.width / 2, win.height / 2);
+    return sprite;
+}
+
+}  // namespace
+
+engine::Sprite* dropJail(engine::Node* level, engine::Size win, float duration, int z, int tag) {
+    auto jail = fullHeight("jail.png", win);
+    const float height = jail->getContentSize().height * jail->getScaleY();
+    jail->setPosition(win.width / 2, win.height + height / 2);
+    level->addChild(jail.get(), z, tag);
+    // Decoration only: bonus seconds earned later neither stop nor slow the bars.
+    jail->runAction(engine::MoveBy::create(duration, {0, -win.height}));
+    return jail.get();
+}
+
+engine::ColorLayer* shakeAndFlash(engine::Node* level, engine::Size win, float step, int tag) {
+    const float W = win.width, H = win.height;
+    const engine::Vec2 moves[] = {{0.05f * W, 0.08f * H},  {-0.05f * W, 0.08f * H},
+                                  {0.03f * W, 0.05f * H},  {-0.03f * W, 0.05f * H},
+                                  {0.01f * W, 0.02f * H},  {-0.01f * W, 0.02f * H}};
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
+    for (const engine::Vec2& move : moves) {
+        auto out = engine::MoveBy::create(step, move);
+        steps.push_back(out);
+        steps.push_back(out->reverse());
+    }
+    level->runAction(engine::Sequence::create(steps));
+
+    auto flash = engine::ColorLayer::create({255, 255, 255, 255}, W, H);
+    flash->setPosition(0, 0);
+    level->addChild(flash.get(), 0, tag);
+    flash->runAction(engine::FadeOut::create(12 * step));
+    return flash.get();
+}
+
+engine::Sprite* showFrost(engine::Node* level, engine::Size win, int tag) {
+    auto frost = fullHeight("timeFreezer.png", win);
+    level->addChild(frost.get(), 0, tag);
+    return frost.get();
+}
+
+}  // namespace level_effects
