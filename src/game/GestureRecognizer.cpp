@@ -44,6 +44,12 @@ void GestureRecognizer::setTouchRect(engine::Vec2 origin, float width, float hei
     height_ = height;
 }
 
+void GestureRecognizer::detachFromNode(engine::Node* node) {
+    delegate_ = nullptr;
+    if (node)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(node);
+}
+
 void GestureRecognizer::addTouchListenersToNode(engine::Node* node) {
     if (!node) {
         engine::log("GestureRecognizer: no node to listen on");

@@ -30,6 +30,10 @@ public:
     /// Listens at `node`'s scene-graph priority; touches are not swallowed.
     void addTouchListenersToNode(engine::Node* node);
     void setDelegate(GestureDelegate* delegate) { delegate_ = delegate; }
+    /// Stops listening on `node` and reporting. The node's listener holds the recognizer too;
+    /// its owner lets it go here, while it still holds one, so the recognizer never dies
+    /// inside the dispatcher's sweep.
+    void detachFromNode(engine::Node* node);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "data/KXDBController.h"
-#include "engine/backend/InputEvent.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerKeyboard.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXCountdown.h"
@@ -40,11 +39,7 @@ std::size_t utf8Characters(const char* text, std::size_t length) {
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXGameLayer::createScene() {
-    // A level that fails to build still yields a scene, only an empty one: every caller hands
-    // the result straight to replaceScene.
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer.get());
-    return scene;
+    return quill::sceneOf<KXGameLayer>();
 }
 
 engine::RefPtr<KXGameLayer> KXGameLayer::create() {
@@ -52,9 +47,7 @@ engine::RefPtr<KXGameLayer> KXGameLayer::create() {
 }
 
 KXGameLayer::~KXGameLayer() {
-    auto* notifications = engine::NotificationCenter::getInstance();
-    notifications->removeObserver(this, "BACK");
-    notifications->removeObserver(this, "GAME_OVER");
+    // The engine drops this layer's observers and listeners as it goes.
     KXSocialAPIController::getSharedInstance()->nullifyDelegate();
     engine::logVerbose("KXGameLayer: destroyed");
     // A finished level stopped its effects at game over and then started the win sound, which
@@ -67,14 +60,7 @@ KXGameLayer::~KXGameLayer() {
         textField_->setDelegate(nullptr);
         textField_->detachWithIME();
     }
-    if (gestureRecognizer_) {
-        gestureRecognizer_->setDelegate(nullptr);
-        // The background's touch listener holds the recognizer too; let it go while this
-        // layer still holds one, so the recognizer never dies inside the dispatcher's sweep.
-        if (background_)
-            engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(
-                background_);
-    }
+    if (gestureRecognizer_) gestureRecognizer_->detachFromNode(background_);
     if (hud_) hud_->setHudDelegate(nullptr);
 }
 
@@ -82,15 +68,11 @@ bool KXGameLayer::init() {
     if (!engine::Layer::init()) return false;
     auto* director = engine::Director::getInstance();
     auto* notifications = engine::NotificationCenter::getInstance();
-    auto keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](int code, engine::Event*) {
-        if (code == engine::kKeyCodeBack)
-            engine::NotificationCenter::getInstance()->postNotification("BACK");
-    };
     auto backKeyNode = engine::Node::create();
     backKeyNode_ = backKeyNode.get();
     addChild(backKeyNode_);
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, backKeyNode_);
+    quill::onBackKey(backKeyNode_,
+                     [] { engine::NotificationCenter::getInstance()->postNotification("BACK"); });
     notifications->addObserver(this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
 
     KXZSessionController::sharedInstence()->addToScene(this);

@@ -16,6 +16,7 @@
 #include "game/KXCountdown.h"
 #include "game/KXHudLayer.h"
 #include "game/KXPausePopup.h"
+#include "game/KXWordBooster.h"
 #include "game/LevelScore.h"
 
 class KXParagraph;
@@ -153,8 +154,7 @@ private:
     // Powerups.
     engine::ColorLayer* boosterOverlay_ = nullptr;
     engine::Sprite* freezerSprite_ = nullptr;
-    int boosterWordsDone_ = 0;
-    int boosterLetterIndex_ = 0;
+    KXWordBooster booster_;
 
     // Pause.
     engine::ColorLayer* pausePopup_ = nullptr;

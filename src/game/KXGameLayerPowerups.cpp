@@ -48,16 +48,10 @@ void KXGameLayer::applyPowerUp(int type) {
 }
 
 void KXGameLayer::applyWordBooster(int count) {
-    boosterWordsDone_ = 0;
-    boosterLetterIndex_ = 0;
-    unsigned ticks = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto word = paragraph_->getWordAtIndex(i);
-        if (!word) break;
-        ticks += static_cast<unsigned>(word->size()) + 1;
-    }
+    const unsigned ticks = KXWordBooster::ticksFor(*paragraph_, count);
     // Nothing left to type (the level is already over): leave the HUD as it is.
     if (ticks == 0) return;
+    booster_.restart();
     hud_->dissabelHudLayer();
     // The first letter shows at once; the other ticks - 1 follow one every 0.1 s.
     updateAnimationForbooster();
@@ -69,17 +63,8 @@ void KXGameLayer::applyWordBooster(int count) {
 
 void KXGameLayer::updateAnimationForbooster() {
     if (over_) return;
-    const auto word = paragraph_->getCurrentWordText();
-    if (!word) return;
-    if (boosterLetterIndex_ < static_cast<int>(word->size())) {
-        textField_->setString(word->substr(0, static_cast<std::size_t>(boosterLetterIndex_) + 1));
-        ++boosterLetterIndex_;
-        return;
-    }
-    textField_->setString("");
-    boosterLetterIndex_ = 0;
-    ++boosterWordsDone_;
-    if (paragraph_->checkForWord(word->c_str()) && !over_) {
+    // The last word ends the level inside the paragraph call, uncounted.
+    if (booster_.typeNextLetter(*paragraph_, *textField_) && !over_) {
         score_.wordTypedForThePlayer();
         showProgress();
     }

@@ -76,7 +76,7 @@ void KXHudLayer::addPowerUpMenu() {
 
     std::vector<engine::RefPtr<engine::MenuItem>> items;
     const int* entries = session->getPowerUpInCurrentSession();
-    const int count = entries ? session->getNumberOfPowerUpsinCurrentSession() : 0;
+    const int count = powerupSetSize();
     for (int i = 0; i < count; ++i) {
         const int type = entries[i];
         if (type < kFirstPowerupType || type > kLastPowerupType) {
@@ -245,6 +245,32 @@ void KXHudLayer::dissabelHudLayer() {
 void KXHudLayer::enableHudLayer() {
     if (powerupMenu_) powerupMenu_->setEnabled(true);
     if (pauseMenu_) pauseMenu_->setEnabled(true);
+}
+
+int KXHudLayer::powerupSetSize() {
+    auto* session = KXZSessionController::sharedInstence();
+    return session->getPowerUpInCurrentSession() ? session->getNumberOfPowerUpsinCurrentSession()
+                                                 : 0;
+}
+
+int KXHudLayer::showIntroductionFrom(int index) {
+    const int* entries = KXZSessionController::sharedInstence()->getPowerUpInCurrentSession();
+    const int count = powerupSetSize();
+    auto removePicture = [this, entries](int i) {
+        if (engine::Node* picture = getChildByTag(entries[i]))
+            picture->removeFromParentAndCleanup(true);
+    };
+    for (; index < count; ++index) {
+        if (index > 0) removePicture(index - 1);
+        const int type = entries[index];
+        if (engine::Node* picture = getChildByTag(type)) {
+            engine::SettingsStore::getInstance()->setBoolForKey(std::to_string(type), true);
+            picture->setVisible(true);
+            return index;
+        }
+    }
+    if (count > 0) removePicture(count - 1);
+    return count;
 }
 
 bool KXHudLayer::isHudEnabled() const {

@@ -58,6 +58,14 @@ public:
     void enableHudLayer();
     /// Whether the buttons take touches (both menus move together).
     bool isHudEnabled() const;
+
+    /// The powerup introduction, one picture at a time: shows the picture of the first entry of
+    /// the level's powerup set from `index` on that has one (marking that powerup introduced in
+    /// the settings) and removes the picture before it. Returns the index shown, or the set's
+    /// size once none is left, the last picture then removed too.
+    int showIntroductionFrom(int index);
+    /// Entries in the level's powerup set.
+    static int powerupSetSize();
     /// Opens the offer window of every single-use button.
     void startDeactivatingTypeTwoPowerups();
 

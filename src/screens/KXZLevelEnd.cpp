@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/KXSoundController.h"
+#include "app/BackKey.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "app/KXZSessionController.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
@@ -44,9 +46,7 @@ engine::RefPtr<engine::Sprite> addSprite(engine::Node* parent, const char* frame
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZLevelEnd::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer.get());
-    return scene;
+    return quill::sceneOf<KXZLevelEnd>();
 }
 
 engine::RefPtr<KXZLevelEnd> KXZLevelEnd::create() {
@@ -55,15 +55,10 @@ engine::RefPtr<KXZLevelEnd> KXZLevelEnd::create() {
 
 bool KXZLevelEnd::init() {
     if (!engine::Layer::init()) return false;
-    auto* director = engine::Director::getInstance();
-
-    auto keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int code, engine::Event*) {
-        if (code != engine::kKeyCodeBack) return;
+    quill::onBackKey(this, [this] {
         KXSoundController::getSharedInstance()->playBackSound();
         OnHomeButtonClick();
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    });
 
     KXZSessionController::sharedInstence()->addToScene(this);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("EndScreen.plist");

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/KXSoundController.h"
+#include "app/BackKey.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
 #include "engine/backend/InputEvent.h"
@@ -41,9 +43,7 @@ engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame,
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZMapLayer::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer.get());
-    return scene;
+    return quill::sceneOf<KXZMapLayer>();
 }
 
 engine::RefPtr<KXZMapLayer> KXZMapLayer::create() {
@@ -54,13 +54,10 @@ bool KXZMapLayer::init() {
     if (!engine::Layer::init()) return false;
     auto* director = engine::Director::getInstance();
 
-    auto keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](int code, engine::Event*) {
-        if (code != engine::kKeyCodeBack) return;
+    quill::onBackKey(this, [] {
         KXSoundController::getSharedInstance()->playBackSound();
         engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    });
     // The engine drops a node's observers when it is destroyed.
     engine::NotificationCenter::getInstance()->addObserver(
         this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);

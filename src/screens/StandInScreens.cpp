@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/KXSoundController.h"
+#include "app/BackKey.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "engine/backend/InputEvent.h"
@@ -81,11 +82,7 @@ public:
         back->setPosition(size.width / 2, origin.y + size.height * 0.35f);
         addChild(engine::Menu::create(back).get(), 3);
 
-        auto keys = engine::EventListenerKeyboard::create();
-        keys->onKeyReleased = [this](int code, engine::Event*) {
-            if (code == engine::kKeyCodeBack) leave();
-        };
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+        quill::onBackKey(this, [this] { leave(); });
         return true;
     }
 
