@@ -119,6 +119,9 @@ void KXGameLayer::addGameLayerItems() {
     hud_->setPBGRef(paragraphPanel_);
     hud_->setHudDelegate(this);
     addChild(hud_, 0, KXHudLayer::kHudTag);
+    auto powerups = KXLevelPowerups::create(this);
+    powerups_ = powerups.get();
+    addChild(powerups_);
     score_ = LevelScore(totalWords_, DifficultySchedule::targetWpm(s, l));
 
     showParticle();

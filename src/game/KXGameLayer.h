@@ -16,7 +16,7 @@
 #include "game/KXCountdown.h"
 #include "game/KXHudLayer.h"
 #include "game/KXPausePopup.h"
-#include "game/KXWordBooster.h"
+#include "game/KXLevelPowerups.h"
 #include "game/LevelScore.h"
 
 class KXParagraph;
@@ -31,7 +31,8 @@ class KXParagraph;
 class KXGameLayer : public engine::Layer,
                     public engine::TextFieldDelegate,
                     public KXHudDelegate,
-                    public GestureDelegate {
+                    public GestureDelegate,
+                    private KXLevelPowerups::Host {
 public:
     /// A scene holding a new level for the session's current stage and level.
     static engine::RefPtr<engine::Scene> createScene();
@@ -83,8 +84,8 @@ public:
     static constexpr int kCountdownLabelTag = 5004;
     static constexpr int kPausePopupTag = 5005;
     static constexpr int kJailTag = 5006;
-    static constexpr int kFreezerTag = 5007;
-    static constexpr int kBoosterOverlayTag = 5008;
+    static constexpr int kFreezerTag = KXLevelPowerups::kFreezerTag;
+    static constexpr int kBoosterOverlayTag = KXLevelPowerups::kBoosterOverlayTag;
     static constexpr int kPresentationZ = 999999;
 
     // What the tests and the replay tool look at.
@@ -152,9 +153,14 @@ private:
     bool lifeTaken_ = false;
 
     // Powerups.
-    engine::ColorLayer* boosterOverlay_ = nullptr;
-    engine::Sprite* freezerSprite_ = nullptr;
-    KXWordBooster booster_;
+    KXLevelPowerups* powerups_ = nullptr;
+    engine::Node& levelNode() override { return *this; }
+    KXParagraph& levelParagraph() override { return *paragraph_; }
+    engine::TextField& levelTextField() override { return *textField_; }
+    KXHudLayer& levelHud() override { return *hud_; }
+    bool isLevelOver() const override { return over_; }
+    void boosterTypedWord() override;
+    void freezeClock(bool frozen, float seconds) override;
 
     // Pause.
     engine::ColorLayer* pausePopup_ = nullptr;

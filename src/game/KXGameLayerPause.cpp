@@ -16,8 +16,10 @@ constexpr int kPopupZ = 99999;
 void KXGameLayer::showPausePopup() {
     if (pausePopup_ || over_) return;
     KXSoundController::getSharedInstance()->playTapSound();
-    // The level's own clock and shaking stop; its children (HUD, presentations, jail) run on.
+    // The level's own clock, shaking and powerup timers stop; its other children (HUD,
+    // presentations, jail) run on.
     pause();
+    powerups_->pause();
     textField_->detachWithIME();
     menu_->setEnabled(false);
     hudEnabledBeforePause_ = hud_->isHudEnabled();
@@ -37,6 +39,7 @@ void KXGameLayer::closePausePopup() {
     pausePopup_->removeFromParentAndCleanup(true);
     pausePopup_ = nullptr;
     resume();
+    powerups_->resume();
 }
 
 void KXGameLayer::pauseMenuCallback(int choice) {

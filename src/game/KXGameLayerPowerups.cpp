@@ -1,17 +1,11 @@
-#include "engine/action/FadeOut.h"
-#include "engine/runtime/Director.h"
 #include "game/KXGameLayer.h"
 #include "game/KXParagraph.h"
-#include "game/LevelEffects.h"
+#include "game/KXLevelPowerups.h"
 #include "game/PowerupType.h"
 
 namespace {
 
 constexpr int kBoosterWords = 5;
-constexpr float kBoosterTick = 0.1f;
-constexpr float kBombStep = 0.08f;
-constexpr float kFreezeSeconds = 10.0f;
-constexpr float kFreezerFadeSeconds = 0.5f;
 
 }  // namespace
 
@@ -47,54 +41,24 @@ void KXGameLayer::applyPowerUp(int type) {
     }
 }
 
-void KXGameLayer::applyWordBooster(int count) {
-    const unsigned ticks = KXWordBooster::ticksFor(*paragraph_, count);
-    // Nothing left to type (the level is already over): leave the HUD as it is.
-    if (ticks == 0) return;
-    booster_.restart();
-    hud_->dissabelHudLayer();
-    // The first letter shows at once; the other ticks - 1 follow one every 0.1 s.
-    updateAnimationForbooster();
-    schedule([this](float) { updateAnimationForbooster(); }, "updateAnimationForbooster",
-             kBoosterTick, ticks - 2, 0);
-    scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted",
-                 static_cast<float>(ticks + 1) * kBoosterTick);
+// The effects live in KXLevelPowerups; the level answers for them by name.
+void KXGameLayer::applyWordBooster(int count) { powerups_->applyWordBooster(count); }
+void KXGameLayer::updateAnimationForbooster() { powerups_->updateAnimationForbooster(); }
+void KXGameLayer::applyBombBooster() { powerups_->applyBombBooster(); }
+void KXGameLayer::boosterCompleted() { powerups_->boosterCompleted(); }
+void KXGameLayer::applyTimeFreezer() { powerups_->applyTimeFreezer(); }
+void KXGameLayer::removeTimeFreezer() { powerups_->removeTimeFreezer(); }
+
+void KXGameLayer::boosterTypedWord() {
+    score_.wordTypedForThePlayer();
+    showProgress();
 }
 
-void KXGameLayer::updateAnimationForbooster() {
-    if (over_) return;
-    // The last word ends the level inside the paragraph call, uncounted.
-    if (booster_.typeNextLetter(*paragraph_, *textField_) && !over_) {
-        score_.wordTypedForThePlayer();
-        showProgress();
+void KXGameLayer::freezeClock(bool frozen, float seconds) {
+    if (!frozen) {
+        schedule([this](float) { updateWPM(); }, "updateWPM", 1.0f);
+        return;
     }
-}
-
-void KXGameLayer::applyBombBooster() {
-    hud_->dissabelHudLayer();
-    paragraph_->applyBombBooster();
-    if (boosterOverlay_) boosterOverlay_->removeFromParentAndCleanup(true);
-    boosterOverlay_ = level_effects::shakeAndFlash(this, winSize_, kBombStep, kBoosterOverlayTag);
-    scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted", 12 * kBombStep);
-}
-
-void KXGameLayer::boosterCompleted() {
-    hud_->enableHudLayer();
-    if (boosterOverlay_) {
-        boosterOverlay_->removeFromParentAndCleanup(true);
-        boosterOverlay_ = nullptr;
-    }
-}
-
-void KXGameLayer::applyTimeFreezer() {
     unschedule("updateWPM");
-    scheduleOnce([this](float) { removeTimeFreezer(); }, "removeTimeFreezer", kFreezeSeconds);
-    if (freezerSprite_) freezerSprite_->removeFromParentAndCleanup(true);
-    freezerSprite_ = level_effects::showFrost(this, winSize_, kFreezerTag);
-    startSecond_ += static_cast<long long>(kFreezeSeconds);
-}
-
-void KXGameLayer::removeTimeFreezer() {
-    if (!over_) schedule([this](float) { updateWPM(); }, "updateWPM", 1.0f);
-    if (freezerSprite_) freezerSprite_->runAction(engine::FadeOut::create(kFreezerFadeSeconds));
+    startSecond_ += static_cast<long long>(seconds);
 }
