@@ -11,6 +11,14 @@
 #include "engine/testing/Harness.h"
 #include "screens/ScreenRegistry.h"
 
+/// What closing the game does to its state: everything in memory goes, the files stay.
+inline void forgetGameSingletons() {
+    KXZSessionController::purgeSharedInstence();
+    KXSoundController::purgeSharedInstance();
+    KXDBController::purgeSharedInstence();
+    engine::SettingsStore::getInstance()->close();
+}
+
 /// A fresh launch for each test: the Harness's empty writable directory, the process-wide
 /// singletons (settings store, database, session, sound) rebuilt from it on first use, and the
 /// screens registered as the program's entry point registers them.
@@ -25,13 +33,7 @@ protected:
     }
     void TearDown() override { forgetSingletons(); }
 
-    /// What closing the game does to its state: everything in memory goes, the files stay.
-    static void forgetSingletons() {
-        KXZSessionController::purgeSharedInstence();
-        KXSoundController::purgeSharedInstance();
-        KXDBController::purgeSharedInstence();
-        engine::SettingsStore::getInstance()->close();
-    }
+    static void forgetSingletons() { forgetGameSingletons(); }
 
     static engine::SettingsStore& settings() { return *engine::SettingsStore::getInstance(); }
     static KXDBController& db() { return *KXDBController::sharedInstence(); }

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "PackAtlas.h"
+#include "data/GameShape.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "data/GameShape.h"
 #include "game/KXAnimation.h"
 
 namespace {
@@ -157,15 +158,9 @@ TEST_F(KXHurdelLayerTest, AnimationsTakeTheNumberedFramesAndLeaveOutMissingOnes)
 }
 
 TEST(KXHurdelLayerAssets, TheAssetPackHoldsEveryHurdleFrame) {
-    const char* root = std::getenv("QUILL_ASSET_ROOT");
     engine::testing::Harness harness;
-    auto* files = engine::FileUtils::getInstance();
-    if (root) {
-        files->setResourceRoot(root);
-        files->setSearchPaths({"sd"});
-    }
-    if (!root || !files->isFileExist(KXHurdelLayer::kAtlasFile))
-        GTEST_SKIP() << "no asset pack with " << KXHurdelLayer::kAtlasFile;
+    PackAtlas pack(KXHurdelLayer::kAtlasFile);
+    if (!pack.loaded()) GTEST_SKIP() << pack.missing();
     auto layer = KXHurdelLayer::create();
     struct Frames {
         const char* prefix;
@@ -180,9 +175,6 @@ TEST(KXHurdelLayerAssets, TheAssetPackHoldsEveryHurdleFrame) {
             << f.prefix;
     auto* cache = engine::SpriteFrameCache::getInstance();
     EXPECT_NE(cache->getSpriteFrameByName("rock_idle.png"), nullptr);
-    cache->removeSpriteFrames();
-    files->setSearchPaths({});
-    files->setResourceRoot(".");
 }
 
 }  // namespace

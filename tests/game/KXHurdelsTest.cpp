@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "engine/testing/Harness.h"
-#include "app/KXZSessionController.h"
-#include "data/KXDBController.h"
-#include "engine/service/SettingsStore.h"
+#include "../app/AppFixture.h"
 
 namespace {
 
@@ -19,9 +17,7 @@ class KXHurdelsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         KXHurdels::releaseHurdels();
-        KXZSessionController::purgeSharedInstence();
-        KXDBController::purgeSharedInstence();
-        engine::SettingsStore::getInstance()->close();
+        forgetGameSingletons();
     }
 
     void playing(int stage, int level) {

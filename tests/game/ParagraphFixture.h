@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/KXZSessionController.h"
-#include "data/KXDBController.h"
+#include "../app/AppFixture.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
 #include "game/KXHurdelLayer.h"
 #include "game/KXParagraph.h"
@@ -32,9 +30,7 @@ protected:
 
     ~ParagraphFixture() override {
         KXParagraph::releaseParagraph();
-        KXZSessionController::purgeSharedInstence();
-        KXDBController::purgeSharedInstence();
-        engine::SettingsStore::getInstance()->close();
+        forgetGameSingletons();
     }
 
     void playing(int stage, int level) {

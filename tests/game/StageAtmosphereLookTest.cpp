@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AtmosphereLevelMock.h"
+#include "StageAtmosphereLevelMock.h"
 #include "app/KXSoundController.h"
 #include "engine/service/SettingsStore.h"
 #include "game/StageAtmosphere.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "PackAtlas.h"
 #include "engine/resource/FileUtils.h"
 #include "game/PowerupType.h"
 
@@ -226,17 +227,10 @@ TEST_F(HudLayerTest, PowerupSetWithoutValidTypesStillBuildsPauseAndBars) {
 }
 
 TEST(HudLayerAssets, TheAssetPackHoldsEveryFrameTheHudShows) {
-    const char* root = std::getenv("QUILL_ASSET_ROOT");
     engine::testing::Harness harness;
-    auto* files = engine::FileUtils::getInstance();
-    if (root) {
-        files->setResourceRoot(root);
-        files->setSearchPaths({"sd"});
-    }
-    if (!root || !files->isFileExist("HudItems.plist"))
-        GTEST_SKIP() << "no asset pack with HudItems.plist";
+    PackAtlas pack("HudItems.plist");
+    if (!pack.loaded()) GTEST_SKIP() << pack.missing();
     auto* cache = engine::SpriteFrameCache::getInstance();
-    cache->addSpriteFramesWithFile("HudItems.plist");
     std::vector<std::string> frames = {
         "PowerupButtonBG.png", "PowerupHalfBG.png", "PowerupGlow.png", "PowerupButtonFG.png",
         "tutorialArrow.png",   "pauseButton.png",   "bar_bg.png",      "bar_1.png",
@@ -248,9 +242,6 @@ TEST(HudLayerAssets, TheAssetPackHoldsEveryFrameTheHudShows) {
     }
     for (const auto& frame : frames)
         EXPECT_NE(cache->getSpriteFrameByName(frame), nullptr) << frame;
-    cache->removeSpriteFrames();
-    files->setSearchPaths({});
-    files->setResourceRoot(".");
 }
 
 }  // namespace
