@@ -19,12 +19,13 @@ TEST_F(HudLayerTest, LaysTheRowUnderThePanelInSetOrderWithHiddenArrowsForNewPowe
     auto* hud = buildHud({1, 3, 4, 6}, 4);
 
     ASSERT_EQ(hud->getPowerupButtons().size(), 4u);
-    const float top = static_cast<int>(kPanelY - kFieldH - 35);
+    // The panel's left edge is 50 and its bottom 400; 86-point buttons sit 20 apart in a row
+    // whose top is 35 under the 84-point input box: 400 - 84 - 35 = 281.
     const int types[] = {1, 3, 4, 6};
+    const engine::Vec2 centres[] = {{93, 238}, {199, 238}, {305, 238}, {411, 238}};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const float x = kPanelX + i * (kButton + 20);
-        EXPECT_EQ(buttonCentre(i), (engine::Vec2{x + kButton / 2, top - kButton / 2}));
+        EXPECT_EQ(buttonCentre(i), centres[i]);
         EXPECT_EQ(button(i)->isTypeTwo(), types[i] == 6);
         bool hasIcon = false;
         for (const auto& child : button(i)->getChildren())
@@ -41,33 +42,32 @@ TEST_F(HudLayerTest, LaysTheRowUnderThePanelInSetOrderWithHiddenArrowsForNewPowe
         EXPECT_EQ(arrow->getDisplayName(), "tutorialArrow.png");
         EXPECT_FALSE(arrow->isVisible());
         EXPECT_EQ(arrow->getLocalZOrder(), KXHudLayer::kTutorialArrowZ);
-        EXPECT_EQ(arrow->getPosition(),
-                  (engine::Vec2{x + kButton / 2, top - kButton - kArrowH / 2}));
+        // Right under its button: 281 - 86 - 64 / 2.
+        EXPECT_EQ(arrow->getPosition(), (engine::Vec2{centres[i].x, 163}));
         ASSERT_EQ(arrow->getChildrenCount(), 1u);
         auto* picture = arrow->getChildren()[0].get();
         EXPECT_EQ(picture->getDisplayName(), powerupTutorialFrame(types[i]));
-        EXPECT_EQ(picture->getPosition(),
-                  (engine::Vec2{768 / 2 - arrow->getPositionX(), 3 - kTutorialH / 2}));
+        // Centred on the screen, its 160-point height hanging from the arrow's foot.
+        EXPECT_EQ(picture->getPosition(), (engine::Vec2{384 - centres[i].x, -77}));
     }
 }
 
 TEST_F(HudLayerTest, PlacesThePauseButtonAndBothBarsFromThePanel) {
     auto* hud = buildHud({1});
-    const float pauseY = 0.93f * 1024;
-    EXPECT_EQ(hud->getPauseItem()->getPosition(), (engine::Vec2{kPanelX + 40, pauseY}));
-
-    const float bgX = kPanelX + kPanelW - 580;
-    EXPECT_EQ(hud->getBarBackground()->getPosition(), (engine::Vec2{bgX, pauseY}));
+    // 93 % of the 1024-point height; the pause button 40 in from the panel's left edge (50),
+    // the bars' background 580 in from its right edge (718), the bars 10 into that.
+    EXPECT_EQ(hud->getPauseItem()->getPosition(), (engine::Vec2{90, 952.32f}));
+    EXPECT_EQ(hud->getBarBackground()->getPosition(), (engine::Vec2{138, 952.32f}));
     for (auto* bar : {hud->getTimerBar(), hud->getProgressBar()}) {
         EXPECT_EQ(bar->getAnchorPoint(), (engine::Vec2{0, 0.5f}));
-        EXPECT_EQ(bar->getPosition(), (engine::Vec2{bgX + 10, pauseY}));
+        EXPECT_EQ(bar->getPosition(), (engine::Vec2{148, 952.32f}));
         EXPECT_FLOAT_EQ(bar->getScaleX(), 0.01f);
     }
-    const float end = bgX + 10 + 5.6f;
-    EXPECT_FLOAT_EQ(hud->getTimerPointer()->getPositionX(), end);
-    EXPECT_FLOAT_EQ(hud->getTimerPointer()->getPositionY(), pauseY + 15 + 20);
-    EXPECT_FLOAT_EQ(hud->getProgressPointer()->getPositionX(), end);
-    EXPECT_FLOAT_EQ(hud->getProgressPointer()->getPositionY(), pauseY - 6 - 20);
+    // The pointers start at 1 % of the 560-point bars, above and below them.
+    EXPECT_FLOAT_EQ(hud->getTimerPointer()->getPositionX(), 153.6f);
+    EXPECT_FLOAT_EQ(hud->getTimerPointer()->getPositionY(), 987.32f);
+    EXPECT_FLOAT_EQ(hud->getProgressPointer()->getPositionX(), 153.6f);
+    EXPECT_FLOAT_EQ(hud->getProgressPointer()->getPositionY(), 926.32f);
 
     // Drawn in this order, so the progress bar lies over the time bar.
     std::vector<engine::Node*> order;

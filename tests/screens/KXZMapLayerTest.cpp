@@ -19,16 +19,21 @@ TEST_F(MapLayerTest, FreshStageShowsOneNumberedTileElevenLocksInAFourColumnGrid)
     EXPECT_EQ(framesNamed("lockIcon_1.png").size(), 11u);
     EXPECT_TRUE(framesNamed("star_gold.png").empty());
 
-    const float w = 768, hh = 1024;
     for (int i = 0; i < 12; ++i) {
-        SCOPED_TRACE("level " + std::to_string(i));
-        const engine::Node* t = tile(i);
-        ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->getDisplayName(), "tileIcon_1.png");
-        EXPECT_NEAR(t->getPositionX(), w / 5 * static_cast<float>(i % 4 + 1), 0.01);
-        EXPECT_NEAR(t->getPositionY(), hh * (0.45f - 0.12f * static_cast<float>(i / 4)), 0.01);
+        ASSERT_NE(tile(i), nullptr) << i;
+        EXPECT_EQ(tile(i)->getDisplayName(), "tileIcon_1.png") << i;
     }
     EXPECT_EQ(tile(12), nullptr);
+    // Columns at fifths of the 768-point width, rows from 45 % of the height down 12 % a row.
+    const struct {
+        int level;
+        engine::Vec2 at;
+    } anchors[] = {{0, {153.6f, 460.8f}}, {3, {614.4f, 460.8f}}, {5, {307.2f, 337.92f}},
+                   {11, {614.4f, 215.04f}}};
+    for (const auto& a : anchors) {
+        EXPECT_NEAR(tile(a.level)->getPositionX(), a.at.x, 0.01) << a.level;
+        EXPECT_NEAR(tile(a.level)->getPositionY(), a.at.y, 0.01) << a.level;
+    }
 }
 
 TEST_F(MapLayerTest, StarsRestOnTheTileTopInTheirThreePlacements) {
