@@ -1,6 +1,7 @@
 #include "app/KXZSessionController.h"
 
 #include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Director.h"
@@ -113,6 +114,7 @@ void KXZSessionController::calculateTimeETA(float) {
     if (elapsed < period) return;
 
     auto* db = KXDBController::sharedInstence();
+    const quill::ProgressUnit unit;  // the lives and the moment the next one counts from
     long long lives = db->getUserLives() + elapsed / period;
     // The part of a period already served counts towards the next life.
     settings().setIntegerForKey(kLifeDownTimeKey, static_cast<int>(now - elapsed % period));

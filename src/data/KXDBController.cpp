@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -40,10 +42,28 @@ std::string levelKey(int stage) {
     return key;
 }
 
-std::string withInt(const char* format, int value) {
+// The user record's columns a unit may write. Only these names ever reach the SQL text; a
+// pending unit read back from the settings store names its columns by these.
+constexpr const char* kStarsColumn = "USER_STARS";
+constexpr const char* kLivesColumn = "USER_LIVES";
+
+std::string userUpdate(const char* column, int value) {
     char sql[128];
-    std::snprintf(sql, sizeof sql, format, value);
+    std::snprintf(sql, sizeof sql, "UPDATE USER_DATA SET %s = '%d'", column, value);
     return sql;
+}
+
+const char* knownColumn(const std::string& name) {
+    for (const char* column : {kStarsColumn, kLivesColumn})
+        if (name == column) return column;
+    return nullptr;
+}
+
+std::string encodeWrites(const std::vector<std::pair<std::string, int>>& writes) {
+    std::string out;
+    for (const auto& [column, value] : writes)
+        out += (out.empty() ? "" : ";") + column + "=" + std::to_string(value);
+    return out;
 }
 
 bool isAbsentOrEmpty(const std::string& key) {
@@ -111,6 +131,8 @@ KXDBController::KXDBController()
         createDatabase();
     else
         openDatabase(path_, true);
+    finishInterruptedUnit();
+    seedMissingRecords();
 }
 
 void KXDBController::reopenDatabase() {
@@ -126,10 +148,10 @@ void KXDBController::openDatabase(const std::string& path, bool create) {
         engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), message.c_str());
         return;
     }
-    makeCrashSafe(path);
+    if (!makeCrashSafe(path) && path == path_) setAsideAndRebuild(db_.errorMessage());
 }
 
-void KXDBController::makeCrashSafe(const std::string& path) {
+bool KXDBController::makeCrashSafe(const std::string& path) {
     // Rollback journal (DELETE) with synchronous=FULL: each change is one transaction whose
     // journal is synced before the file is touched, so a crash or power cut at any moment
     // leaves the old or the new value. Writes are rare (end of a level, a life), so WAL's
@@ -142,10 +164,90 @@ void KXDBController::makeCrashSafe(const std::string& path) {
         problem = db_.errorMessage();
     } else if (const std::string check = db_.readText("PRAGMA quick_check"); check != "ok") {
         problem = check.empty() ? db_.errorMessage() : check;
+    } else if (path == path_ && !hasUserRecord()) {
+        // An empty file passes the check but holds no player.
+        problem = "it has no user record";
     }
-    if (problem.empty()) return;
+    if (problem.empty()) return true;
     engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), problem.c_str());
     db_.giveUp(SQLITE_NOTADB, problem);
+    return false;
+}
+
+bool KXDBController::hasUserRecord() {
+    const std::string rows = db_.readText("SELECT count(*) FROM USER_DATA");
+    return !rows.empty() && rows != "0";
+}
+
+void KXDBController::setAsideAndRebuild(const std::string& why) {
+    db_.close();
+    std::error_code ec;
+    const std::string stamp = path_ + ".broken-" + std::to_string(std::time(nullptr));
+    std::string target = stamp;
+    for (int n = 1; fs::exists(target, ec); ++n) target = stamp + "-" + std::to_string(n);
+    fs::rename(path_, target, ec);
+    if (ec) {
+        engine::log("KXDBController: cannot move damaged database '%s' aside: %s", path_.c_str(),
+                    ec.message().c_str());
+        db_.giveUp(SQLITE_NOTADB, why);
+        return;
+    }
+    // Its journal belongs to the damaged file, not to the one built next.
+    if (fs::exists(path_ + "-journal", ec)) fs::rename(path_ + "-journal", target + "-journal", ec);
+    syncDirectory(path_);
+    engine::log("KXDBController: damaged database '%s' (%s) moved to '%s'; building a new one",
+                path_.c_str(), why.c_str(), target.c_str());
+    createDatabase();
+}
+
+// The settings half of a unit was kept, with the database half beside it, but the database may
+// not have committed: its writes (absolute values) are made again, then forgotten.
+void KXDBController::finishInterruptedUnit() {
+    const std::string pending = settings().getStringForKey(kPendingKey);
+    if (pending.empty()) return;
+    std::size_t start = 0;
+    while (start <= pending.size()) {
+        std::size_t end = pending.find(';', start);
+        if (end == std::string::npos) end = pending.size();
+        const std::string pair = pending.substr(start, end - start);
+        const std::size_t eq = pair.find('=');
+        const char* column = eq == std::string::npos ? nullptr : knownColumn(pair.substr(0, eq));
+        if (column)
+            changeUserData(column, std::atoi(pair.c_str() + eq + 1));
+        else if (!pair.empty())
+            engine::log("KXDBController: ignoring '%s' in an interrupted save", pair.c_str());
+        start = end + 1;
+    }
+    settings().deleteValueForKey(kPendingKey);
+    engine::log("KXDBController: finished the save that was interrupted last time");
+}
+
+void KXDBController::beginProgressUnit() {
+    if (unitDepth_++ > 0) return;
+    unitWrites_.clear();
+    settings().beginTransaction();
+    if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK)
+        engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
+}
+
+void KXDBController::commitProgressUnit() {
+    if (unitDepth_ == 0 || --unitDepth_ > 0) return;
+    const auto writes = std::move(unitWrites_);
+    unitWrites_.clear();
+    // The database half rides in the settings transaction: once that is kept, a crash before
+    // the database commits is finished at the next start (finishInterruptedUnit).
+    if (!writes.empty()) settings().setStringForKey(kPendingKey, encodeWrites(writes));
+    if (!settings().commitTransaction()) {
+        db_.exec("ROLLBACK");
+        return;
+    }
+    if (db_.exec("COMMIT") != SQLITE_OK) {
+        engine::log("KXDBController: cannot commit a save: %s", db_.errorMessage().c_str());
+        db_.exec("ROLLBACK");
+        finishInterruptedUnit();
+        return;
+    }
+    if (!writes.empty()) settings().deleteValueForKey(kPendingKey);
 }
 
 void KXDBController::createDatabase() {
@@ -231,12 +333,28 @@ void KXDBController::createTables() {
 // store was not, every record string, coin and diamond the player has is kept, and the total
 // stars are counted again from the kept level records. Only what is missing gets its default.
 void KXDBController::seedProgress() {
+    seedMissingRecords();
+    int keptStars = 0;
+    for (int stage = 0; stage < kStageCount; ++stage)
+        for (int level = 0; level < kLevelsPerStage; ++level)
+            keptStars += getLevelStars(stage, level);
+    insertUserRow("", "", keptStars, 500, 15, 5);
+}
+
+// A settings store that was lost (or set aside as damaged) leaves the database's totals: the
+// records come back with their defaults and the stages the total stars had opened open again.
+void KXDBController::seedMissingRecords() {
+    bool seeded = false;
+    auto seed = [&seeded](const std::string& key, const std::string& value) {
+        settings().setStringForKey(key, value);
+        seeded = true;
+    };
     if (isAbsentOrEmpty(kPowerupKey)) {
         std::string s;
         for (int type = kFirstPowerupType; type <= kLastPowerupType; ++type)
             s = records::appendRecord(
                 std::move(s), records::powerupRecord(type, type <= 4 ? 15.0f : 10.0f, 1), 0);
-        settings().setStringForKey(kPowerupKey, s);
+        seed(kPowerupKey, s);
     }
     if (isAbsentOrEmpty(kStageKey)) {
         std::string s;
@@ -244,20 +362,13 @@ void KXDBController::seedProgress() {
             s = records::appendRecord(
                 std::move(s), records::stageRecord(0, 0.0f, stage == 0 ? 1 : 0, kLevelsPerStage),
                 1);
-        settings().setStringForKey(kStageKey, s);
+        seed(kStageKey, s);
     }
-
-    int keptStars = 0;
     for (int stage = 0; stage < kStageCount; ++stage)
-        for (int level = 0; level < kLevelsPerStage; ++level)
-            keptStars += getLevelStars(stage, level);
+        if (isAbsentOrEmpty(levelKey(stage))) seed(levelKey(stage), records::defaultLevelRecords());
     if (!settings().hasKey(kCoinsKey)) settings().setIntegerForKey(kCoinsKey, 500);
     if (!settings().hasKey(kDiamondsKey)) settings().setIntegerForKey(kDiamondsKey, 15);
-    insertUserRow("", "", keptStars, 500, 15, 5);
-
-    for (int stage = 0; stage < kStageCount; ++stage)
-        if (isAbsentOrEmpty(levelKey(stage)))
-            settings().setStringForKey(levelKey(stage), records::defaultLevelRecords());
+    if (seeded && hasUserRecord()) updateLocalDataBase();
 }
 
 // ---- User record ----
@@ -278,8 +389,9 @@ void KXDBController::insertUserRow(const std::string& userId, const std::string&
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
 }
 
-void KXDBController::changeUserData(const char* format, int value) {
-    if (db_.exec(withInt(format, value)) != SQLITE_OK)
+void KXDBController::changeUserData(const char* column, int value) {
+    if (unitDepth_ > 0) unitWrites_.emplace_back(column, value);
+    if (db_.exec(userUpdate(column, value)) != SQLITE_OK)
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
 }
 
@@ -290,7 +402,7 @@ int KXDBController::readUserData(const char* sql) {
 }
 
 void KXDBController::updateUserStars(int stars) {
-    changeUserData("UPDATE USER_DATA SET USER_STARS = '%d'", stars);
+    changeUserData(kStarsColumn, stars);
 }
 
 int KXDBController::getUserStars() {
@@ -298,7 +410,7 @@ int KXDBController::getUserStars() {
 }
 
 void KXDBController::updateLives(int lives) {
-    changeUserData("UPDATE USER_DATA SET USER_LIVES = '%d'", lives);
+    changeUserData(kLivesColumn, lives);
 }
 
 int KXDBController::getUserLives() {

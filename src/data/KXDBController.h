@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/SqliteDatabase.h"
 #include "engine/base/Ref.h"
@@ -62,11 +64,18 @@ public:
     void updateLevelStatus(int stage, int level, int status);
     void updateLevelWpm(int stage, int level, float wpm);
 
+    /// Starts a progress unit: the writes that follow, to either store, are kept as one with
+    /// the matching commit (see quill::ProgressUnit, which callers use). Calls nest.
+    void beginProgressUnit();
+    void commitProgressUnit();
+
     /// Opens every stage whose star threshold (28, 56, ... 168 with twelve levels a stage) the
     /// total stars reach. Never locks anything.
     void updateLocalDataBase();
 
     static constexpr const char* kFileName = "Quillmoor.sqlite";
+    /// Settings key holding the database half of a unit between its two commits.
+    static constexpr const char* kPendingKey = "PENDING_PROGRESS";
     const std::string& getDatabasePath() const { return path_; }
 
     /// Tests: drops the instance (closing its connection) so the next sharedInstence() starts
@@ -84,18 +93,28 @@ private:
     friend engine::RefPtr<T> engine::makeRef(Args&&... args);
 
     void openDatabase(const std::string& path, bool create);
-    void makeCrashSafe(const std::string& path);
+    /// False when the file is not a usable database (not one, damaged, or without its tables).
+    bool makeCrashSafe(const std::string& path);
+    /// A damaged database is renamed aside with a time stamp and a new one built.
+    void setAsideAndRebuild(const std::string& why);
+    void finishInterruptedUnit();
+    bool hasUserRecord();
+    void seedMissingRecords();
     void createDatabase();
     void createTables();
     void seedProgress();
     bool putInPlace(const std::string& built);
     void insertUserRow(const std::string& userId, const std::string& fbId, int stars, int coins,
                        int diamonds, int lives);
-    void changeUserData(const char* format, int value);
+    void changeUserData(const char* column, int value);
     int readUserData(const char* sql);
 
     static engine::RefPtr<KXDBController> currenetInstence;
 
     std::string path_;
     quill::SqliteDatabase db_;
+    int unitDepth_ = 0;
+    /// The database writes of the open unit, as "COLUMN=value" pairs, absolute so that
+    /// writing them again after a crash is harmless.
+    std::vector<std::pair<std::string, int>> unitWrites_;
 };

@@ -5,6 +5,7 @@
 #include "app/KXZSessionController.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -29,22 +30,24 @@ void storeStageSums(KXDBController& db) {
 
 void storeLevelResult(const LevelResult& result) {
     auto* session = KXZSessionController::sharedInstence();
-    auto& db = *KXDBController::sharedInstence();
-    const int s = result.stage, l = result.level;
-
-    db.updateLevelWpm(s, l, result.wpm);
     session->lastRunAccuracy = result.accuracy;
-    if (!result.won) {
-        session->startUpdatingLives();
-    } else {
-        db.updateLevelStars(s, l, result.stars);
-        if (l < db.getNumberOfLevels(s) - 1) db.updateLevelStatus(s, l + 1, 1);
-        db.updateLives(std::min(db.getUserLives() + 1, KXZSessionController::kMaxLives));
-    }
-    db.updateUserCoins(db.getUserCoins() + result.coins);
     session->lastRunCoins = result.coins;
-
-    storeStageSums(db);
-    db.updateLocalDataBase();
+    {
+        const quill::ProgressUnit unit;  // all of it, or none of it, survives a crash
+        auto& db = *KXDBController::sharedInstence();
+        const int s = result.stage, l = result.level;
+        db.updateLevelWpm(s, l, result.wpm);
+        if (!result.won) {
+            session->startUpdatingLives();
+        } else {
+            db.updateLevelStars(s, l, result.stars);
+            if (l < db.getNumberOfLevels(s) - 1) db.updateLevelStatus(s, l + 1, 1);
+            db.updateLives(std::min(db.getUserLives() + 1, KXZSessionController::kMaxLives));
+        }
+        db.updateUserCoins(db.getUserCoins() + result.coins);
+        storeStageSums(db);
+        db.updateLocalDataBase();
+    }
+    // The cloud copy is asked for what is now kept.
     KXSocialAPIController::getSharedInstance()->updateDataOnParse();
 }

@@ -3,6 +3,7 @@
 #include "app/KXSoundController.h"
 #include "app/Navigation.h"
 #include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
 #include "engine/runtime/Director.h"
 #include "screens/StandInScreens.h"
 #include "screens/UnlockPopup.h"
@@ -28,6 +29,7 @@ void KXLivesPopupHost::unlockPopupCallback(int tag) {
             // Checked again: the diamonds may have changed since the popup was built.
             const int diamonds = db->getUserDiamonds();
             if (diamonds >= UnlockPopup::kLifePrice) {
+                const quill::ProgressUnit unit;
                 db->updateDiamonds(diamonds - UnlockPopup::kLifePrice);
                 db->updateLives(db->getUserLives() + 1);
             }

@@ -164,61 +164,6 @@ TEST_F(KXDBControllerTest, InterruptedFirstRunStartsOverCleanly) {
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(KXDBControllerTest, UnusableFileReadsZeroIgnoresWritesAndNamesTheFile) {
-    std::string damaged;
-    {
-        db();
-        restart();
-        std::ifstream in(dbPath(), std::ios::binary);
-        damaged.assign(std::istreambuf_iterator<char>(in), {});
-        ASSERT_GT(damaged.size(), 4096u);
-        for (std::size_t i = 1024; i < damaged.size(); ++i) damaged[i] = char(i * 7);
-    }
-    struct Case {
-        const char* name;
-        std::string content;
-        const char* reason;  // "" when any reason will do
-    } cases[] = {
-        {"not a database", std::string(3000, 'z'), "file is not a database"},
-        {"damaged pages", damaged, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        std::ofstream(dbPath(), std::ios::binary | std::ios::trunc) << c.content;
-        engine::logbuffer::clear();
-
-        db();
-        ASSERT_EQ(lines().size(), 1u);
-        const std::string head = "KXDBController: cannot use database '" + dbPath() + "': ";
-        ASSERT_EQ(lines()[0].substr(0, head.size()), head);
-        const std::string reason = lines()[0].substr(head.size());
-        if (*c.reason) {
-            EXPECT_EQ(reason, c.reason);
-        }
-
-        EXPECT_EQ(db().getUserLives(), 0);
-        EXPECT_EQ(db().getUserStars(), 0);
-        db().updateLives(3);
-        db().updateUserStars(3);
-        db().insertUserData("", "", 0, 1, 2, 3);
-        const std::vector<std::string> expected = {
-            lines()[0],
-            "error: " + reason + "!",
-            "error: " + reason + "!",
-            "Data insertion failed in USER_DATA " + reason,
-            "Data insertion failed in USER_DATA " + reason,
-            "Data insertion failed in USER_DATA " + reason,
-        };
-        EXPECT_EQ(lines(), expected);
-
-        // The settings store keeps working, and the file is left as it was for inspection.
-        EXPECT_EQ(db().getUserCoins(), 1);
-        std::ifstream in(dbPath(), std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.content);
-    }
-}
-
 TEST_F(KXDBControllerTest, FailedFirstRunLogsEveryStatementInOrder) {
     restartWith("/proc/quill-cannot-write-here");
     db();

@@ -72,10 +72,12 @@ struct SettingsStore::Impl {
     sqlite3_stmt* setStmt = nullptr;
     sqlite3_stmt* deleteStmt = nullptr;
     bool quickCheckFailed = false;
+    int transactionDepth = 0;
 
     ~Impl() { close(); }
 
     void close() {
+        transactionDepth = 0;  // an open transaction is rolled back with the connection
         for (sqlite3_stmt** s : {&getStmt, &setStmt, &deleteStmt}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -106,6 +108,15 @@ struct SettingsStore::Impl {
 
     Opened tryOpen(const std::string& path) {
         quickCheckFailed = false;
+        // SQLite takes an empty file for an empty database, but a store is never empty once
+        // written: a file cut to nothing lost everything it held, like a damaged one.
+        std::error_code sizeError;
+        if (path != ":memory:" && fs::exists(path, sizeError) &&
+            fs::file_size(path, sizeError) == 0 && !sizeError) {
+            log("SettingsStore: '%s' is empty", path.c_str());
+            quickCheckFailed = true;
+            return Opened::Unreadable;
+        }
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             logError("open", path);
@@ -327,6 +338,23 @@ std::map<std::string, std::string> SettingsStore::allEntries() {
     sqlite3_finalize(st);
     for (const auto& k : keys) out[k] = getStringForKey(k);
     return out;
+}
+
+void SettingsStore::beginTransaction() {
+    if (!impl_->ensureOpen()) return;
+    if (impl_->transactionDepth++ > 0) return;
+    if (sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        log("SettingsStore: cannot start a transaction: %s", sqlite3_errmsg(impl_->db));
+}
+
+bool SettingsStore::commitTransaction() {
+    if (!impl_->db || impl_->transactionDepth == 0) return false;
+    if (--impl_->transactionDepth > 0) return true;
+    if (sqlite3_get_autocommit(impl_->db)) return true;  // BEGIN failed: each write stood alone
+    if (sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    log("SettingsStore: cannot commit a transaction: %s", sqlite3_errmsg(impl_->db));
+    sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void SettingsStore::close() {

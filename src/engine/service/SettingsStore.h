@@ -8,7 +8,9 @@ namespace engine {
 
 /// Persisted key/value settings (bool, int, float, string), stored in an SQLite file in the
 /// writable directory. Every write is one durable transaction: a crash at any moment leaves
-/// the old value or the new one. An unreadable store is set aside and the game starts fresh.
+/// the old value or the new one; writes that belong together are grouped with
+/// beginTransaction/commitTransaction. An unreadable store (an empty file too) is set aside and
+/// the game starts fresh.
 class SettingsStore {
 public:
     static SettingsStore* getInstance();
@@ -28,6 +30,13 @@ public:
     void deleteValueForKey(const std::string& key);
     /// Every key with its value as text, sorted by key (the replay tool's settings dump).
     std::map<std::string, std::string> allEntries();
+
+    /// Makes the writes up to the matching commitTransaction one transaction: after a crash
+    /// they are all there or none is, and reads in between see them. Calls nest; only the
+    /// outermost commit writes.
+    void beginTransaction();
+    /// False (with a log line) when the writes could not be kept: none of them is.
+    bool commitTransaction();
 
     /// Closes the file; the next call opens the store in the current writable directory.
     /// Tests use it to simulate a restart or to move to a fresh directory.
