@@ -62,7 +62,7 @@ void Label::setDimensions(float width, float height) {
 void Label::renderText() {
     TextStyle style;
     style.fontSize = fontSize_;
-    style.boxWidth = box_.width;
+    style.boxWidth = oneLine_ ? 0 : box_.width;
     style.alignment = alignment_;
     Image image;
     if (!FontCache::getInstance()->render(text_, fontFile_, style, image))

@@ -67,6 +67,9 @@ protected:
 
     /// Renders the current text into the texture and sets the content size.
     void renderText();
+    /// Keeps the box for the content size but renders the text as one line however wide, for
+    /// a subclass that clips and scrolls it itself. Takes effect at the next render.
+    void setRendersOneLine(bool oneLine) { oneLine_ = oneLine; }
 
 private:
     std::string text_;
@@ -79,6 +82,7 @@ private:
     RefPtr<Texture2D> texture_;
     Size textSize_;
     std::size_t renderCount_ = 0;
+    bool oneLine_ = false;
 };
 
 }  // namespace engine

@@ -25,6 +25,24 @@ std::size_t lastCharStart(const std::string& s) {
     return i;
 }
 
+// The field draws one line: a newline would make the rasterizer break there.
+std::string asOneLine(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    std::replace(s.begin(), s.end(), '\r', ' ');
+    return s;
+}
+
+// The part of `box` inside `outer` (zero size = no clip); zero size when they do not meet.
+Rect clipTo(const Rect& box, const Rect& outer) {
+    if (outer.size.width <= 0 || outer.size.height <= 0) return box;
+    const float x0 = std::max(box.getMinX(), outer.getMinX());
+    const float y0 = std::max(box.getMinY(), outer.getMinY());
+    const float x1 = std::min(box.getMaxX(), outer.getMaxX());
+    const float y1 = std::min(box.getMaxY(), outer.getMaxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 EventDispatcher* dispatcher() {
     return Director::getInstance()->getEventDispatcher();
 }
@@ -49,6 +67,8 @@ TextField::TextField(const std::string& placeholder, Size dimensions, TextAlignm
                      const std::string& fontFile, float fontSize)
     : Label("", fontFile, fontSize, dimensions, alignment), placeholder_(placeholder) {
     setVerticalAlignment(TextVAlignment::Center);
+    // Wrapping would spill a long word onto lines below the box; draw() clips and scrolls.
+    setRendersOneLine(true);
 }
 
 TextField::~TextField() {
@@ -91,12 +111,12 @@ void TextField::setSecureTextEntry(bool secure) {
 void TextField::refreshDisplay() {
     if (text_.empty()) {
         Label::setTextColor(placeholderColor_);
-        Label::setString(placeholder_);
+        Label::setString(asOneLine(placeholder_));
         return;
     }
     Label::setTextColor(textColor_);
     if (!secure_) {
-        Label::setString(text_);
+        Label::setString(asOneLine(text_));
         return;
     }
     std::string bullets;
@@ -167,15 +187,40 @@ void TextField::onExit() {
 }
 
 void TextField::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {
-    Label::draw(list, world, state);
-    if (!isCaretShown() || state.opacity == 0) return;
     const Size content = getContentSize();
+    const float textWidth = getTextSize().width;
+    const bool caret = isCaretShown() && state.opacity > 0;
     // While empty the placeholder is shown, but the caret stands where typing will start.
-    const float textWidth = text_.empty() ? 0 : getTextSize().width;
-    float x = textWidth;
-    if (getAlignment() == TextAlignment::Center) x = (content.width + textWidth) / 2;
-    if (getAlignment() == TextAlignment::Right) x = content.width;
-    if (content.width > 0 && getDimensions().width > 0) x = std::min(x, content.width);
+    const float typedWidth = text_.empty() ? 0 : textWidth;
+    float caretX = typedWidth;
+    if (getAlignment() == TextAlignment::Center) caretX = (content.width + typedWidth) / 2;
+    if (getAlignment() == TextAlignment::Right) caretX = content.width;
+
+    if (getDimensions().width <= 0 || textWidth <= content.width) {
+        Label::draw(list, world, state);
+        if (!caret) return;
+        if (content.width > 0 && getDimensions().width > 0)
+            caretX = std::min(caretX, content.width);
+        drawCaret(list, world, state, caretX);
+        return;
+    }
+
+    DrawState clipped = state;
+    clipped.clip = clipTo(world.apply(Rect{0, 0, content.width, content.height}), state.clip);
+    if (clipped.clip.size.width <= 0 || clipped.clip.size.height <= 0) return;
+    const float caretWidth = std::max(2.f, getFontSize() / 16);
+    // Typed text shows its end with the caret after it; a placeholder shows its start.
+    const float x = text_.empty() ? 0 : content.width - caretWidth - textWidth;
+    float labelX = 0;  // where Label::draw puts an over-wide line
+    if (getAlignment() == TextAlignment::Center) labelX = (content.width - textWidth) / 2;
+    if (getAlignment() == TextAlignment::Right) labelX = content.width - textWidth;
+    Label::draw(list, world.concat(AffineTransform::translation(x - labelX, 0)), clipped);
+    if (caret) drawCaret(list, world, clipped, std::min(caretX, content.width - caretWidth));
+}
+
+void TextField::drawCaret(DrawList& list, const AffineTransform& world, const DrawState& state,
+                          float x) const {
+    const Size content = getContentSize();
     const float height = getFontSize();
     const float y = (content.height - height) / 2;
     const float width = std::max(2.f, getFontSize() / 16);

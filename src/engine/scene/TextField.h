@@ -47,6 +47,10 @@ public:
 /// makes this the field that typed text reaches; detachWithIME closes it. Deleting backward
 /// removes one whole UTF-8 character. The text sits vertically centred in its box.
 ///
+/// The field is one line (newlines show as spaces). Text that fits the box width is drawn
+/// as a label with that box; wider text is clipped to the box and scrolled so its end and the
+/// caret stay in view, and a wider placeholder shows its start.
+///
 ///     auto field = TextField::create("", {400, 80}, TextAlignment::Left, "QuillFont_1.TTF", 35);
 ///     field->setDelegate(this);          // this implements TextFieldDelegate
 ///     field->setPosition(inputBox->getPosition());
@@ -108,6 +112,8 @@ protected:
 
 private:
     void refreshDisplay();
+    void drawCaret(DrawList& list, const AffineTransform& world, const DrawState& state,
+                   float x) const;
     void startCaret();
     void stopCaret();
 

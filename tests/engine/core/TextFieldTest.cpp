@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/EventDispatcher.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/TextField.h"
 #include "engine/testing/Harness.h"
 
@@ -37,6 +41,37 @@ struct RecordingDelegate : TextFieldDelegate {
         return refuseDelete;
     }
 };
+
+// One drawn quad as the render device gets it: its bounds on screen and its clip.
+struct DrawnQuad {
+    TextureId texture = 0;
+    Rect bounds;
+    Rect clip;
+};
+
+std::vector<DrawnQuad> drawnQuads(const DrawList& list) {
+    std::vector<DrawnQuad> quads;
+    for (const DrawCommand& cmd : list.commands) {
+        for (std::uint32_t k = 0; k + 6 <= cmd.indexCount; k += 6) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (std::uint32_t i = 0; i < 6; ++i) {
+                const DrawVertex& v = list.vertices[list.indices[cmd.firstIndex + k + i]];
+                x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+                y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+            }
+            quads.push_back({cmd.texture, {x0, y0, x1 - x0, y1 - y0}, cmd.clip});
+        }
+    }
+    return quads;
+}
+
+// The field's text as last drawn (the label's texture).
+DrawnQuad drawnText(const Harness& h, const TextField& field) {
+    for (const DrawnQuad& q : drawnQuads(h.lastDrawList()))
+        if (field.getTexture() && q.texture == field.getTexture()->getId()) return q;
+    ADD_FAILURE() << "the field's text was not drawn";
+    return {};
+}
 
 struct FieldScreen {
     Harness h;
@@ -172,6 +207,93 @@ TEST(TextField, DelegateMayKeepTheKeyboardClosed) {
     s.delegate.refuseAttach = true;
     EXPECT_FALSE(s.field->attachWithIME());
     EXPECT_FALSE(s.h.window().isTextInputActive());
+}
+
+// The field at (384, 300), 400 x 80, anchored at its centre.
+const Rect kFieldBox{184, 260, 400, 80};
+const Rect kNoClip{};
+
+TEST(TextField, ShortTextIsDrawnAsALabelWithTheSameBox) {
+    // Both a word and a line just narrower than the box keep the wrapped label's placement.
+    for (const std::string& text : std::vector<std::string>{"word", std::string(12, 'w')}) {
+        SCOPED_TRACE(text);
+        FieldScreen s;
+        s.field->setString(text);
+        auto label = Label::create(text, "", 35, {400, 80}, TextAlignment::Left);
+        label->setVerticalAlignment(TextVAlignment::Center);
+        label->setPosition(384, 300);
+        s.scene->addChild(label);
+        ASSERT_LT(s.field->getTextSize().width, 400);
+        s.h.step();
+
+        const auto quads = drawnQuads(s.h.lastDrawList());
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_EQ(quads[0].bounds, quads[1].bounds);
+        EXPECT_EQ(quads[0].clip, kNoClip);
+        EXPECT_EQ(s.field->getTextSize(), label->getTextSize());
+    }
+}
+
+TEST(TextField, LongWordStaysOneLineClippedToTheBoxWithTheCaretInView) {
+    FieldScreen s;
+    s.field->attachWithIME();
+    s.h.typeText("w");
+    const float lineHeight = s.field->getTextSize().height;
+    const float charWidth = s.field->getTextSize().width;
+    const std::string word(40, 'w');
+    s.h.typeText(word.substr(1));
+    s.h.step();
+    ASSERT_GT(s.field->getTextSize().width, 400);
+    EXPECT_EQ(s.field->getContentSize(), (Size{400, 80}));
+
+    const DrawnQuad text = drawnText(s.h, *s.field);
+    EXPECT_FLOAT_EQ(text.bounds.size.height, lineHeight);  // one line, not wrapped below
+    EXPECT_FLOAT_EQ(text.bounds.size.width, s.field->getTextSize().width);
+    EXPECT_FLOAT_EQ(text.bounds.getMidY(), kFieldBox.getMidY());
+    EXPECT_EQ(text.clip, kFieldBox);
+    // Scrolled: the last character and the caret after it are inside the box.
+    const DrawnQuad caret = drawnQuads(s.h.lastDrawList()).back();
+    EXPECT_EQ(caret.texture, 0u);
+    EXPECT_EQ(caret.clip, kFieldBox);
+    EXPECT_FLOAT_EQ(caret.bounds.getMinX(), text.bounds.getMaxX());
+    EXPECT_LE(caret.bounds.getMaxX(), kFieldBox.getMaxX());
+    EXPECT_GT(text.bounds.getMaxX() - charWidth, kFieldBox.getMinX());
+
+    // Deleting keeps the end in view and scrolls back until the text fits again.
+    s.h.deleteBackward();
+    s.h.step();
+    EXPECT_FLOAT_EQ(drawnText(s.h, *s.field).bounds.getMaxX(), text.bounds.getMaxX());
+    for (int i = 0; i < 30; ++i) s.h.deleteBackward();
+    s.h.step();
+    const DrawnQuad back = drawnText(s.h, *s.field);
+    EXPECT_FLOAT_EQ(back.bounds.getMinX(), kFieldBox.getMinX());
+    EXPECT_EQ(back.clip, kNoClip);
+}
+
+TEST(TextField, LongPlaceholderIsOneLineShowingItsStart) {
+    FieldScreen s;
+    s.field->setPlaceHolder("type every word of this paragraph here please");
+    s.h.step();
+    ASSERT_GT(s.field->getTextSize().width, 400);
+    const DrawnQuad text = drawnText(s.h, *s.field);
+    EXPECT_FLOAT_EQ(text.bounds.size.height, s.field->getTextSize().height);
+    EXPECT_FLOAT_EQ(text.bounds.getMinX(), kFieldBox.getMinX());
+    EXPECT_EQ(text.clip, kFieldBox);
+}
+
+TEST(TextField, ClipOfALongWordStaysInsideAnOuterClip) {
+    Harness h;
+    auto scene = Scene::create();
+    auto list = ColorLayer::create({0, 0, 0, 0}, 768, 300);
+    auto view = ScrollView::create({768, 300}, list.get());  // shows y 0..300
+    auto field = TextField::create("", {400, 80}, TextAlignment::Left, "", 35);
+    field->setPosition(384, 300);
+    field->setString(std::string(40, 'w'));
+    list->addChild(field);
+    scene->addChild(view);
+    h.runScene(scene);
+    h.step();
+    EXPECT_EQ(drawnText(h, *field).clip, (Rect{184, 260, 400, 40}));
 }
 
 }  // namespace

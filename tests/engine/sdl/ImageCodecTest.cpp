@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +104,124 @@ TEST_F(ImageCodecTest, BrokenBytesAreRefusedWithALogLine) {
         EXPECT_TRUE(out.empty()) << "case " << i;
         EXPECT_TRUE(logbuffer::contains("decodeImage")) << "case " << i;
     }
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putBigEndian(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A PNG chunk declaring `length` bytes whatever `body` holds; its checksum is left zero
+// because the checks under test come before libpng looks at any.
+Bytes chunk(const char* type, const Bytes& body, std::uint32_t length) {
+    Bytes c(8);
+    putBigEndian(c, 0, length);
+    std::memcpy(&c[4], type, 4);
+    c.insert(c.end(), body.begin(), body.end());
+    c.insert(c.end(), 4, 0);
+    return c;
+}
+
+Bytes withChunkAfterHeader(Bytes png, const Bytes& c) {
+    png.insert(png.begin() + 33, c.begin(), c.end());  // signature 8 + IHDR chunk 25
+    return png;
+}
+
+struct Refusal {
+    const char* what;
+    Bytes bytes;
+    const char* reason;
+};
+
+void expectRefused(const std::vector<Refusal>& cases) {
+    for (const auto& c : cases) {
+        logbuffer::clear();
+        Image out;
+        EXPECT_FALSE(decodeImage(c.bytes, out, "atlas.png")) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+        ASSERT_EQ(logbuffer::lines().size(), 1u) << c.what;
+        EXPECT_EQ(logbuffer::lines()[0],
+                  std::string("decodeImage: cannot decode atlas.png: ") + c.reason)
+            << c.what;
+    }
+}
+
+TEST_F(ImageCodecTest, RefusesPngChunksThatDoNotFit) {
+    const fs::path file = dir / "sample.png";
+    ASSERT_TRUE(writePng(samplePicture(), file.string()));
+    const Bytes png = readAll(file);
+    Bytes wide = png, empty = png, noHeader = png;
+    putBigEndian(wide, 16, kMaxImageSide + 1);
+    putBigEndian(empty, 20, 0);
+    noHeader[12] = 'X';
+    expectRefused({
+        // This one used to hang libpng: it read on past the end of the bytes for ever.
+        {"huge bKGD", withChunkAfterHeader(png, chunk("bKGD", Bytes(6), 0x7ffffff0)),
+         "PNG chunk bKGD claims 2147483632 bytes, more than the file holds"},
+        {"bKGD of the wrong size", withChunkAfterHeader(png, chunk("bKGD", Bytes(2), 2)),
+         "PNG chunk bKGD has a wrong length (2)"},
+        {"gAMA of the wrong size", withChunkAfterHeader(png, chunk("gAMA", Bytes(5), 5)),
+         "PNG chunk gAMA has a wrong length (5)"},
+        {"too wide", wide, "PNG declares 8193x4 pixels; the limit is 8192 a side"},
+        {"no rows", empty, "PNG declares 6x0 pixels; the limit is 8192 a side"},
+        {"no header", noHeader, "PNG does not start with a 13-byte IHDR chunk"},
+        {"no end", Bytes(png.begin(), png.end() - 12), "PNG is cut short before its end chunk"},
+    });
+}
+
+TEST_F(ImageCodecTest, RefusesEverythingButPngAndJpeg) {
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" "
+        "height=\"4\"/></svg>";
+    const std::string gif =
+        std::string("GIF89a\1\0\1\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 35);
+    Bytes bmp(58, 0);  // only the magic matters once it is refused
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    expectRefused({
+        {"SVG", Bytes(svg.begin(), svg.end()), "not a PNG or JPEG picture"},
+        {"GIF", Bytes(gif.begin(), gif.end()), "not a PNG or JPEG picture"},
+        {"BMP", bmp, "not a PNG or JPEG picture"},
+    });
+}
+
+TEST_F(ImageCodecTest, RefusesJpegFramesOverTheLimitOrOutOfOrder) {
+    const Image original = samplePicture();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(original.rgba.data()), 6, 4, 32, 24, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(s, nullptr);
+    const fs::path file = dir / "sample.jpg";
+    const int saved = IMG_SaveJPG(s, file.string().c_str(), 95);
+    SDL_FreeSurface(s);
+    if (saved != 0) GTEST_SKIP() << "this SDL_image cannot write JPEG: " << IMG_GetError();
+    const Bytes jpeg = readAll(file);
+    std::size_t sof = 2;
+    while (sof + 1 < jpeg.size() && !(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0)) ++sof;
+    ASSERT_LT(sof + 9, jpeg.size());
+    Bytes tall = jpeg, noFrame = jpeg;
+    tall[sof + 5] = 0x23;     // 0x2304 = 8964 rows
+    noFrame[sof + 1] = 0xe5;  // the frame header becomes an application segment
+    expectRefused({
+        {"too tall", tall, "JPEG declares 6x8964 pixels; the limit is 8192 a side"},
+        {"no frame", noFrame, "JPEG has picture data before its frame header"},
+        {"cut in a segment", Bytes(jpeg.begin(), jpeg.begin() + sof + 6),
+         "JPEG has a segment running past the end of the file"},
+    });
+}
+
+TEST_F(ImageCodecTest, DecodesPicturesAtTheSizeLimit) {
+    Image line;
+    line.width = kMaxImageSide;
+    line.height = 1;
+    line.rgba.assign(std::size_t(kMaxImageSide) * 4, 200);
+    const fs::path file = dir / "line.png";
+    ASSERT_TRUE(writePng(line, file.string()));
+    Image decoded;
+    ASSERT_TRUE(decodeImage(readAll(file), decoded, "line.png"));
+    EXPECT_EQ(decoded.width, kMaxImageSide);
+    EXPECT_EQ(decoded.rgba, line.rgba);
+    EXPECT_TRUE(logbuffer::lines().empty());
 }
 
 TEST_F(ImageCodecTest, WritePngFailsOnAnUnwritablePathOrEmptyImage) {
