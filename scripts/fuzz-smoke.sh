@@ -24,7 +24,7 @@ sources() {
     records) echo "$s/data/RecordString.cpp" ;;
     atlas) echo "$io $codec $s/engine/resource/SpriteFrameCache.cpp $s/engine/scene/SpriteFrame.cpp
         $s/engine/resource/Texture2D.cpp $s/engine/resource/TextureCache.cpp" ;;
-    paragraph) echo "$io" ;;
+    paragraph) echo "$io $s/game/ParagraphText.cpp" ;;
     image) echo "$codec" ;;
     replay) echo "$replay/ReplayScript.cpp $replay/ScriptTokenizer.cpp $replay/ScriptValue.cpp" ;;
     *) echo "fuzz-smoke: unknown target $1" >&2; exit 2 ;;

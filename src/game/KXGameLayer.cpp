@@ -9,9 +9,11 @@
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "engine/base/Log.h"
+#include "engine/resource/Plist.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/service/SettingsStore.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXCountdown.h"
 #include "game/KXGameAnimations.h"
@@ -106,7 +108,9 @@ void KXGameLayer::addGameLayerItems() {
 
     paragraph_ = KXParagraph::getSharedInstance();
     addChild(paragraph_);
-    const std::vector<std::string> words = readParagraphWords(s, l);
+    const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);
+    const std::vector<std::string> words =
+        paragraphWords(engine::plist::readFile("ParagraphText.plist"), s, l, character);
     paragraphMissing_ = words.empty();
     paragraph_->setParagraphText(words);
     engine::logVerbose("Paragraph Set");

@@ -4,8 +4,6 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/resource/Plist.h"
-#include "engine/service/SettingsStore.h"
 
 std::vector<std::string> paragraphWords(const engine::Value& root, int stage, int level,
                                         int character) {
@@ -27,9 +25,4 @@ std::vector<std::string> paragraphWords(const engine::Value& root, int stage, in
     if (words.empty())
         engine::log("KXGameLayer: the paragraph of stage %d level %d has no words", stage, level);
     return words;
-}
-
-std::vector<std::string> readParagraphWords(int stage, int level) {
-    const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);
-    return paragraphWords(engine::plist::readFile("ParagraphText.plist"), stage, level, character);
 }

@@ -15,5 +15,3 @@
 /// other value the first), extra spaces dropped; empty, with a log line, when there is none.
 std::vector<std::string> paragraphWords(const engine::Value& root, int stage, int level,
                                         int character);
-/// The same from the file and the player's "CHARACTER" setting.
-std::vector<std::string> readParagraphWords(int stage, int level);
