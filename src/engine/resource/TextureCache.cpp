@@ -19,7 +19,8 @@ bool TextureCache::decodeFile(const std::string& name, const std::string& path, 
         if (reported_.insert(name).second) log("TextureCache: image %s not found", name.c_str());
         return false;
     }
-    if (decodeImage(FileUtils::getInstance()->getDataFromFile(path), out)) return true;
+    if (ImageCodec::installed().decode(FileUtils::getInstance()->getDataFromFile(path), out))
+        return true;
     if (reported_.insert(name).second)
         log("TextureCache: image %s (%s) cannot be decoded", name.c_str(), path.c_str());
     return false;
@@ -39,7 +40,7 @@ RefPtr<Texture2D> TextureCache::addImage(const std::vector<std::uint8_t>& bytes,
                                          const std::string& key) {
     if (auto cached = getTextureForKey(key)) return cached;
     Image image;
-    if (!decodeImage(bytes, image)) {
+    if (!ImageCodec::installed().decode(bytes, image)) {
         log("TextureCache: picture %s (%zu bytes) cannot be decoded", key.c_str(), bytes.size());
         return nullptr;
     }
