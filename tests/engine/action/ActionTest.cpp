@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return EaseBounceOut::create(MoveBy::create(0.3f, {0, 50}));
                     },
                     {{100, 250}, 2, 2, 0, 200}},
+        LandingCase{"EaseBounceIn",
+                    [] {
+                        return EaseBounceIn::create(MoveBy::create(0.3f, {0, 50}));
+                    },
+                    {{100, 250}, 2, 2, 0, 200}},
         LandingCase{
             "Spawn",
             [] {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/service/Platform.h"
 
 namespace engine {
@@ -26,6 +27,36 @@ TEST(Platform, HeadlessRecordsRequestsInsteadOfShowingThem) {
     EXPECT_EQ(Platform::getRecord().size(), 4u);
     Platform::clearRecord();
     EXPECT_TRUE(Platform::getRecord().empty());
+}
+
+TEST(Platform, OnDesktopRequestsGoToTheInstalledServices) {
+    struct Services : PlatformServices {
+        explicit Services(std::vector<std::string>* seen) : seen(seen) {}
+        void showMessageBox(const std::string& title, const std::string& message) override {
+            seen->push_back("box " + title + "|" + message);
+        }
+        void openURL(const std::string& url) override { seen->push_back("url " + url); }
+        std::vector<std::string>* seen;
+    };
+    logbuffer::setEcho(false);
+    logbuffer::clear();
+    Platform::clearRecord();
+    Platform::setHeadless(false);
+    Platform::openURL("http://a");  // nothing installed: recorded, and the log says why
+    EXPECT_TRUE(logbuffer::contains("no platform services installed"));
+
+    std::vector<std::string> seen;
+    Platform::setServices(std::make_unique<Services>(&seen));
+    Platform::showMessageBox("Error", "Could not connect");
+    Platform::openURL("http://b");
+    Platform::setHeadless(true);
+    Platform::openURL("http://c");  // headless again: only recorded
+    EXPECT_THAT(seen, ElementsAre("box Error|Could not connect", "url http://b"));
+    EXPECT_EQ(Platform::getRecord().size(), 4u);
+
+    Platform::setServices(nullptr);
+    Platform::clearRecord();
+    logbuffer::setEcho(true);
 }
 
 }  // namespace
