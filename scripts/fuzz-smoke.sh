@@ -22,7 +22,7 @@ replay=$root/apps/tools/replay
 sources() {
     case $1 in
     records) echo "$s/data/RecordString.cpp" ;;
-    atlas) echo "$io $codec $s/engine/resource/SpriteFrameCache.cpp $s/engine/scene/SpriteFrame.cpp
+    atlas) echo "$io $codec $s/engine/backend/ImageCodec.cpp $s/engine/resource/SpriteFrameCache.cpp $s/engine/scene/SpriteFrame.cpp
         $s/engine/resource/Texture2D.cpp $s/engine/resource/TextureCache.cpp" ;;
     paragraph) echo "$io $s/game/ParagraphText.cpp" ;;
     image) echo "$codec" ;;

@@ -18,6 +18,7 @@
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setResourceRoot(
         quill::findAssetRoot((exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS));
 
+    // Text, pictures and the platform's boxes and browser come from SDL, like the window.
+    engine::installSdlServices();
     // The window logs why it could not open; one line is all a player needs.
     auto window = engine::SdlWindow::create("Quillmoor");
     if (!window) return 1;

@@ -11,6 +11,7 @@
 #include "NodeFinder.h"
 #include "ScriptValue.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/runtime/SceneRegistry.h"
@@ -139,6 +140,8 @@ bool ReplayRunner::prepareFolders(std::string& error) {
 }
 
 void ReplayRunner::prepareEngine() {
+    // The game's own text, picture and screenshot code; Platform stays headless below.
+    engine::installSdlServices();
     harness_ = std::make_unique<engine::testing::Harness>(options_.seed);
     const engine::Size frame = harness_->window().getFrameSize();
     screen_ = std::make_unique<ScreenshotDevice>(static_cast<int>(frame.width),

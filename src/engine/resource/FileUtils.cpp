@@ -54,6 +54,13 @@ void FileUtils::setResourceRoot(const std::string& root) {
     resourceRoot_ = ec ? (root.empty() ? "." : root) : absolute.lexically_normal().string();
 }
 
+void FileUtils::restoreSettings(const Settings& settings) {
+    // Taken as held, not through the setters: the root was made absolute when it was first set.
+    resourceRoot_ = settings.resourceRoot;
+    searchPaths_ = settings.searchPaths;
+    writablePath_ = settings.writablePath;
+}
+
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
 }

@@ -35,6 +35,16 @@ public:
     /// Tests and the replay tool point the writable directory elsewhere ("" restores the default).
     void setWritablePath(const std::string& path);
 
+    /// Everything the setters above have set, as they hold it, so it can be put back exactly
+    /// (engine::testing::ScopedFileUtils).
+    struct Settings {
+        std::string resourceRoot;
+        std::vector<std::string> searchPaths;
+        std::string writablePath;  // "" = the default
+    };
+    Settings getSettings() const { return {resourceRoot_, searchPaths_, writablePath_}; }
+    void restoreSettings(const Settings& settings);
+
 private:
     std::string resourceRoot_ = ".";
     std::vector<std::string> searchPaths_;

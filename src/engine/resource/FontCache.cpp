@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/backend/sdl/TtfTextRasterizer.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 
@@ -39,28 +38,42 @@ std::string FontCache::resolve(const std::string& fontFile) {
 
 bool FontCache::render(const std::string& utf8, const std::string& fontFile, TextStyle style,
                        Image& out) {
+    TextRasterizer* rasterizer = getRasterizer();
+    if (!rasterizer) {
+        if (!missingRasterizerReported_)
+            log("FontCache: no text rasterizer installed (the backend installs one); text is "
+                "drawn empty");
+        missingRasterizerReported_ = true;
+        out = Image{};
+        return false;
+    }
     style.fontPath = resolve(fontFile);
-    if (getRasterizer().render(utf8, style, out)) return true;
+    if (rasterizer->render(utf8, style, out)) return true;
     if (style.fontPath.empty()) return false;
     // Found but unreadable: remember that and use the default font from now on.
     reportOnce(fontFile, "cannot be opened");
     resolved_[fontFile].clear();
     style.fontPath.clear();
-    return getRasterizer().render(utf8, style, out);
+    return rasterizer->render(utf8, style, out);
+}
+
+void FontCache::setRasterizerFactory(RasterizerFactory factory) {
+    factory_ = std::move(factory);
 }
 
 void FontCache::setRasterizer(std::unique_ptr<TextRasterizer> rasterizer) {
     rasterizer_ = std::move(rasterizer);
 }
 
-TextRasterizer& FontCache::getRasterizer() {
-    if (!rasterizer_) rasterizer_ = std::make_unique<TtfTextRasterizer>();
-    return *rasterizer_;
+TextRasterizer* FontCache::getRasterizer() {
+    if (!rasterizer_ && factory_) rasterizer_ = factory_();
+    return rasterizer_.get();
 }
 
 void FontCache::reset() {
     resolved_.clear();
     reported_.clear();
+    missingRasterizerReported_ = false;
 }
 
 }  // namespace engine

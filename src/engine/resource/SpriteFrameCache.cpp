@@ -80,7 +80,7 @@ std::string SpriteFrameCache::findTexture(const std::string& plistPath,
     return files->isFileExist(sibling) ? sibling : std::string();
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+void SpriteFrameCache::loadList(const std::string& plist, const TextureFor& textureFor) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
     if (path.empty()) {
         log("SpriteFrameCache: frame list %s not found", plist.c_str());
@@ -89,15 +89,21 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (loaded_.count(path)) return;
     const Value root = plist::readFile(path);
     if (root.getType() != Value::Type::Map) return;  // readFile has said why
-    const std::string texturePath = findTexture(path, root.asValueMap());
-    if (texturePath.empty()) {
-        log("SpriteFrameCache: no atlas image for %s; its frames are not added", plist.c_str());
-        return;
-    }
-    auto texture = TextureCache::getInstance()->addImage(texturePath);
+    const auto texture = textureFor(path, root.asValueMap());
     if (!texture) return;
     addSpriteFramesWithDictionary(root.asValueMap(), texture);
     loaded_.insert(path);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    loadList(plist, [&](const std::string& path, const ValueMap& dictionary) {
+        const std::string texturePath = findTexture(path, dictionary);
+        if (texturePath.empty()) {
+            log("SpriteFrameCache: no atlas image for %s; its frames are not added", plist.c_str());
+            return RefPtr<Texture2D>();
+        }
+        return TextureCache::getInstance()->addImage(texturePath);
+    });
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
@@ -113,16 +119,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const RefPtr<Texture2D>& texture) {
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (path.empty()) {
-        log("SpriteFrameCache: frame list %s not found", plist.c_str());
-        return;
-    }
-    if (loaded_.count(path)) return;
-    const Value root = plist::readFile(path);
-    if (root.getType() != Value::Type::Map || !texture) return;
-    addSpriteFramesWithDictionary(root.asValueMap(), texture);
-    loaded_.insert(path);
+    loadList(plist, [&](const std::string&, const ValueMap&) { return texture; });
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,7 +47,13 @@ public:
     void removeSpriteFrames();
 
 private:
+    // The atlas for a list just read (its full path and contents); null adds nothing.
+    using TextureFor =
+        std::function<RefPtr<Texture2D>(const std::string& path, const ValueMap& dictionary)>;
+
     SpriteFrameCache() = default;
+    /// Reads `plist` once through the search paths and adds its frames on textureFor's atlas.
+    void loadList(const std::string& plist, const TextureFor& textureFor);
     std::string findTexture(const std::string& plistPath, const ValueMap& dictionary) const;
     void addFrame(const std::string& name, const ValueMap& entry, int format,
                   const RefPtr<Texture2D>& texture);

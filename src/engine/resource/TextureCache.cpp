@@ -19,9 +19,11 @@ bool TextureCache::decodeFile(const std::string& name, const std::string& path, 
         if (reported_.insert(name).second) log("TextureCache: image %s not found", name.c_str());
         return false;
     }
-    if (decodeImage(FileUtils::getInstance()->getDataFromFile(path), out)) return true;
-    if (reported_.insert(name).second)
-        log("TextureCache: image %s (%s) cannot be decoded", name.c_str(), path.c_str());
+    // A file that failed once is not decoded again; the codec said why, naming the file.
+    if (reported_.count(name)) return false;
+    if (ImageCodec::installed().decode(FileUtils::getInstance()->getDataFromFile(path), out, path))
+        return true;
+    reported_.insert(name);
     return false;
 }
 
@@ -39,10 +41,7 @@ RefPtr<Texture2D> TextureCache::addImage(const std::vector<std::uint8_t>& bytes,
                                          const std::string& key) {
     if (auto cached = getTextureForKey(key)) return cached;
     Image image;
-    if (!decodeImage(bytes, image)) {
-        log("TextureCache: picture %s (%zu bytes) cannot be decoded", key.c_str(), bytes.size());
-        return nullptr;
-    }
+    if (!ImageCodec::installed().decode(bytes, image, key)) return nullptr;
     return addImage(std::move(image), key);
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/runtime/TargetTable.h"
 
 namespace engine {
 
@@ -47,18 +45,9 @@ private:
         std::uint64_t frameAdded = 0;
         bool removed = false;
     };
-    struct TargetEntry {
-        Node* target = nullptr;
-        bool paused = false;
-        bool removed = false;
-        std::vector<Entry> actions;
-    };
-    void sweep();
 
-    std::vector<std::shared_ptr<TargetEntry>> targets_;
-    std::unordered_map<const Node*, std::shared_ptr<TargetEntry>> byTarget_;
+    TargetTable<Node, Entry> targets_;
     std::uint64_t frame_ = 0;
-    bool updating_ = false;
 };
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
+
+#include "engine/runtime/TargetTable.h"
 
 namespace engine {
 
@@ -51,17 +51,14 @@ public:
 
 private:
     struct Timer;
-    struct TargetEntry;
-    void run(Timer& timer, TargetEntry& entry, double dt);
-    void fire(Timer& timer, TargetEntry& entry, float dt);
-    Timer* find(TargetEntry& entry, const std::string& key) const;
-    void sweep();
+    using Timers = TargetTable<Ref, std::shared_ptr<Timer>>;
+    void run(Timer& timer, Timers::Entry& entry, double dt);
+    void fire(Timer& timer, Timers::Entry& entry, float dt);
+    Timer* find(Timers::Entry& entry, const std::string& key) const;
 
-    std::vector<std::shared_ptr<TargetEntry>> targets_;
-    std::unordered_map<const Ref*, std::shared_ptr<TargetEntry>> byTarget_;
+    Timers targets_;
     ActionManager* actions_ = nullptr;
     std::uint64_t frame_ = 0;
-    bool updating_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/runtime/Screenshot.h"
 
 #include "engine/backend/ImageCodec.h"
-#include "engine/backend/sdl/SoftwareRenderDevice.h"
 #include "engine/base/Log.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -9,13 +8,31 @@
 
 namespace engine {
 
+namespace {
+
+ScreenshotDeviceFactory& deviceFactory() {
+    static ScreenshotDeviceFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void setScreenshotDeviceFactory(ScreenshotDeviceFactory factory) {
+    deviceFactory() = std::move(factory);
+}
+
 bool renderDrawList(DrawList& list, const Viewport& viewport, Image& out) {
-    SoftwareRenderDevice device(viewport.pixelWidth, viewport.pixelHeight);
-    if (!device.isValid()) return false;
+    if (!deviceFactory()) {
+        log("Screenshot: no off-screen render device installed (the backend installs one)");
+        return false;
+    }
+    const std::unique_ptr<RenderDevice> device =
+        deviceFactory()(viewport.pixelWidth, viewport.pixelHeight);
+    if (!device) return false;  // the device has said why
     auto* cache = TextureCache::getInstance();
-    cache->render(device, list, viewport);
-    const bool ok = device.readPixels(out);
-    cache->releaseDevice(&device);  // its textures die with it
+    cache->render(*device, list, viewport);
+    const bool ok = device->readPixels(out);
+    cache->releaseDevice(device.get());  // its textures die with it
     return ok;
 }
 
@@ -39,7 +56,7 @@ bool captureRunningScene(Image& out, Size pixels) {
 bool saveScreenshot(const std::string& pngPath, Size pixels) {
     Image image;
     if (!captureRunningScene(image, pixels)) return false;
-    if (!writePng(image, pngPath)) {
+    if (!ImageCodec::installed().writePng(image, pngPath)) {
         log("Screenshot: cannot write %s", pngPath.c_str());
         return false;
     }

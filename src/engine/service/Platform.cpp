@@ -1,7 +1,5 @@
 #include "engine/service/Platform.h"
 
-#include <SDL.h>
-
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -10,6 +8,7 @@ namespace {
 
 struct PlatformState {
     bool headless = true;
+    std::unique_ptr<PlatformServices> services;
     std::function<void()> endHandler;
     std::vector<std::string> record;
 };
@@ -17,6 +16,14 @@ struct PlatformState {
 PlatformState& state() {
     static PlatformState s;
     return s;
+}
+
+// Desktop mode with no services is a set-up mistake; say so rather than do nothing quietly.
+PlatformServices* desktopServices(const char* what) {
+    if (state().headless) return nullptr;
+    if (!state().services)
+        log("Platform: no platform services installed; %s is only recorded", what);
+    return state().services.get();
 }
 
 }  // namespace
@@ -29,20 +36,19 @@ bool Platform::isHeadless() {
     return state().headless;
 }
 
+void Platform::setServices(std::unique_ptr<PlatformServices> services) {
+    state().services = std::move(services);
+}
+
 void Platform::showMessageBox(const std::string& title, const std::string& message) {
     state().record.push_back("message " + title + "|" + message);
-    if (state().headless) return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                 nullptr) != 0)
-        log("Platform: cannot show message box \"%s\": %s", title.c_str(), SDL_GetError());
+    if (auto* services = desktopServices("the message box"))
+        services->showMessageBox(title, message);
 }
 
 void Platform::openURL(const std::string& url) {
     state().record.push_back("openURL " + url);
-    if (state().headless) return;
-    // SDL passes the URL to xdg-open as a single argument (fork + exec), not via a shell.
-    if (SDL_OpenURL(url.c_str()) != 0)
-        log("Platform: cannot open URL %s: %s", url.c_str(), SDL_GetError());
+    if (auto* services = desktopServices("the URL")) services->openURL(url);
 }
 
 void Platform::setEndApplicationHandler(std::function<void()> handler) {

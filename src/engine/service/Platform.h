@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/backend/PlatformServices.h"
 
 namespace engine {
 
@@ -10,12 +13,16 @@ namespace engine {
 /// application. Every request is also recorded as a line ("message Title|Text",
 /// "openURL http://...", "endApplication") for tests and the replay tool. Headless (the default
 /// until a real window opens) only records, so tests never pop dialogs or start browsers.
+/// On desktop the requests go to the services the backend installed (installSdlServices).
 /// Main thread only.
 class Platform {
 public:
-    /// Headless: record only. Desktop: also show the box / open the browser through SDL.
+    /// Headless: record only. Desktop: also show the box / open the browser through the
+    /// installed services.
     static void setHeadless(bool headless);
     static bool isHeadless();
+    /// The desktop side of message boxes and URLs; null leaves only the record.
+    static void setServices(std::unique_ptr<PlatformServices> services);
 
     /// A modal message box with one OK button (blocks until dismissed on desktop).
     static void showMessageBox(const std::string& title, const std::string& message);

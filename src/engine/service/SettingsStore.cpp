@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -355,6 +356,25 @@ bool SettingsStore::commitTransaction() {
     log("SettingsStore: cannot commit a transaction: %s", sqlite3_errmsg(impl_->db));
     sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+std::string SettingsStore::readPragma(const std::string& name) {
+    const bool plainWord = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || c == '_';
+    });
+    if (!plainWord) {
+        log("SettingsStore: '%s' is not a pragma name", name.c_str());
+        return {};
+    }
+    if (!impl_->ensureOpen()) return {};
+    sqlite3_stmt* st = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(impl_->db, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        if (const auto* text = sqlite3_column_text(st, 0))
+            value = reinterpret_cast<const char*>(text);
+    sqlite3_finalize(st);
+    return value;
 }
 
 void SettingsStore::close() {

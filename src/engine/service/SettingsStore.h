@@ -38,6 +38,11 @@ public:
     /// False (with a log line) when the writes could not be kept: none of them is.
     bool commitTransaction();
 
+    /// What SQLite answers to `PRAGMA name` on the store's own connection ("wal" for
+    /// journal_mode, "2" for synchronous = FULL), so tests and diagnostics can read back how
+    /// durable the open file is. "" for a name that is not a plain word, or no answer.
+    std::string readPragma(const std::string& name);
+
     /// Closes the file; the next call opens the store in the current writable directory.
     /// Tests use it to simulate a restart or to move to a fresh directory.
     void close();

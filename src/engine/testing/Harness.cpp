@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -36,6 +37,7 @@ Harness::Harness(std::uint32_t seed)
       clock_(std::make_shared<FakeClock>(kWallClockStart)) {
     logbuffer::setEcho(std::getenv("QUILL_VERBOSE") != nullptr);
     logbuffer::clear();
+    installSdlServices();
     auto* d = director();
     d->reset();
     NotificationCenter::getInstance()->reset();

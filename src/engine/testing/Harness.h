@@ -19,6 +19,8 @@ namespace engine::testing {
 /// notification centre, installs a HeadlessWindow, a FakeClock (frames of 1/60 s, wall clock
 /// at 1767225600) and a seeded Random, points the writable directory at a fresh temporary
 /// folder and silences the log (set QUILL_VERBOSE to see it). The destructor undoes it all.
+/// Text, pictures and screenshots go through the SDL services (installSdlServices), as in the
+/// game; the window, the sound device and Platform stay headless.
 ///
 ///     engine::testing::Harness h;
 ///     h.runScene(MyScreen::createScene());

@@ -5,8 +5,8 @@
 
 #include "AudioTestFiles.h"
 #include "engine/base/Log.h"
-#include "engine/resource/FileUtils.h"
 #include "engine/service/AudioEngine.h"
+#include "engine/testing/ScopedFileUtils.h"
 
 namespace engine {
 namespace {
@@ -19,19 +19,15 @@ protected:
         std::filesystem::create_directories(sounds.path / "sounds");
         for (const char* name : {"tapSound.mp3", "main theme.mp3", "storm effect.mp3"})
             std::ofstream(sounds.path / "sounds" / name) << "x";
-        FileUtils::getInstance()->setResourceRoot(sounds.path.string());
-        FileUtils::getInstance()->setSearchPaths({"sounds"});
         audio->setDevice(nullptr);
         audio->clearRecord();
         logbuffer::setEcho(false);
         logbuffer::clear();
     }
-    void TearDown() override {
-        FileUtils::getInstance()->setSearchPaths({});
-        logbuffer::setEcho(true);
-    }
+    void TearDown() override { logbuffer::setEcho(true); }
 
     testsupport::TempDir sounds{"audio_engine"};
+    engine::testing::ScopedFileUtils files{sounds.path.string(), {"sounds"}};
     AudioEngine* audio = AudioEngine::getInstance();
 };
 

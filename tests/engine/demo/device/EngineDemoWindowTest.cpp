@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../demo/EngineDemo.h"
+#include "../EngineDemo.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/resource/TextureCache.h"

@@ -5,31 +5,20 @@
 
 #include "TempDir.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/testing/ScopedFileUtils.h"
 
 namespace engine {
 namespace {
 
 using testing_io::TempDir;
 
-// The singleton is shared across tests: each test saves and restores what it changes.
+// The singleton is shared across tests: each test gets the temporary folder as its root and
+// has everything it changes put back.
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fu_ = FileUtils::getInstance();
-        savedRoot_ = fu_->getResourceRoot();
-        savedPaths_ = fu_->getSearchPaths();
-        fu_->setResourceRoot(dir_.path());
-        fu_->setSearchPaths({"sd", "sounds"});
-    }
-    void TearDown() override {
-        fu_->setResourceRoot(savedRoot_);
-        fu_->setSearchPaths(savedPaths_);
-        fu_->setWritablePath("");
-    }
-    FileUtils* fu_ = nullptr;
     TempDir dir_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
+    engine::testing::ScopedFileUtils files_{dir_.path(), {"sd", "sounds"}};
+    FileUtils* fu_ = FileUtils::getInstance();
 };
 
 TEST_F(FileUtilsTest, ARelativeRootGivesPathsThatCanBeReadBack) {

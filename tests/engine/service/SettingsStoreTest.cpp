@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/service/SettingsStore.h"
+#include "engine/testing/ScopedFileUtils.h"
 
 namespace engine {
 namespace {
@@ -25,12 +27,11 @@ protected:
     void SetUp() override {
         logbuffer::setEcho(false);
         logbuffer::clear();
-        FileUtils::getInstance()->setWritablePath(dir_.path());
+        files_->setWritablePath(dir_.path());
         store().close();
     }
     void TearDown() override {
         store().close();
-        FileUtils::getInstance()->setWritablePath("");
         logbuffer::setEcho(true);
     }
     static SettingsStore& store() { return *SettingsStore::getInstance(); }
@@ -43,6 +44,7 @@ protected:
         return out;
     }
     TempDir dir_;
+    engine::testing::ScopedFileUtils files_;
 };
 
 TEST_F(SettingsStoreTest, MissingKeysGiveTheDefault) {
@@ -81,6 +83,30 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAndSurviveReopening) {
     EXPECT_FALSE(store().hasKey("USER_COINS"));
     EXPECT_EQ(store().getIntegerForKey("USER_COINS", 7), 7);
     EXPECT_TRUE(logbuffer::lines().empty());
+}
+
+TEST_F(SettingsStoreTest, OpenFileIsInWalModeWithFullSyncOnEveryConnection) {
+    store().setIntegerForKey("USER_COINS", 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first open" : "after reopening");
+        EXPECT_EQ(store().readPragma("journal_mode"), "wal");
+        EXPECT_EQ(store().readPragma("synchronous"), "2");  // FULL: the log is synced per write
+        store().close();
+    }
+    // WAL is a property of the file itself: another connection sees it too.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &other, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close_v2(other);
+
+    EXPECT_EQ(store().readPragma("journal_mode; DROP TABLE settings"), "");
+    EXPECT_TRUE(logbuffer::contains("not a pragma name"));
+    EXPECT_EQ(store().getIntegerForKey("USER_COINS"), 1);
 }
 
 TEST_F(SettingsStoreTest, GettersConvertBetweenStoredTypes) {
