@@ -9,6 +9,7 @@
 #include "engine/service/AudioEngine.h"
 #include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScopedFileUtils.h"
 #include "screens/ScreenRegistry.h"
 
 /// What closing the game does to its state: everything in memory goes, the files stay.
@@ -39,5 +40,7 @@ protected:
     static KXDBController& db() { return *KXDBController::sharedInstence(); }
     static KXZSessionController& session() { return *KXZSessionController::sharedInstence(); }
 
+    /// Puts the files back as they were after a test that pointed them at a pack.
+    engine::testing::ScopedFileUtils files_;
     engine::testing::Harness h;
 };

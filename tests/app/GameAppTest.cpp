@@ -15,16 +15,8 @@ using Paths = std::vector<std::string>;
 
 class GameAppTest : public AppFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        auto* files = engine::FileUtils::getInstance();
-        oldRoot_ = files->getResourceRoot();
-        oldPaths_ = files->getSearchPaths();
-    }
     void TearDown() override {
         GameApp::setViewFactory({});
-        engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
-        engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
         AppFixture::TearDown();
     }
 
@@ -38,8 +30,6 @@ protected:
 
     GameApp app_;
     Paths viewNames_;
-    std::string oldRoot_;
-    Paths oldPaths_;
 };
 
 TEST_F(GameAppTest, LaunchSetsUpTheCanvasPathsAndFirstScene) {

@@ -19,20 +19,12 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         auto* files = engine::FileUtils::getInstance();
-        oldRoot_ = files->getResourceRoot();
-        oldPaths_ = files->getSearchPaths();
         const std::string root = h.writablePath() + "pack";
         std::filesystem::create_directories(root + "/sounds");
         for (const char* name : kFiles) std::ofstream(root + "/sounds/" + name);
         files->setResourceRoot(root);
         files->setSearchPaths({"sd", "sounds"});
     }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setResourceRoot(oldRoot_);
-        engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
-        AppFixture::TearDown();
-    }
-
     static KXSoundController& sound() { return *KXSoundController::getSharedInstance(); }
     static Lines record() { return engine::AudioEngine::getInstance()->getRecord(); }
     static void clearRecord() { engine::AudioEngine::getInstance()->clearRecord(); }
@@ -44,9 +36,6 @@ protected:
         "night effect.mp3",     "main theme.mp3",       "babylonian theme.mp3",
         "egyptian theme.mp3",   "gandharian theme.mp3", "roman theme.mp3",
         "mongolian theme.mp3",  "greece theme.mp3"};
-
-    std::string oldRoot_;
-    std::vector<std::string> oldPaths_;
 };
 
 struct Case {

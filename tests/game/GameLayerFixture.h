@@ -40,9 +40,6 @@ protected:
         h.director()->reset();
         KXParagraph::releaseParagraph();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        auto* files = engine::FileUtils::getInstance();
-        files->setSearchPaths({});
-        files->setResourceRoot(".");
         KXSocialAPIController::purgeSharedInstance();
         AppFixture::TearDown();
     }

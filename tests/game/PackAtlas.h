@@ -5,6 +5,7 @@
 
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
+#include "engine/testing/ScopedFileUtils.h"
 
 /// For tests that check the built asset pack holds what the code asks for: points the files at
 /// the pack ($QUILL_ASSET_ROOT, as ctest sets it) and loads `atlas`. `loaded()` is false when
@@ -24,12 +25,7 @@ public:
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas_);
         loaded_ = true;
     }
-    ~PackAtlas() {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        auto* files = engine::FileUtils::getInstance();
-        files->setSearchPaths({});
-        files->setResourceRoot(".");
-    }
+    ~PackAtlas() { engine::SpriteFrameCache::getInstance()->removeSpriteFrames(); }
     PackAtlas(const PackAtlas&) = delete;
     PackAtlas& operator=(const PackAtlas&) = delete;
 
@@ -37,6 +33,7 @@ public:
     std::string missing() const { return "no asset pack with " + atlas_; }
 
 private:
+    engine::testing::ScopedFileUtils files_;  // first, so it is undone last
     std::string atlas_;
     bool loaded_ = false;
 };

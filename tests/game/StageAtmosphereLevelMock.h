@@ -13,6 +13,7 @@
 
 #include "engine/backend/ImageCodec.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/testing/ScopedFileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Screenshot.h"
 #include "engine/scene/Label.h"
@@ -24,12 +25,11 @@
 class AtmosphereLevelMock : public ::testing::Test {
 protected:
     static constexpr float W = 768, H = 1024;
+    engine::testing::ScopedFileUtils files_;  // the pack's root and paths are undone after
 
     void SetUp() override {
         const char* root = std::getenv("QUILL_ASSET_ROOT");
         auto* files = engine::FileUtils::getInstance();
-        savedRoot_ = files->getResourceRoot();
-        savedPaths_ = files->getSearchPaths();
         if (root) {
             files->setResourceRoot(root);
             files->setSearchPaths({"sd", "sounds"});
@@ -39,8 +39,6 @@ protected:
     }
     void TearDown() override {
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        engine::FileUtils::getInstance()->setSearchPaths(savedPaths_);
-        engine::FileUtils::getInstance()->setResourceRoot(savedRoot_);
     }
 
     /// Builds the play screen of `stage` (0-based) and runs it; returns the level layer.
@@ -144,6 +142,4 @@ private:
         }
     }
 
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
