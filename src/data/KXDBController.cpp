@@ -152,15 +152,18 @@ void KXDBController::openDatabase(const std::string& path, bool create) {
 }
 
 bool KXDBController::makeCrashSafe(const std::string& path) {
-    // Rollback journal (DELETE) with synchronous=FULL: each change is one transaction whose
+    // Rollback journal (DELETE) with synchronous=EXTRA: each change is one transaction whose
     // journal is synced before the file is touched, so a crash or power cut at any moment
-    // leaves the old or the new value. Writes are rare (end of a level, a life), so WAL's
-    // speed buys nothing, and a file without companions can be renamed into place whole.
+    // leaves the old or the new value. EXTRA also syncs the directory once the journal is
+    // deleted: a deletion a power cut lost would bring the journal back and undo a commit the
+    // settings store has since taken as done (see ProgressUnit). Writes are rare (end of a
+    // level, a life), so WAL's speed buys nothing, and a file without companions can be
+    // renamed into place whole.
     // quick_check refuses a file that is not a database or whose pages are damaged, so the
     // game never writes into one.
     std::string problem;
     if (db_.exec("PRAGMA journal_mode=DELETE") != SQLITE_OK ||
-        db_.exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
+        db_.exec("PRAGMA synchronous=EXTRA") != SQLITE_OK) {
         problem = db_.errorMessage();
     } else if (const std::string check = db_.readText("PRAGMA quick_check"); check != "ok") {
         problem = check.empty() ? db_.errorMessage() : check;

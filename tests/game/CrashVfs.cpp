@@ -35,6 +35,9 @@ struct State {
     // By path, and kept after a file is closed: a reopened file sees the writes its last
     // handle made, as the operating system's cache would show them.
     std::map<std::string, std::shared_ptr<Pending>> pending;
+    // Power loss: files deleted without a sync of their directory, with what the disk held of
+    // them. A power cut may lose such a deletion, so they come back at the kill.
+    std::map<std::string, std::vector<char>> unsyncedDeletes;
 };
 
 State& state() {
@@ -51,7 +54,14 @@ void boundary(const char* operation, const std::string& file) {
     State& s = state();
     ++s.count;
     if (s.trace) std::fprintf(stderr, "boundary %ld: %s %s\n", s.count, operation, file.c_str());
-    if (s.count == s.killAt) raise(SIGKILL);
+    if (s.count != s.killAt) return;
+    for (const auto& [path, bytes] : s.unsyncedDeletes) {
+        std::FILE* back = std::fopen(path.c_str(), "wb");
+        if (!back) continue;
+        std::fwrite(bytes.data(), 1, bytes.size(), back);
+        std::fclose(back);
+    }
+    raise(SIGKILL);
 }
 
 struct CrashFile {
@@ -252,6 +262,7 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out
     // directory after a new journal's first sync anyway.
     cf->base.pMethods = &kFileMethods;
     cf->name = name ? name : "(temporary file)";
+    if (name) s.unsyncedDeletes.erase(name);  // the name is a new file's now
     if (powerLoss()) {
         if (name) {
             auto& shared = s.pending[name];
@@ -264,16 +275,26 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out
     return rc;
 }
 
-// An unlink is taken as durable at once, in both modes: a power cut never brings a deleted
-// file back. That assumes the file system keeps a deletion once any later sync has returned
-// (ext4's ordered journal does; one that syncs a single file's log need not). SQLite syncs the
-// directory after deleting its rollback journal only at synchronous=EXTRA, and a journal that
-// came back would be played back, undoing a database commit the settings store has since
-// taken as done. The directory sync, when asked for, is a boundary of its own.
+// A kill keeps an unlink. A power cut keeps it only once its directory is synced: a file
+// system that syncs one file's log need not carry a deletion along (ext4's ordered journal
+// does), so in that mode a file deleted without the directory sync comes back at the kill, as
+// the disk last held it. A rollback journal that came back would be played back, undoing a
+// database commit; SQLite syncs the directory after deleting it only at synchronous=EXTRA.
+// The directory sync, when asked for, is a boundary of its own.
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
     State& s = state();
     boundary("delete", name);
     s.pending.erase(name);
+    if (powerLoss() && !syncDir) {
+        std::vector<char> onDisk;
+        if (std::FILE* in = std::fopen(name, "rb")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+                onDisk.insert(onDisk.end(), buf, buf + n);
+            std::fclose(in);
+            s.unsyncedDeletes[name] = std::move(onDisk);
+        }
+    }
     const int rc = s.real->xDelete(s.real, name, 0);
     if (rc != SQLITE_OK || !syncDir) return rc;
     boundary("sync the directory of", name);
@@ -284,6 +305,9 @@ int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
     if (fd < 0) return SQLITE_OK;  // as SQLite's own layer: no directory to sync is no failure
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    // Every deletion in that directory is on the disk now.
+    for (auto it = s.unsyncedDeletes.begin(); it != s.unsyncedDeletes.end();)
+        it = it->first.rfind(dir + "/", 0) == 0 ? s.unsyncedDeletes.erase(it) : std::next(it);
     return synced ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
 }
 
@@ -392,6 +416,7 @@ void CrashVfs::install(Mode mode, long killAt) {
     s.count = 0;
     s.trace = std::getenv("QUILL_CRASH_TRACE") != nullptr;
     s.pending.clear();
+    s.unsyncedDeletes.clear();
     sqlite3_vfs_register(&crashVfs(), 1);
 }
 
