@@ -4,7 +4,7 @@
 set -euo pipefail
 
 QUILL_PACKAGES=(
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev libplist-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

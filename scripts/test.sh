@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first the whole suite on the dev build, then the
-# engine, data and game tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the house formatting check, the whole suite on the dev
+# build, then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer.
 # Exits non-zero when anything fails; the last lines are ctest's summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +18,8 @@ cmake --build build/asan -j "$jobs"
 set +e
 
 status=0
+echo "== formatting =="
+scripts/format-check.sh || status=1
 echo "== dev build =="
 ctest --test-dir build/dev -j "$jobs" --output-on-failure --timeout 300 || status=1
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
