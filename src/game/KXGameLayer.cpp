@@ -106,6 +106,9 @@ void KXGameLayer::addGameLayerItems() {
     wpmLabel_ = layout.wpmLabel;
     textField_ = layout.textField;
 
+    // A level opened by name over a running one is built before the older goes: the shared
+    // paragraph is still that level's child, and goes with it, so this level takes a new one.
+    if (KXParagraph::getSharedInstance()->getParent()) KXParagraph::releaseParagraph();
     paragraph_ = KXParagraph::getSharedInstance();
     addChild(paragraph_);
     const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);

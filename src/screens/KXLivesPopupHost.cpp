@@ -1,6 +1,7 @@
 #include "screens/KXLivesPopupHost.h"
 
 #include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
@@ -26,9 +27,11 @@ void KXLivesPopupHost::unlockPopupCallback(int tag) {
         case UnlockPopup::kUnlock: {
             sound->playTapSound();
             auto* db = KXDBController::sharedInstence();
-            // Checked again: the diamonds may have changed since the popup was built.
+            // Checked again: the diamonds may have changed since the popup was built, and the
+            // refill may have filled the lives meanwhile (a full stock takes no bought life).
             const int diamonds = db->getUserDiamonds();
-            if (diamonds >= UnlockPopup::kLifePrice) {
+            if (diamonds >= UnlockPopup::kLifePrice &&
+                db->getUserLives() < KXZSessionController::kMaxLives) {
                 const quill::ProgressUnit unit;
                 db->updateDiamonds(diamonds - UnlockPopup::kLifePrice);
                 db->updateLives(db->getUserLives() + 1);

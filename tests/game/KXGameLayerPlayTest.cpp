@@ -321,4 +321,21 @@ TEST_F(GameLayerPlay, AnUnreadableParagraphLogsGivesTheLifeBackAndLeaves) {
     }
 }
 
+TEST_F(GameLayerPlay, ALevelOpenedOverARunningOneTypesIntoAParagraphOfItsOwn) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* first = playLevel();
+    typeCurrentWords(first, 2);
+    // Built while the first level is still the running scene; the first goes at the swap.
+    quill::Navigation::open(quill::screen::kLevel);
+    h.step();
+    KXGameLayer* second = currentLevel();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->getParagraph()->getParent(), second);
+    EXPECT_EQ(second->getParagraph()->getNumberOfRemainingWords(), 20);
+    finishCountdown();
+    typeCurrentWords(second, 1);
+    EXPECT_EQ(second->getScore().getCorrectWords(), 1);
+}
+
 }  // namespace

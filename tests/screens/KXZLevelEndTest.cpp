@@ -210,6 +210,21 @@ TEST_F(LevelEndTest, TooFewDiamondsOfferTheShopWhichReportsBackWhenClosed) {
     EXPECT_EQ(h.findLabel(StandInScreens::kShopTitle), nullptr);
 }
 
+TEST_F(LevelEndTest, UnlockAfterTheRefillFilledTheLivesSpendsNothing) {
+    db().updateLives(0);
+    auto* screen = showResults(0, 0, 0);
+    session().startUpdatingLives();
+    screen->presentUnlockPopup();
+    h.advanceWallClock(3 * 60 * 60);  // away long enough for every life to come back
+    h.stepSeconds(1.5);
+    ASSERT_EQ(db().getUserLives(), 5);
+
+    h.tap(popupButton("unlockButton.png"));
+    EXPECT_FALSE(screen->isUnlockPopupShowing());
+    EXPECT_EQ(db().getUserLives(), 5);
+    EXPECT_EQ(db().getUserDiamonds(), 15);
+}
+
 TEST_F(LevelEndTest, PopupCancelClosesAndAskFriendsLeavesForTheFriendsScreen) {
     db().updateLives(0);
     auto* screen = showResults(0, 0, 0);
