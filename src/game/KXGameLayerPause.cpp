@@ -3,7 +3,6 @@
 #include "data/KXDBController.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/KXGameLayer.h"
-#include "game/KXParagraph.h"
 #include "game/KXPausePopup.h"
 #include "game/PlayLevel.h"
 
@@ -53,15 +52,13 @@ void KXGameLayer::pauseMenuCallback(int choice) {
         case kPauseReplay: {
             if (KXDBController::sharedInstence()->getUserLives() < 1) return;
             sound->playTapSound();
-            // The next level takes the shared paragraph; this one must be gone from the scene
-            // (and let go of the paragraph) before that level is built.
+            // This level leaves the scene (its clocks, listeners and effects with it) before
+            // the next one is built; that one takes a paragraph of its own.
             engine::RefPtr<KXGameLayer> keep(this);
             engine::NotificationCenter::getInstance()->removeAllObservers(this);
-            // This level's effects go before the next level starts its own.
             KXSoundController::getSharedInstance()->stopAllEffects();
             over_ = true;
             removeFromParentAndCleanup(true);
-            if (KXParagraph::isSharedInstance(paragraph_)) KXParagraph::releaseParagraph();
             playCurrentLevel();
             break;
         }
