@@ -13,11 +13,11 @@
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/base/Value.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/Plist.h"
 #include "engine/resource/SpriteFrameCache.h"
-#include "engine/backend/InputEvent.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -31,8 +31,8 @@
 namespace {
 
 std::vector<std::string> seventyWords() {
-    const char* pool[] = {"The",   "owls",  "of",     "Quillmoor", "keep", "their", "ink",
-                          "in",    "old",   "stone,", "and",       "the",  "moor",  "remembers."};
+    const char* pool[] = {"The", "owls", "of",     "Quillmoor", "keep", "their", "ink",
+                          "in",  "old",  "stone,", "and",       "the",  "moor",  "remembers."};
     std::vector<std::string> words;
     for (int i = 0; i < 70; ++i) words.push_back(pool[i % 14]);
     return words;
@@ -84,7 +84,6 @@ void BM_AcceptedWord(benchmark::State& state) {
 }
 BENCHMARK(BM_AcceptedWord)->Unit(benchmark::kMicrosecond);
 
-
 /// The level's paragraph file in the writable folder, found before the pack's own.
 void useParagraphFile(engine::testing::Harness& harness, int stage, int level) {
     std::string text;
@@ -94,7 +93,8 @@ void useParagraphFile(engine::testing::Harness& harness, int stage, int level) {
     stages["Stage " + std::to_string(stage)] = engine::Value(levels);
     engine::ValueMap root;
     root["Story Line 1"] = engine::Value(stages);
-    engine::plist::writeXmlFile(engine::Value(root), harness.writablePath() + "ParagraphText.plist");
+    engine::plist::writeXmlFile(engine::Value(root),
+                                harness.writablePath() + "ParagraphText.plist");
 
     auto* files = engine::FileUtils::getInstance();
     std::vector<std::string> paths{harness.writablePath()};

@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (std::string why; !options.dataDir.empty() && !useDataDir(options.dataDir, why)) {
-        std::fprintf(stderr, "quillmoor: cannot use %s for progress: %s\n",
-                     options.dataDir.c_str(), why.c_str());
+        std::fprintf(stderr, "quillmoor: cannot use %s for progress: %s\n", options.dataDir.c_str(),
+                     why.c_str());
         return 1;
     }
     const auto exeDir = executableDir(argv[0]);

@@ -66,10 +66,14 @@ inline std::vector<int> stageHurdles(int stage) {
 /// The powerup that clears a hurdle of `kind`; kPowerupNone for a value that is not a hurdle.
 constexpr PowerupType removerOf(int kind) {
     switch (kind) {
-        case kHurdlePlant: return kPowerupScissor;
-        case kHurdleRock: return kPowerupHammer;
-        case kHurdleFire: return kPowerupWater;
-        default: return kPowerupNone;
+        case kHurdlePlant:
+            return kPowerupScissor;
+        case kHurdleRock:
+            return kPowerupHammer;
+        case kHurdleFire:
+            return kPowerupWater;
+        default:
+            return kPowerupNone;
     }
 }
 

@@ -16,7 +16,8 @@ engine::RefPtr<KXCountdown> KXCountdown::create(engine::Size winSize) {
     return countdown;
 }
 
-KXCountdown::KXCountdown() : engine::Label("3", "Arial", kFontSize, {}, engine::TextAlignment::Center) {}
+KXCountdown::KXCountdown()
+    : engine::Label("3", "Arial", kFontSize, {}, engine::TextAlignment::Center) {}
 
 bool KXCountdown::init() {
     renderText();

@@ -75,14 +75,16 @@ bool KXGameLayer::init() {
     addChild(backKeyNode_);
     quill::onBackKey(backKeyNode_,
                      [] { engine::NotificationCenter::getInstance()->postNotification("BACK"); });
-    notifications->addObserver(this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
+    notifications->addObserver(
+        this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
 
     KXZSessionController::sharedInstence()->addToScene(this);
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("HudItems.plist");
     frames->addSpriteFramesWithFile("PausePopup.plist");
     winSize_ = director->getWinSize();
-    notifications->addObserver(this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
+    notifications->addObserver(
+        this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
 
     auto* db = KXDBController::sharedInstence();
     lifeTaken_ = db->getUserLives() > 0;
@@ -148,8 +150,7 @@ void KXGameLayer::addGameLayerItems() {
 }
 
 void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
-    engine::log("KXGameLayer: stage %d level %d cannot be played; nothing is lost",
-                stage, level);
+    engine::log("KXGameLayer: stage %d level %d cannot be played; nothing is lost", stage, level);
     // Only a life actually taken goes back: starting with none must not earn one.
     auto* db = KXDBController::sharedInstence();
     if (lifeTaken_)
@@ -210,9 +211,14 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
 
 void KXGameLayer::onWordAccepted() {
     switch (score_.wordAccepted()) {
-        case LevelScore::Reward::WellDone: present("Well Done!"); break;
-        case LevelScore::Reward::HotDamn: present("Hot Damn!"); break;
-        case LevelScore::Reward::None: break;
+        case LevelScore::Reward::WellDone:
+            present("Well Done!");
+            break;
+        case LevelScore::Reward::HotDamn:
+            present("Hot Damn!");
+            break;
+        case LevelScore::Reward::None:
+            break;
     }
     showProgress();
 }
@@ -257,8 +263,7 @@ void KXGameLayer::updateWPM() {
     const float total = static_cast<float>(score_.getTotalSeconds());
     const float used = total - static_cast<float>(score_.getRemainingSeconds());
     if (used >= total * kJailThreshold) activateJail(total * (1 - kJailThreshold));
-    if (score_.getTargetWpm() > score_.getWpm() && !hurryUpShown_ &&
-        used > kHurryUpAfterSeconds) {
+    if (score_.getTargetWpm() > score_.getWpm() && !hurryUpShown_ && used > kHurryUpAfterSeconds) {
         hurryUpShown_ = true;
         present("Hurry Up!");
     }

@@ -15,8 +15,8 @@
 #include "game/GestureRecognizer.h"
 #include "game/KXCountdown.h"
 #include "game/KXHudLayer.h"
-#include "game/KXPausePopup.h"
 #include "game/KXLevelPowerups.h"
+#include "game/KXPausePopup.h"
 #include "game/LevelScore.h"
 
 class KXParagraph;

@@ -1,6 +1,6 @@
 #include "game/KXGameLayer.h"
-#include "game/KXParagraph.h"
 #include "game/KXLevelPowerups.h"
+#include "game/KXParagraph.h"
 #include "game/PowerupType.h"
 
 namespace {
@@ -42,12 +42,24 @@ void KXGameLayer::applyPowerUp(int type) {
 }
 
 // The effects live in KXLevelPowerups; the level answers for them by name.
-void KXGameLayer::applyWordBooster(int count) { powerups_->applyWordBooster(count); }
-void KXGameLayer::updateAnimationForbooster() { powerups_->updateAnimationForbooster(); }
-void KXGameLayer::applyBombBooster() { powerups_->applyBombBooster(); }
-void KXGameLayer::boosterCompleted() { powerups_->boosterCompleted(); }
-void KXGameLayer::applyTimeFreezer() { powerups_->applyTimeFreezer(); }
-void KXGameLayer::removeTimeFreezer() { powerups_->removeTimeFreezer(); }
+void KXGameLayer::applyWordBooster(int count) {
+    powerups_->applyWordBooster(count);
+}
+void KXGameLayer::updateAnimationForbooster() {
+    powerups_->updateAnimationForbooster();
+}
+void KXGameLayer::applyBombBooster() {
+    powerups_->applyBombBooster();
+}
+void KXGameLayer::boosterCompleted() {
+    powerups_->boosterCompleted();
+}
+void KXGameLayer::applyTimeFreezer() {
+    powerups_->applyTimeFreezer();
+}
+void KXGameLayer::removeTimeFreezer() {
+    powerups_->removeTimeFreezer();
+}
 
 void KXGameLayer::boosterTypedWord() {
     score_.wordTypedForThePlayer();

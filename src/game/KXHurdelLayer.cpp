@@ -1,11 +1,11 @@
 #include "game/KXHurdelLayer.h"
 
+#include "data/GameShape.h"
 #include "engine/action/Animate.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "data/GameShape.h"
 #include "game/KXAnimation.h"
 
 namespace {
@@ -67,7 +67,9 @@ KXHurdelLayer::KXHurdelLayer()
     : engine::ColorLayer({0, 0, 0, 0}, engine::Director::getInstance()->getWinSize().width,
                          engine::Director::getInstance()->getWinSize().height) {}
 
-KXHurdelLayer::~KXHurdelLayer() { unscheduleAllCallbacks(); }
+KXHurdelLayer::~KXHurdelLayer() {
+    unscheduleAllCallbacks();
+}
 
 bool KXHurdelLayer::init() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlasFile);
@@ -83,7 +85,8 @@ void KXHurdelLayer::addHurdelWithHurdelType(int type) {
 void KXHurdelLayer::layIdleSprites() {
     const HurdleArt& art = *artFor(hurdelType_);
     const engine::Size size = getContentSize();
-    const float w = engine::Sprite::createWithSpriteFrameName(art.idleFrame)->getContentSize().width;
+    const float w =
+        engine::Sprite::createWithSpriteFrameName(art.idleFrame)->getContentSize().width;
     // At least two sprites: a short word is covered by two overlapping ones.
     int n = w > 0 ? static_cast<int>(size.width / w) : 0;
     if (n <= 1) n = 2;
@@ -116,19 +119,31 @@ void KXHurdelLayer::removeHurdels() {
     scheduleOnce(
         [this](float) {
             switch (hurdelType_) {
-                case kHurdlePlant: removePlantHurdel(); break;
-                case kHurdleRock: removeRockHurdel(); break;
-                default: removeFireHurdel(); break;
+                case kHurdlePlant:
+                    removePlantHurdel();
+                    break;
+                case kHurdleRock:
+                    removeRockHurdel();
+                    break;
+                default:
+                    removeFireHurdel();
+                    break;
             }
         },
         "KXHurdelLayer.removal", crossing);
 }
 
-void KXHurdelLayer::removePlantHurdel() { finishRemoval("plant_remove_"); }
+void KXHurdelLayer::removePlantHurdel() {
+    finishRemoval("plant_remove_");
+}
 
-void KXHurdelLayer::removeRockHurdel() { finishRemoval("rock_remove_"); }
+void KXHurdelLayer::removeRockHurdel() {
+    finishRemoval("rock_remove_");
+}
 
-void KXHurdelLayer::removeFireHurdel() { finishRemoval("fire_remove_"); }
+void KXHurdelLayer::removeFireHurdel() {
+    finishRemoval("fire_remove_");
+}
 
 void KXHurdelLayer::finishRemoval(const char* removalPrefix) {
     if (toolSprite_) {

@@ -34,13 +34,17 @@ engine::RefPtr<KXHurdels> KXHurdels::create() {
     return selector;
 }
 
-void KXHurdels::releaseHurdels() { sharedSelector().reset(); }
+void KXHurdels::releaseHurdels() {
+    sharedSelector().reset();
+}
 
 bool KXHurdels::isSharedInstance(const KXHurdels* selector) {
     return selector && sharedSelector().get() == selector;
 }
 
-bool KXHurdels::init() { return engine::Node::init(); }
+bool KXHurdels::init() {
+    return engine::Node::init();
+}
 
 KXHurdels::~KXHurdels() = default;
 
@@ -51,14 +55,13 @@ const std::vector<std::string>* KXHurdels::getDustIndexesWithPercentage(
 
     // Indexes are drawn below the word count the paragraph announced; a longer array is only
     // looked at up to it, so the draw loop always has a word it can accept.
-    const std::size_t total = std::min(words.size(), static_cast<std::size_t>(
-                                                         std::max(0, totalNumberOfWords_)));
+    const std::size_t total =
+        std::min(words.size(), static_cast<std::size_t>(std::max(0, totalNumberOfWords_)));
     if (total != words.size())
         engine::log("KXHurdels: %zu words given for a paragraph of %d", words.size(),
                     totalNumberOfWords_);
-    const int eligible = static_cast<int>(
-        std::count_if(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(total),
-                      isLongWord));
+    const int eligible = static_cast<int>(std::count_if(
+        words.begin(), words.begin() + static_cast<std::ptrdiff_t>(total), isLongWord));
     if (eligible < 1) return nullptr;
 
     const auto* session = KXZSessionController::sharedInstence();

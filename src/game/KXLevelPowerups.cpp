@@ -45,8 +45,8 @@ void KXLevelPowerups::applyBombBooster() {
     host_->levelParagraph().applyBombBooster();
     if (flash_) flash_->removeFromParentAndCleanup(true);
     engine::Node& level = host_->levelNode();
-    flash_ = level_effects::shakeAndFlash(&level, level.getContentSize(), kBombStep,
-                                          kBoosterOverlayTag);
+    flash_ =
+        level_effects::shakeAndFlash(&level, level.getContentSize(), kBombStep, kBoosterOverlayTag);
     scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted", 12 * kBombStep);
 }
 

@@ -73,8 +73,7 @@ engine::RefPtr<engine::Label> KXParagraph::makeLabel(const std::string& word) co
     return label;
 }
 
-void KXParagraph::showTextInLayer(engine::ColorLayer* panel, float leftMargin,
-                                  float bottomMargin) {
+void KXParagraph::showTextInLayer(engine::ColorLayer* panel, float leftMargin, float bottomMargin) {
     panel_ = panel;
     leftMargin_ = static_cast<int>(leftMargin);
     bottomMargin_ = static_cast<int>(bottomMargin);
@@ -170,10 +169,17 @@ void KXParagraph::setCurrentStageAndLevel(int stage, int level) {
     constexpr float kPercentage = 0;
     const std::vector<int> kinds = DifficultySchedule::hurdleKinds(stage);
     switch (kinds.size()) {
-        case 1: addObjectHurdle(kinds[0], kPercentage); break;
-        case 2: addObjectHurdle(kinds[0], kinds[1], kPercentage); break;
-        case 3: addObjectHurdle(kinds[0], kinds[1], kinds[2], kPercentage); break;
-        default: break;
+        case 1:
+            addObjectHurdle(kinds[0], kPercentage);
+            break;
+        case 2:
+            addObjectHurdle(kinds[0], kinds[1], kPercentage);
+            break;
+        case 3:
+            addObjectHurdle(kinds[0], kinds[1], kinds[2], kPercentage);
+            break;
+        default:
+            break;
     }
 }
 

@@ -40,16 +40,16 @@ bool KXPausePopup::init() {
     menu->setPosition(0, 0);
     addButton(menu.get(), kResume, "pause_resume_button.png", "Resume", b + 0.75f * B,
               b + 0.67f * B, true);
-    addButton(menu.get(), kReplay, "pause_replay_button.png", "Replay", b + 0.5f * B,
-              b + 0.41f * B, canReplay_);
+    addButton(menu.get(), kReplay, "pause_replay_button.png", "Replay", b + 0.5f * B, b + 0.41f * B,
+              canReplay_);
     addButton(menu.get(), kHome, "pause_home_button.png", "Home", b + 0.25f * B, b + 0.17f * B,
               true);
     addChild(menu.get());
     return true;
 }
 
-void KXPausePopup::addButton(engine::Menu* menu, int choice, const char* frame,
-                             const char* caption, float captionY, float buttonY, bool enabled) {
+void KXPausePopup::addButton(engine::Menu* menu, int choice, const char* frame, const char* caption,
+                             float captionY, float buttonY, bool enabled) {
     const float x = winSize_.width / 2;
     auto label = engine::Label::create(caption, kCaptionFont, kCaptionSize);
     label->setColor(kCaptionColor);
@@ -58,8 +58,7 @@ void KXPausePopup::addButton(engine::Menu* menu, int choice, const char* frame,
 
     auto item = engine::MenuItemSprite::create(
         engine::Sprite::createWithSpriteFrameName(frame).get(),
-        engine::Sprite::createWithSpriteFrameName(frame).get(),
-        [this, choice](engine::MenuItem*) {
+        engine::Sprite::createWithSpriteFrameName(frame).get(), [this, choice](engine::MenuItem*) {
             if (onChoice_) onChoice_(choice);
         });
     item->setPosition(x, buttonY);

@@ -33,9 +33,9 @@ engine::Sprite* dropJail(engine::Node* level, engine::Size win, float duration, 
 
 engine::ColorLayer* shakeAndFlash(engine::Node* level, engine::Size win, float step, int tag) {
     const float W = win.width, H = win.height;
-    const engine::Vec2 moves[] = {{0.05f * W, 0.08f * H},  {-0.05f * W, 0.08f * H},
-                                  {0.03f * W, 0.05f * H},  {-0.03f * W, 0.05f * H},
-                                  {0.01f * W, 0.02f * H},  {-0.01f * W, 0.02f * H}};
+    const engine::Vec2 moves[] = {{0.05f * W, 0.08f * H}, {-0.05f * W, 0.08f * H},
+                                  {0.03f * W, 0.05f * H}, {-0.03f * W, 0.05f * H},
+                                  {0.01f * W, 0.02f * H}, {-0.01f * W, 0.02f * H}};
     std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
     for (const engine::Vec2& move : moves) {
         auto out = engine::MoveBy::create(step, move);

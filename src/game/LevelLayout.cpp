@@ -49,8 +49,8 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
     level->addChild(board.get());
     const engine::Rect textBox = board->getBoundingBox();
 
-    auto panel = engine::ColorLayer::create({255, 255, 255, 0}, textBox.size.width,
-                                            textBox.size.height);
+    auto panel =
+        engine::ColorLayer::create({255, 255, 255, 0}, textBox.size.width, textBox.size.height);
     panel->setPosition(W / 2 - textBox.size.width / 2, board->getPositionY() - textBox.size.height);
     out.paragraphPanel = panel.get();
     level->addChild(out.paragraphPanel);

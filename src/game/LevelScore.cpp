@@ -13,10 +13,14 @@ constexpr int kHotDamnCoins = 10;
 
 int starBonus(int stars) {
     switch (stars) {
-        case 1: return 33;
-        case 2: return 66;
-        case 3: return 100;
-        default: return 0;
+        case 1:
+            return 33;
+        case 2:
+            return 66;
+        case 3:
+            return 100;
+        default:
+            return 0;
     }
 }
 
@@ -97,7 +101,8 @@ LevelResult levelResult(const LevelScore& score, int stage, int level, int oldSt
     const int stars = LevelScore::starsForShareLeft(shareLeft);
     result.won = stars > 0;
     result.coins = score.runCoins();
-    if (result.won && stars > oldStars) result.coins += starBonus(stars) * (stage + 1) * (level + 1);
+    if (result.won && stars > oldStars)
+        result.coins += starBonus(stars) * (stage + 1) * (level + 1);
     result.stars = result.won ? std::max(stars, oldStars) : 0;
     result.accuracy = score.accuracy();
     return result;

@@ -14,8 +14,8 @@ std::vector<std::string> paragraphWords(const engine::Value& root, int stage, in
     engine::logVerbose("Levels %ld", static_cast<long>(levels.size()));
     if (levels.getType() != engine::Value::Type::Vector || level < 0 ||
         static_cast<std::size_t>(level) >= levels.size()) {
-        engine::log("KXGameLayer: no paragraph for stage %d level %d in ParagraphText.plist",
-                    stage, level);
+        engine::log("KXGameLayer: no paragraph for stage %d level %d in ParagraphText.plist", stage,
+                    level);
         return {};
     }
     std::istringstream text(levels[static_cast<std::size_t>(level)].asString());

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/KXSoundController.h"
 #include "app/BackKey.h"
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
-#include "app/KXZSessionController.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "engine/resource/SpriteFrameCache.h"

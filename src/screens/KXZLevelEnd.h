@@ -34,5 +34,4 @@ public:
     KXZLevelEnd() = default;
 
 private:
-
 };

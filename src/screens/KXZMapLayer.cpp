@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/KXSoundController.h"
 #include "app/BackKey.h"
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
-#include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"

@@ -59,9 +59,8 @@ void registerScreens() {
 
     auto* registry = engine::SceneRegistry::getInstance();
     // Every call the game has made to the host so far, one per line.
-    registry->registerRecord("host.txt", [] {
-        return KXSocialAPIController::getSharedInstance()->getHostCalls();
-    });
+    registry->registerRecord(
+        "host.txt", [] { return KXSocialAPIController::getSharedInstance()->getHostCalls(); });
 
     addCommandUnlessTaken("set-stage", [](const Args& args) {
         int stage = 0;

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "app/KXSoundController.h"
 #include "app/BackKey.h"
+#include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "engine/base/Log.h"
@@ -24,7 +24,6 @@ constexpr const char* kTitleFont = "QuillFont_1.TTF";
 constexpr const char* kTextFont = "QuillFont_2.TTF";
 constexpr engine::Color3B kTitleColor{207, 151, 74};
 constexpr engine::Color3B kTextColor{237, 231, 197};
-
 
 engine::RefPtr<engine::MenuItemSprite> textButton(const std::string& text,
                                                   engine::MenuItemCallback callback) {

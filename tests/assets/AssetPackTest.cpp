@@ -151,11 +151,29 @@ const Pack& manifest() {
 
 TEST(AssetPack, ManifestCoversEveryAtlasTheGameLoads) {
     // The splash's sixteen, the screens' own, and one item atlas per stage.
-    std::vector<std::string> loaded = {
-        "MainMenu", "Characters", "shop", "Upgrades", "Stages", "StageIcon1", "StageIcon2",
-        "Friends", "Credits", "Tutorials", "UnlockPopup", "mainMenuCharacters",
-        "SettingBackground", "mainMenuBackground", "EndScreen", "jail", "HudItems",
-        "PausePopup", "PowerUps", "StartPopup", "Leaves", "Clouds", "Lightening"};
+    std::vector<std::string> loaded = {"MainMenu",
+                                       "Characters",
+                                       "shop",
+                                       "Upgrades",
+                                       "Stages",
+                                       "StageIcon1",
+                                       "StageIcon2",
+                                       "Friends",
+                                       "Credits",
+                                       "Tutorials",
+                                       "UnlockPopup",
+                                       "mainMenuCharacters",
+                                       "SettingBackground",
+                                       "mainMenuBackground",
+                                       "EndScreen",
+                                       "jail",
+                                       "HudItems",
+                                       "PausePopup",
+                                       "PowerUps",
+                                       "StartPopup",
+                                       "Leaves",
+                                       "Clouds",
+                                       "Lightening"};
     for (int s = 1; s <= 7; ++s) loaded.push_back("StageItem_" + std::to_string(s));
     std::set<std::string> listed;
     for (const auto& atlas : manifest().atlases) listed.insert(atlas.name);
@@ -360,8 +378,7 @@ TEST(AssetPack, EveryFileAndFrameTheGameCodeNamesIsInThePack) {
             auto ext = entry.path().extension();
             if (ext != ".cpp" && ext != ".h") continue;
             std::string text = readFile(entry.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end;
-                 ++it) {
+            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
                 std::string name = (*it)[1];
                 auto format = name.find('%');
                 if (format != std::string::npos && name.compare(format, 2, "%d") != 0) continue;

@@ -22,14 +22,17 @@ std::string readFile(const std::string& path) {
 
 std::string damaged(const std::string& good, Damage damage) {
     switch (damage) {
-        case Damage::Empty: return "";
-        case Damage::Truncated: return good.substr(0, 2048);  // half of the first page
+        case Damage::Empty:
+            return "";
+        case Damage::Truncated:
+            return good.substr(0, 2048);  // half of the first page
         case Damage::RandomBytes: {
             std::string out(5000, '\0');
             for (std::size_t i = 0; i < out.size(); ++i) out[i] = char((i * 2654435761u) >> 13);
             return out;
         }
-        case Damage::OtherFormat: return std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'x');
+        case Damage::OtherFormat:
+            return std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'x');
         case Damage::FailsIntegrity: {
             // The header stays, so the file still opens as a database; its pages do not.
             std::string out = good;
@@ -58,7 +61,8 @@ protected:
         std::vector<std::string> out;
         for (const auto& entry : fs::directory_iterator(dir_)) {
             const std::string file = entry.path().filename().string();
-            if (file.rfind(name + ".broken-", 0) == 0 && file.find("-journal") == std::string::npos &&
+            if (file.rfind(name + ".broken-", 0) == 0 &&
+                file.find("-journal") == std::string::npos &&
                 file.find("-wal") == std::string::npos && file.find("-shm") == std::string::npos)
                 out.push_back(entry.path().string());
         }
@@ -110,13 +114,12 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<bool, Damage>>& i
            kDamage[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStoreEachDamage, DamagedStoresTest,
-                         ::testing::Combine(::testing::Bool(),
-                                            ::testing::Values(Damage::Empty, Damage::Truncated,
-                                                              Damage::RandomBytes,
-                                                              Damage::OtherFormat,
-                                                              Damage::FailsIntegrity)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    EachStoreEachDamage, DamagedStoresTest,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(Damage::Empty, Damage::Truncated, Damage::RandomBytes,
+                                         Damage::OtherFormat, Damage::FailsIntegrity)),
+    caseName);
 
 }  // namespace
 }  // namespace quill::testing

@@ -1,8 +1,7 @@
-#include "game/DifficultySchedule.h"
-
 #include <gtest/gtest.h>
 
 #include "data/GameShape.h"
+#include "game/DifficultySchedule.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "GameLayerFixture.h"
-
 #include "engine/service/AudioEngine.h"
 
 namespace {
@@ -84,10 +83,12 @@ TEST_F(GameLayerIntro, TheJailFallsOverTheLastFifteenPercentOfAHundredSecondBudg
     KXGameLayer* level = playLevel(1, 2);
     ASSERT_EQ(level->getScore().getTotalSeconds(), 100);
 
-    while (level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds() < 84) h.step();
+    while (level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds() < 84)
+        h.step();
     h.stepSeconds(0.5);
     EXPECT_EQ(level->getChildByTag(KXGameLayer::kJailTag), nullptr);
-    while (level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds() < 85) h.step();
+    while (level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds() < 85)
+        h.step();
     engine::Node* jail = level->getChildByTag(KXGameLayer::kJailTag);
     ASSERT_NE(jail, nullptr);
     bool timerSound = false;

@@ -1,5 +1,4 @@
 #include "GameLayerFixture.h"
-
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/service/AudioEngine.h"
@@ -18,7 +17,9 @@ protected:
         return nullptr;
     }
 
-    std::size_t soundsPlayed() const { return engine::AudioEngine::getInstance()->getRecord().size(); }
+    std::size_t soundsPlayed() const {
+        return engine::AudioEngine::getInstance()->getRecord().size();
+    }
 };
 
 TEST_F(GameLayerPause, TheBackKeyDuringTheCountdownDoesNothing) {

@@ -1,9 +1,8 @@
-#include "GameLayerFixture.h"
-
-#include "engine/service/AudioEngine.h"
-#include "engine/scene/TextField.h"
-
 #include <algorithm>
+
+#include "GameLayerFixture.h"
+#include "engine/scene/TextField.h"
+#include "engine/service/AudioEngine.h"
 
 namespace {
 
@@ -29,9 +28,7 @@ protected:
 
 TEST_F(GameLayerPlay, StartingALevelTakesALifeButNeverGoesBelowZero) {
     writeParagraphs(0, {words(20)});
-    const struct {
-        int before, after;
-    } cases[] = {{5, 4}, {1, 0}, {0, 0}};
+    const struct { int before, after; } cases[] = {{5, 4}, {1, 0}, {0, 0}};
     for (const auto& c : cases) {
         db().updateLives(c.before);
         playLevel();
@@ -148,7 +145,8 @@ TEST_F(GameLayerPlay, StreaksOfFiveAddASecondAndTenAddAnotherWithHotDamn) {
 
     typeCurrentWords(level, 5);
     EXPECT_EQ(level->getScore().getHotDamnCount(), 1);
-    EXPECT_EQ(level->getScore().getWellDoneCount(), 1) << "the tenth word's Well Done becomes Hot Damn";
+    EXPECT_EQ(level->getScore().getWellDoneCount(), 1)
+        << "the tenth word's Well Done becomes Hot Damn";
     EXPECT_EQ(level->getScore().getRemainingSeconds(), start + 3);
     EXPECT_NE(h.findLabel("Hot Damn!"), nullptr);
 }
@@ -250,7 +248,10 @@ TEST_F(GameLayerPlay, StarsFollowTheShareOfTimeLeft) {
         KXGameLayer* level = playLevel(1, 2);
         finishWith(level, c.remaining);
         EXPECT_EQ(db().getLevelStars(1, 2), c.stars) << c.remaining << " s left";
-        EXPECT_EQ(session().lastRunCoins, 25 + (c.stars == 1 ? 33 : c.stars == 2 ? 66 : 100) * 6)
+        EXPECT_EQ(session().lastRunCoins, 25 + (c.stars == 1   ? 33
+                                                : c.stars == 2 ? 66
+                                                               : 100) *
+                                                   6)
             << c.remaining << " s left";
     }
 }

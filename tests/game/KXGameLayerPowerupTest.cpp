@@ -1,5 +1,4 @@
 #include "GameLayerFixture.h"
-
 #include "game/KXHurdelLayer.h"
 #include "game/PowerupType.h"
 
@@ -111,8 +110,8 @@ TEST_F(GameLayerPowerups, TheBombClearsEveryHurdleEvenAfterAScissor) {
     EXPECT_TRUE(paragraph->getHurdleWordIndexes().empty());
     EXPECT_FALSE(hudEnabled(level));
     ASSERT_NE(level->getChildByTag(KXGameLayer::kBoosterOverlayTag), nullptr);
-    EXPECT_TRUE(h.findAll([](engine::Node* n) { return dynamic_cast<KXHurdelLayer*>(n); })
-                    .size() <= 1)
+    EXPECT_TRUE(h.findAll([](engine::Node* n) { return dynamic_cast<KXHurdelLayer*>(n); }).size() <=
+                1)
         << "only the scissored plant may still be animating away";
 
     // The current word leads the first line; the order is kept.

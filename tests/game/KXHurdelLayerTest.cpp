@@ -1,5 +1,3 @@
-#include "game/KXHurdelLayer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 #include "game/KXAnimation.h"
+#include "game/KXHurdelLayer.h"
 
 namespace {
 
@@ -166,9 +165,9 @@ TEST(KXHurdelLayerAssets, TheAssetPackHoldsEveryHurdleFrame) {
         const char* prefix;
         int count;
     };
-    const Frames frames[] = {{"plant_idle_", 9},   {"fire_idle_", 3},   {"plant_sissor_", 3},
-                             {"rock_hammer_", 2},  {"fire_bucket_", 3}, {"plant_remove_", 3},
-                             {"rock_remove_", 3},  {"fire_remove_", 3}};
+    const Frames frames[] = {{"plant_idle_", 9},  {"fire_idle_", 3},   {"plant_sissor_", 3},
+                             {"rock_hammer_", 2}, {"fire_bucket_", 3}, {"plant_remove_", 3},
+                             {"rock_remove_", 3}, {"fire_remove_", 3}};
     for (const auto& f : frames)
         EXPECT_EQ(KXAnimation::createAnimation(f.prefix, f.count, 0.1f)->getFrames().size(),
                   static_cast<std::size_t>(f.count))

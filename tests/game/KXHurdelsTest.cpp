@@ -1,5 +1,3 @@
-#include "game/KXHurdels.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/Harness.h"
 #include "../app/AppFixture.h"
+#include "engine/testing/Harness.h"
+#include "game/KXHurdels.h"
 
 namespace {
 
@@ -58,8 +57,8 @@ TEST_F(KXHurdelsTest, AParagraphOfShortWordsGetsNoHurdleInAnyStage) {
 
 TEST_F(KXHurdelsTest, FourLongWordsAtTheLastLevelAreAllCovered) {
     playing(6, 11);
-    const std::vector<std::string> words = {"the", "moor", "is", "wide,", "and", "its",
-                                            "owls", "are", "old", "Ink."};
+    const std::vector<std::string> words = {"the", "moor", "is",  "wide,", "and",
+                                            "its", "owls", "are", "old",   "Ink."};
     EXPECT_EQ(pick(words), (std::vector<int>{1, 3, 6, 9}));
 }
 
@@ -72,8 +71,8 @@ TEST_F(KXHurdelsTest, PicksDistinctLongWordsInAscendingOrderAsManyAsTheScheduleA
     const auto words = mixedParagraph();  // 14 long words
     for (const auto& c : cases) {
         for (std::uint32_t seed : {1u, 2u, 99u}) {
-            SCOPED_TRACE(testing::Message() << "stage " << c.stage << " level " << c.level
-                                            << " seed " << seed);
+            SCOPED_TRACE(testing::Message()
+                         << "stage " << c.stage << " level " << c.level << " seed " << seed);
             harness_.setSeed(seed);
             playing(c.stage, c.level);
             const auto picked = pick(words);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/NotificationCenter.h"
-#include "data/GameShape.h"
-#include "game/KXHurdels.h"
 #include "ParagraphFixture.h"
+#include "data/GameShape.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "game/KXHurdels.h"
 
 namespace {
 
@@ -190,9 +190,15 @@ TEST_F(KXParagraphTest, HurdleKindsFollowTheStageAndThePositionOfTheWord) {
         std::vector<int> kinds;  // of the six covered words, in paragraph order
     };
     const Case cases[] = {
-        {1, {1, 1, 1, 1, 1, 1}}, {2, {2, 2, 2, 2, 2, 2}}, {3, {3, 3, 3, 3, 3, 3}},
-        {4, {2, 1, 2, 1, 2, 1}}, {5, {3, 2, 3, 2, 3, 2}}, {6, {3, 1, 3, 1, 3, 1}},
-        {7, {1, 2, 3, 1, 2, 3}}, {8, {}},                 {0, {}},
+        {1, {1, 1, 1, 1, 1, 1}},
+        {2, {2, 2, 2, 2, 2, 2}},
+        {3, {3, 3, 3, 3, 3, 3}},
+        {4, {2, 1, 2, 1, 2, 1}},
+        {5, {3, 2, 3, 2, 3, 2}},
+        {6, {3, 1, 3, 1, 3, 1}},
+        {7, {1, 2, 3, 1, 2, 3}},
+        {8, {}},
+        {0, {}},
     };
     playing(6, 11);
     const auto words = split("the quill and inky owls of the moor keep their old ink");

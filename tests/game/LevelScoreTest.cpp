@@ -1,8 +1,8 @@
-#include "game/LevelScore.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "game/LevelScore.h"
 
 // The scoring rules on their own, with figures worked out by hand.
 namespace {
@@ -17,8 +17,8 @@ TEST(LevelScore, TheBudgetIsTheWholeSecondsTheWordsTakeAtTheTargetSpeed) {
     } cases[] = {
         {45, 15, 180},  // stage 1, level 2
         {20, 10, 120},
-        {7, 13, 32},    // 32.3 s, truncated
-        {10, 0, 0},     // no speed: no budget
+        {7, 13, 32},  // 32.3 s, truncated
+        {10, 0, 0},   // no speed: no budget
     };
     for (const auto& c : cases) {
         const LevelScore score(c.words, c.wpm);
@@ -57,8 +57,8 @@ TEST(LevelScore, StarsChangeJustAboveZeroAQuarterAndTwoFifthsOfTheBudgetLeft) {
         float shareLeft;
         int stars;
     } cases[] = {
-        {-0.1f, 0}, {0.0f, 0}, {0.001f, 1}, {0.25f, 1}, {0.2501f, 2},
-        {0.39f, 2}, {0.4f, 3},  // 0.4f lies just above the double 0.4
+        {-0.1f, 0},   {0.0f, 0},  {0.001f, 1}, {0.25f, 1},
+        {0.2501f, 2}, {0.39f, 2}, {0.4f, 3},  // 0.4f lies just above the double 0.4
         {1.0f, 3},
     };
     for (const auto& c : cases)
@@ -96,11 +96,11 @@ TEST(LevelResult, CoinsStarsAndTheFirstTimeBonus) {
         bool won;
         int stars, coins;
     } cases[] = {
-        {132, 0, true, 2, 40 + 66 * 6},   // 51 s of 180 left: two stars, first time
-        {132, 2, true, 2, 40},            // the same again: no bonus
-        {132, 3, true, 3, 40},            // fewer than the best: the best is kept
-        {20, 1, true, 3, 40 + 100 * 6},   // better than before: the new count's bonus
-        {183, 2, false, 0, 40},           // time ran out: a loss, no stars
+        {132, 0, true, 2, 40 + 66 * 6},  // 51 s of 180 left: two stars, first time
+        {132, 2, true, 2, 40},           // the same again: no bonus
+        {132, 3, true, 3, 40},           // fewer than the best: the best is kept
+        {20, 1, true, 3, 40 + 100 * 6},  // better than before: the new count's bonus
+        {183, 2, false, 0, 40},          // time ran out: a loss, no stars
     };
     for (const auto& c : cases) {
         const LevelResult r = levelResult(run(c.secondsUsed), 1, 2, c.oldStars);

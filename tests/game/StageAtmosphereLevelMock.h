@@ -13,7 +13,6 @@
 
 #include "engine/backend/ImageCodec.h"
 #include "engine/resource/FileUtils.h"
-#include "engine/testing/ScopedFileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Screenshot.h"
 #include "engine/scene/Label.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScopedFileUtils.h"
 
 class AtmosphereLevelMock : public ::testing::Test {
 protected:
@@ -37,9 +37,7 @@ protected:
         if (!root || !files->isFileExist("HudItems.plist")) GTEST_SKIP() << "no asset pack";
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("HudItems.plist");
     }
-    void TearDown() override {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    }
+    void TearDown() override { engine::SpriteFrameCache::getInstance()->removeSpriteFrames(); }
 
     /// Builds the play screen of `stage` (0-based) and runs it; returns the level layer.
     engine::Layer* buildLevel(int stage) {
@@ -141,5 +139,4 @@ private:
             x += w + 12;
         }
     }
-
 };

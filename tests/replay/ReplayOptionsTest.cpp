@@ -1,8 +1,8 @@
-#include "ReplayOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "ReplayOptions.h"
 
 namespace replay {
 namespace {
@@ -27,9 +27,9 @@ TEST(ReplayOptionsTest, DefaultsToTheFirstOfJanuaryAndSeedOne) {
 TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     ReplayOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
-                       "a"},
-                      o, error))
+    ASSERT_TRUE(
+        parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets", "a"}, o,
+              error))
         << error;
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "d");

@@ -395,10 +395,11 @@ struct DeathCase {
     Lines log;  // what log.txt holds afterwards
 };
 
-void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.report; }
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << c.report;
+}
 
-class ReplayDeathTest : public ReplayRunnerTest,
-                        public ::testing::WithParamInterface<DeathCase> {};
+class ReplayDeathTest : public ReplayRunnerTest, public ::testing::WithParamInterface<DeathCase> {};
 
 TEST_P(ReplayDeathTest, ReportsTheLineAndKeepsTheLog) {
     // Forked, so the child writes into this test's folder.

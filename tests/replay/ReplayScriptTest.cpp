@@ -1,7 +1,6 @@
-#include "ReplayScript.h"
-
 #include <gtest/gtest.h>
 
+#include "ReplayScript.h"
 #include "ScriptTokenizer.h"
 #include "ScriptValue.h"
 
@@ -29,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{R"(tap-label "Play now" 2)", {"tap-label", "Play now", "2"}},
                       SplitCase{R"(text "say \"hi\" \\o/")", {"text", R"(say "hi" \o/)"}},
                       SplitCase{R"(text "")", {"text", ""}},
-                      SplitCase{R"(text "a#b" # not a comment)", {"text", "a#b", "#", "not", "a", "comment"}}));
+                      SplitCase{R"(text "a#b" # not a comment)",
+                                {"text", "a#b", "#", "not", "a", "comment"}}));
 
 class SplitErrorTest : public ::testing::TestWithParam<const char*> {};
 
@@ -80,23 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"wait 1\n\ntapp 1 2\n", 3, "unknown command 'tapp'"},
         ParseCase{"wait 1\nwait 2\nwaitt 3", 3, "unknown command"},
         ParseCase{"text \"open\n", 1, "unterminated quote"},
-        ParseCase{"tap 1\n", 1, "usage: tap X Y"},
-        ParseCase{"tap 1 2 3\n", 1, "usage: tap X Y"},
-        ParseCase{"tap one 2\n", 1, "argument 1"},
-        ParseCase{"wait -1\n", 1, "seconds"},
-        ParseCase{"wait 1s\n", 1, "seconds"},
-        ParseCase{"clock -5\n", 1, "+N"},
-        ParseCase{"clock +1.5\n", 1, "+N"},
-        ParseCase{"tap-label Play 0\n", 1, "a count from 1"},
-        ParseCase{"tap-label Play 1 2\n", 1, "usage"},
-        ParseCase{"key home\n", 1, "back"},
+        ParseCase{"tap 1\n", 1, "usage: tap X Y"}, ParseCase{"tap 1 2 3\n", 1, "usage: tap X Y"},
+        ParseCase{"tap one 2\n", 1, "argument 1"}, ParseCase{"wait -1\n", 1, "seconds"},
+        ParseCase{"wait 1s\n", 1, "seconds"}, ParseCase{"clock -5\n", 1, "+N"},
+        ParseCase{"clock +1.5\n", 1, "+N"}, ParseCase{"tap-label Play 0\n", 1, "a count from 1"},
+        ParseCase{"tap-label Play 1 2\n", 1, "usage"}, ParseCase{"key home\n", 1, "back"},
         ParseCase{"shot ../escape\n", 1, "plain file name"},
-        ParseCase{"shot .hidden\n", 1, "plain file name"},
-        ParseCase{"tree log\n", 1, "records"},
-        ParseCase{"tree host.txt\n", 1, "records"},
-        ParseCase{"expect-setting music\n", 1, "usage"},
-        ParseCase{"set-stage two\n", 1, "whole number"},
-        ParseCase{"loadout now\n", 1, "usage"}));
+        ParseCase{"shot .hidden\n", 1, "plain file name"}, ParseCase{"tree log\n", 1, "records"},
+        ParseCase{"tree host.txt\n", 1, "records"}, ParseCase{"expect-setting music\n", 1, "usage"},
+        ParseCase{"set-stage two\n", 1, "whole number"}, ParseCase{"loadout now\n", 1, "usage"}));
 
 struct NumberCase {
     const char* word;
@@ -121,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Words, NumberTest,
                                            NumberCase{"1e3", std::nullopt, std::nullopt},
                                            NumberCase{"inf", std::nullopt, std::nullopt},
                                            NumberCase{"2x", std::nullopt, std::nullopt},
-                                           NumberCase{"99999999999999999999", 1e20,
-                                                      std::nullopt}));
+                                           NumberCase{"99999999999999999999", 1e20, std::nullopt}));
 
 }  // namespace
 }  // namespace replay

@@ -28,7 +28,9 @@ TEST_F(MapLayerTest, FreshStageShowsOneNumberedTileElevenLocksInAFourColumnGrid)
     const struct {
         int level;
         engine::Vec2 at;
-    } anchors[] = {{0, {153.6f, 460.8f}}, {3, {614.4f, 460.8f}}, {5, {307.2f, 337.92f}},
+    } anchors[] = {{0, {153.6f, 460.8f}},
+                   {3, {614.4f, 460.8f}},
+                   {5, {307.2f, 337.92f}},
                    {11, {614.4f, 215.04f}}};
     for (const auto& a : anchors) {
         EXPECT_NEAR(tile(a.level)->getPositionX(), a.at.x, 0.01) << a.level;

@@ -89,5 +89,4 @@ protected:
         const engine::Size s = node->getContentSize();
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
-
 };

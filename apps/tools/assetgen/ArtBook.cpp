@@ -20,9 +20,8 @@ void missingArt(Painter& p, const Entry& entry) {
 }  // namespace
 
 SurfacePtr ArtBook::render(const Entry& entry, bool& known) {
-    SurfacePtr surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.width, entry.height),
-        &cairo_surface_destroy);
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.width, entry.height),
+                       &cairo_surface_destroy);
     cairo_t* cr = cairo_create(surface.get());
     Painter p(cr);
     known = UiArt::paint(p, entry) || SceneArt::paint(p, entry) || FigureArt::paint(p, entry) ||

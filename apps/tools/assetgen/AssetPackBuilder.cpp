@@ -29,8 +29,10 @@ bool copyFile(const fs::path& from, const fs::path& to, std::string& error) {
 SurfacePtr thumbnail(cairo_surface_t* picture, double maxSide) {
     double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
     double scale = std::min(1.0, maxSide / std::max(w, h));
-    int tw = std::max(1, static_cast<int>(w * scale)), th = std::max(1, static_cast<int>(h * scale));
-    SurfacePtr thumb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th), &cairo_surface_destroy);
+    int tw = std::max(1, static_cast<int>(w * scale)),
+        th = std::max(1, static_cast<int>(h * scale));
+    SurfacePtr thumb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th),
+                     &cairo_surface_destroy);
     cairo_t* cr = cairo_create(thumb.get());
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, picture, 0, 0);
@@ -71,7 +73,8 @@ bool AssetPackBuilder::buildAtlas(const Atlas& atlas) {
         bool known = true;
         pictures.push_back(ArtBook::render(frame, known));
         if (!known) {
-            fail("no painter for kind '" + frame.kind + "' (" + atlas.name + "/" + frame.name + ")");
+            fail("no painter for kind '" + frame.kind + "' (" + atlas.name + "/" + frame.name +
+                 ")");
             ok = false;
         }
     }
@@ -128,10 +131,11 @@ bool AssetPackBuilder::buildSound(const Sound& sound) {
     std::string promised = kind == sound.params.end() ? "" : kind->second;
     double seconds = track->seconds();
     bool fits = promised == "effect" ? !track->loops() && seconds < 1.0
-              : promised == "loop"   ? track->loops() && seconds >= 10 && seconds <= 30
+                : promised == "loop" ? track->loops() && seconds >= 10 && seconds <= 30
                                      : false;
     if (!fits) {
-        fail(sound.name + ": " + std::to_string(seconds) + " s does not fit kind '" + promised + "'");
+        fail(sound.name + ": " + std::to_string(seconds) + " s does not fit kind '" + promised +
+             "'");
         return false;
     }
     std::string error;
@@ -220,9 +224,12 @@ bool AssetPackBuilder::run() {
     if (!prepareFolders()) return false;
     // The slow jobs (long themes, big atlases) first, so threads finish together.
     std::vector<std::function<bool()>> jobs;
-    for (const auto& sound : manifest_.sounds) jobs.push_back([this, &sound] { return buildSound(sound); });
-    for (const auto& atlas : manifest_.atlases) jobs.push_back([this, &atlas] { return buildAtlas(atlas); });
-    for (const auto& image : manifest_.images) jobs.push_back([this, &image] { return buildImage(image); });
+    for (const auto& sound : manifest_.sounds)
+        jobs.push_back([this, &sound] { return buildSound(sound); });
+    for (const auto& atlas : manifest_.atlases)
+        jobs.push_back([this, &atlas] { return buildAtlas(atlas); });
+    for (const auto& image : manifest_.images)
+        jobs.push_back([this, &image] { return buildImage(image); });
     bool ok = runJobs(jobs);
     ok = copyFonts() && ok;
     ok = copyParagraphs() && ok;

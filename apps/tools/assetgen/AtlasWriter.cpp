@@ -46,8 +46,8 @@ std::string AtlasWriter::plistText(const std::string& textureFile, int width, in
     for (size_t i = 0; i < names.size(); ++i) {
         const Rect& r = rects[i];
         out << "        <key>" << escape(names[i]) << "</key>\n        <dict>\n"
-            << "            <key>frame</key>\n            <string>{{" << r.x << "," << r.y
-            << "},{" << r.width << "," << r.height << "}}</string>\n"
+            << "            <key>frame</key>\n            <string>{{" << r.x << "," << r.y << "},{"
+            << r.width << "," << r.height << "}}</string>\n"
             << "            <key>offset</key>\n            <string>{0,0}</string>\n"
             << "            <key>rotated</key>\n            <false/>\n"
             << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << r.width
@@ -59,8 +59,7 @@ std::string AtlasWriter::plistText(const std::string& textureFile, int width, in
         << "        <key>format</key>\n        <integer>2</integer>\n"
         << "        <key>realTextureFileName</key>\n        <string>" << escape(textureFile)
         << "</string>\n"
-        << "        <key>size</key>\n        <string>{" << width << "," << height
-        << "}</string>\n"
+        << "        <key>size</key>\n        <string>{" << width << "," << height << "}</string>\n"
         << "        <key>textureFileName</key>\n        <string>" << escape(textureFile)
         << "</string>\n    </dict>\n</dict>\n</plist>\n";
     return out.str();

@@ -57,8 +57,8 @@ bool ContactSheet::write(const std::string& title, const std::vector<Item>& item
         cairo_set_source_surface(cr, pic, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
-        std::string size = std::to_string(static_cast<int>(w)) + " x " +
-                           std::to_string(static_cast<int>(h));
+        std::string size =
+            std::to_string(static_cast<int>(w)) + " x " + std::to_string(static_cast<int>(h));
         double labelY = cy + kPicture + 14;
         double fit = p.fitSize(items[i].label, kCell - 10, 15, Typeface::SansBold);
         p.text(items[i].label, col * kCell + kCell / 2.0, labelY, fit, Rgba::bytes(255, 255, 255));

@@ -159,8 +159,8 @@ void flameShape(Painter& p, double cx, double base, double width, double height,
     double top = base - height;
     cairo_new_path(cr);
     cairo_move_to(cr, cx + lean, top);
-    cairo_curve_to(cr, cx + width * 0.3, top + height * 0.3, cx + width * 0.55, base - height * 0.35,
-                   cx + width * 0.45, base - height * 0.1);
+    cairo_curve_to(cr, cx + width * 0.3, top + height * 0.3, cx + width * 0.55,
+                   base - height * 0.35, cx + width * 0.45, base - height * 0.1);
     cairo_curve_to(cr, cx + width * 0.35, base, cx - width * 0.35, base, cx - width * 0.45,
                    base - height * 0.1);
     cairo_curve_to(cr, cx - width * 0.55, base - height * 0.35, cx - width * 0.1,
@@ -215,8 +215,8 @@ void bucketTool(Painter& p, double w, double h, int frame) {
     cairo_save(cr);
     cairo_translate(cr, w * 0.4, h * 0.45);
     cairo_rotate(cr, tilt);
-    const double pail[] = {-w * 0.28, -h * 0.3, w * 0.28, -h * 0.3, w * 0.2, h * 0.34, -w * 0.2,
-                           h * 0.34};
+    const double pail[] = {-w * 0.28, -h * 0.3, w * 0.28, -h * 0.3,
+                           w * 0.2,   h * 0.34, -w * 0.2, h * 0.34};
     p.polygon(pail, 4);
     p.fillVertical(-h * 0.3, h * 0.34, Rgba::bytes(200, 208, 216), Rgba::bytes(110, 118, 128),
                    true);
@@ -260,8 +260,7 @@ void blob(Painter& p, const Entry& e) {
     cairo_arc(p.cr(), w / 2, h / 2, r, 0, 2 * M_PI);
     cairo_pattern_t* pat = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, r);
     cairo_pattern_add_color_stop_rgba(pat, 0, 1, 1, 1, peak);
-    cairo_pattern_add_color_stop_rgba(pat, hard ? 0.45 : 0.25, 1, 1, 1,
-                                      peak * (hard ? 0.85 : 0.6));
+    cairo_pattern_add_color_stop_rgba(pat, hard ? 0.45 : 0.25, 1, 1, 1, peak * (hard ? 0.85 : 0.6));
     cairo_pattern_add_color_stop_rgba(pat, 1, 1, 1, 1, 0);
     cairo_set_source(p.cr(), pat);
     cairo_fill(p.cr());
@@ -279,8 +278,11 @@ void fallingLeaf(Painter& p, const Entry& e) {
 void stormCloud(Painter& p, const Entry& e) {
     double w = e.width, h = e.height;
     int v = e.intParam("variant", 1);
-    const double lobes[][3] = {{0.22, 0.6, 0.22}, {0.4, 0.42, 0.28}, {0.62, 0.45, 0.26},
-                               {0.8, 0.62, 0.2},  {0.5, 0.68, 0.3}};
+    const double lobes[][3] = {{0.22, 0.6, 0.22},
+                               {0.4, 0.42, 0.28},
+                               {0.62, 0.45, 0.26},
+                               {0.8, 0.62, 0.2},
+                               {0.5, 0.68, 0.3}};
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < 5; ++i) {
             double cx = w * lobes[i][0], cy = h * lobes[i][1] + (v == 3 ? (i % 2) * h * 0.04 : 0);
@@ -323,7 +325,7 @@ using PaintFn = std::function<void(Painter&, const Entry&)>;
 
 const std::map<std::string, PaintFn>& painters() {
     static const std::map<std::string, PaintFn> table = {
-        {"hurdle", hurdle}, {"blob", blob}, {"leaf", fallingLeaf},
+        {"hurdle", hurdle},    {"blob", blob}, {"leaf", fallingLeaf},
         {"cloud", stormCloud}, {"bolt", bolt},
     };
     return table;

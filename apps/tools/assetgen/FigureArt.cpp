@@ -75,8 +75,7 @@ void figure(Painter& p, const Entry& e) {
         p.stroke(Rgba::bytes(150, 100, 50), 5);
         std::string name = female ? "Scribe Mira" : "Scribe Tobin";
         double size = p.fitSize(name, w - 40, 30, Typeface::SerifBold);
-        p.text(name, w / 2, 40, size, Rgba::bytes(120, 60, 30), Align::Centre,
-               Typeface::SerifBold);
+        p.text(name, w / 2, 40, size, Rgba::bytes(120, 60, 30), Align::Centre, Typeface::SerifBold);
         FigureArt::person(p, w / 2, h - 24, h * 0.8, female, false, false);
         return;
     }
@@ -85,8 +84,8 @@ void figure(Painter& p, const Entry& e) {
 
 }  // namespace
 
-void FigureArt::person(Painter& p, double cx, double footY, double height, bool female,
-                       bool wave, bool lookLeft) {
+void FigureArt::person(Painter& p, double cx, double footY, double height, bool female, bool wave,
+                       bool lookLeft) {
     Look look = lookOf(female);
     double u = height;
     double shoulderY = footY - u * 0.7, hemY = footY - (female ? u * 0.06 : u * 0.3);
@@ -113,8 +112,8 @@ void FigureArt::person(Painter& p, double cx, double footY, double height, bool 
     double rightHandY = wave ? shoulderY - u * 0.16 : handY - u * 0.08;
     limb(p, cx + shoulder, shoulderY + u * 0.03, rightHandX, rightHandY, u * 0.07,
          look.robe.darker(0.1));
-    const double robe[] = {cx - shoulder, shoulderY, cx + shoulder, shoulderY, cx + hem, hemY,
-                           cx - hem, hemY};
+    const double robe[] = {cx - shoulder, shoulderY, cx + shoulder, shoulderY,
+                           cx + hem,      hemY,      cx - hem,      hemY};
     p.polygon(robe, 4);
     p.fillVertical(shoulderY, hemY, look.robe.lighter(0.15), look.robe.darker(0.15), true);
     p.stroke(kOutline, 3);
@@ -131,7 +130,8 @@ void FigureArt::person(Painter& p, double cx, double footY, double height, bool 
         p.fill(kSkin, true);
         p.stroke(kOutline, 2.5);
     }
-    if (!wave) SymbolPainter::draw(p, "quill", rightHandX + u * 0.06, rightHandY - u * 0.1, u * 0.22);
+    if (!wave)
+        SymbolPainter::draw(p, "quill", rightHandX + u * 0.06, rightHandY - u * 0.1, u * 0.22);
     head(p, cx, headY, headR, look, female, lookLeft);
 }
 

@@ -13,8 +13,8 @@ public:
 
     /// One scribe standing on (cx, footY), `height` tall; `female` picks the look, `wave`
     /// raises the free hand, `lookLeft` turns the face toward the left.
-    static void person(Painter& p, double cx, double footY, double height, bool female,
-                       bool wave, bool lookLeft);
+    static void person(Painter& p, double cx, double footY, double height, bool female, bool wave,
+                       bool lookLeft);
 };
 
 }  // namespace assetgen

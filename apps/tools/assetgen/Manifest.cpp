@@ -18,7 +18,9 @@ std::string stageName(const std::string& pattern, int stage) {
     return out;
 }
 
-bool hasStage(const std::string& name) { return name.find("%d") != std::string::npos; }
+bool hasStage(const std::string& name) {
+    return name.find("%d") != std::string::npos;
+}
 
 // "A-B" or "A"; the whole stage range when absent.
 bool parseRange(const std::string& text, int& first, int& last) {
@@ -46,10 +48,15 @@ public:
         if (head == "fonts") return open(Section::Fonts, words, error);
         if (head == "sounds") return open(Section::Sounds, words, error);
         switch (section_) {
-            case Section::Fonts: return font(words, error);
-            case Section::Sounds: return sound(words, error);
-            case Section::None: error = "item outside any section"; return false;
-            default: return picture(words, error);
+            case Section::Fonts:
+                return font(words, error);
+            case Section::Sounds:
+                return sound(words, error);
+            case Section::None:
+                error = "item outside any section";
+                return false;
+            default:
+                return picture(words, error);
         }
     }
 
@@ -93,8 +100,8 @@ private:
 
     bool picture(const std::vector<std::string>& words, std::string& error) {
         Entry entry;
-        if (words.size() < 3 || std::sscanf(words[1].c_str(), "%dx%d", &entry.width,
-                                             &entry.height) != 2 ||
+        if (words.size() < 3 ||
+            std::sscanf(words[1].c_str(), "%dx%d", &entry.width, &entry.height) != 2 ||
             entry.width <= 0 || entry.height <= 0) {
             error = "expected NAME WxH KIND";
             return false;

@@ -41,8 +41,8 @@ bool Mp3Encoder::write(const Track& track, const std::string& path, std::string&
         error = "lame_encode_buffer failed";
         return false;
     }
-    int flushed = lame_encode_flush(lame.get(), mp3.data() + written,
-                                    static_cast<int>(mp3.size()) - written);
+    int flushed =
+        lame_encode_flush(lame.get(), mp3.data() + written, static_cast<int>(mp3.size()) - written);
     if (flushed < 0) {
         error = "lame_encode_flush failed";
         return false;

@@ -14,13 +14,20 @@ struct Note {
 
 Synth::Drum drumFor(char c) {
     switch (c) {
-        case 'K': return Synth::Drum::Kick;
-        case 'D': return Synth::Drum::Doum;
-        case 't': return Synth::Drum::Tek;
-        case 'S': return Synth::Drum::Snare;
-        case 'T': return Synth::Drum::Tabla;
-        case 'H': return Synth::Drum::Hoof;
-        default: return Synth::Drum::Shaker;
+        case 'K':
+            return Synth::Drum::Kick;
+        case 'D':
+            return Synth::Drum::Doum;
+        case 't':
+            return Synth::Drum::Tek;
+        case 'S':
+            return Synth::Drum::Snare;
+        case 'T':
+            return Synth::Drum::Tabla;
+        case 'H':
+            return Synth::Drum::Hoof;
+        default:
+            return Synth::Drum::Shaker;
     }
 }
 
@@ -50,8 +57,8 @@ std::vector<Note> melody(const MusicComposer::Style& s, Synth& rng, double step)
     for (int bar = 0; bar < s.bars; ++bar) {
         // Bars 4 and 5 echo bars 0 and 1 so the loop has a recognisable phrase.
         bool echo = s.bars >= 8 && (bar == 4 || bar == 5);
-        const std::string& rhythm = s.rhythms[static_cast<size_t>(echo ? bar - 4 : bar) %
-                                              s.rhythms.size()];
+        const std::string& rhythm =
+            s.rhythms[static_cast<size_t>(echo ? bar - 4 : bar) % s.rhythms.size()];
         int chord = s.progression[static_cast<size_t>(bar) % s.progression.size()];
         int k = 0;
         for (int i = 0; i < stepsPerBar && i < static_cast<int>(rhythm.size()); ++i) {
@@ -65,7 +72,8 @@ std::vector<Note> melody(const MusicComposer::Style& s, Synth& rng, double step)
                 degree = std::clamp(degree, n - 3, 2 * n + 2);
                 if (i % s.stepsPerBeat == 0) degree = chordDegree(s, degree, chord);
             }
-            if (bar == s.bars - 1 && i >= stepsPerBar / 2) degree = static_cast<int>(s.scale.size());
+            if (bar == s.bars - 1 && i >= stepsPerBar / 2)
+                degree = static_cast<int>(s.scale.size());
             barDegrees[static_cast<size_t>(bar)].push_back(degree);
             notes.push_back({(bar * stepsPerBar + i) * step, 0, pitchOf(s, degree)});
             ++k;
@@ -79,17 +87,31 @@ std::vector<Note> melody(const MusicComposer::Style& s, Synth& rng, double step)
     return notes;
 }
 
-void play(Synth& synth, Track& t, MusicComposer::Voice v, double start, int pitch,
-          double length, float gain) {
+void play(Synth& synth, Track& t, MusicComposer::Voice v, double start, int pitch, double length,
+          float gain) {
     double f = Synth::midi(pitch);
     switch (v) {
-        case MusicComposer::Voice::Pluck: synth.pluck(t, start, f, std::max(0.8, length * 2), gain, 0.7f); break;
-        case MusicComposer::Voice::Sitar: synth.pluck(t, start, f, std::max(1.2, length * 2.5), gain, 0.9f, 1.6f); break;
-        case MusicComposer::Voice::Flute: synth.tone(t, start, f, length, gain * 0.6f, Synth::flute()); break;
-        case MusicComposer::Voice::Reed: synth.tone(t, start, f, length, gain * 0.45f, Synth::reed()); break;
-        case MusicComposer::Voice::Brass: synth.tone(t, start, f, length, gain * 0.4f, Synth::brass()); break;
-        case MusicComposer::Voice::Bowed: synth.tone(t, start, f, length, gain * 0.45f, Synth::bowed()); break;
-        case MusicComposer::Voice::Bell: synth.bell(t, start, f, std::max(0.6, length * 2), gain * 0.5f); break;
+        case MusicComposer::Voice::Pluck:
+            synth.pluck(t, start, f, std::max(0.8, length * 2), gain, 0.7f);
+            break;
+        case MusicComposer::Voice::Sitar:
+            synth.pluck(t, start, f, std::max(1.2, length * 2.5), gain, 0.9f, 1.6f);
+            break;
+        case MusicComposer::Voice::Flute:
+            synth.tone(t, start, f, length, gain * 0.6f, Synth::flute());
+            break;
+        case MusicComposer::Voice::Reed:
+            synth.tone(t, start, f, length, gain * 0.45f, Synth::reed());
+            break;
+        case MusicComposer::Voice::Brass:
+            synth.tone(t, start, f, length, gain * 0.4f, Synth::brass());
+            break;
+        case MusicComposer::Voice::Bowed:
+            synth.tone(t, start, f, length, gain * 0.45f, Synth::bowed());
+            break;
+        case MusicComposer::Voice::Bell:
+            synth.bell(t, start, f, std::max(0.6, length * 2), gain * 0.5f);
+            break;
     }
 }
 

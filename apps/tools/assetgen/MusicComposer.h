@@ -26,8 +26,8 @@ public:
         Voice counter = Voice::Flute;  // answers the lead in the second half
         Voice bass = Voice::Pluck;
         bool drone = false;
-        std::vector<std::string> drums;     // one string per bar pattern: step symbols
-        std::vector<std::string> rhythms;   // melody onsets ('x') per bar
+        std::vector<std::string> drums;    // one string per bar pattern: step symbols
+        std::vector<std::string> rhythms;  // melody onsets ('x') per bar
         unsigned seed = 1;
     };
 

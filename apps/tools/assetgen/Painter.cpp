@@ -7,7 +7,9 @@ namespace assetgen {
 
 namespace {
 
-void setSource(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setSource(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void finish(cairo_t* cr, bool keepPath) {
     if (keepPath) {
@@ -87,8 +89,8 @@ void Painter::fillVertical(double y0, double y1, const Rgba& top, const Rgba& bo
     cairo_pattern_destroy(p);
 }
 
-void Painter::fillRadial(double cx, double cy, double radius, const Rgba& inner,
-                         const Rgba& outer, bool keepPath) {
+void Painter::fillRadial(double cx, double cy, double radius, const Rgba& inner, const Rgba& outer,
+                         bool keepPath) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
     cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
     cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
@@ -134,15 +136,13 @@ double Painter::textWidth(const std::string& text, double size, Typeface face) {
     return e.x_advance;
 }
 
-double Painter::fitSize(const std::string& text, double maxWidth, double maxSize,
-                        Typeface face) {
+double Painter::fitSize(const std::string& text, double maxWidth, double maxSize, Typeface face) {
     double width = textWidth(text, maxSize, face);
     if (width <= maxWidth || width <= 0) return maxSize;
     return std::max(6.0, maxSize * maxWidth / width);
 }
 
-double Painter::startX(const std::string& text, double x, double size, Typeface face,
-                       Align align) {
+double Painter::startX(const std::string& text, double x, double size, Typeface face, Align align) {
     double width = textWidth(text, size, face);
     if (align == Align::Centre) return x - width / 2;
     if (align == Align::Right) return x - width;

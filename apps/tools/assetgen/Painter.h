@@ -52,9 +52,9 @@ public:
     void text(const std::string& text, double x, double y, double size, const Rgba& colour,
               Align align = Align::Centre, Typeface face = Typeface::SansBold);
     /// Text with a dark rim, legible on any fill (captions on gradients and pictures).
-    void outlinedText(const std::string& text, double x, double y, double size,
-                      const Rgba& colour, const Rgba& rim, double rimWidth,
-                      Align align = Align::Centre, Typeface face = Typeface::SansBold);
+    void outlinedText(const std::string& text, double x, double y, double size, const Rgba& colour,
+                      const Rgba& rim, double rimWidth, Align align = Align::Centre,
+                      Typeface face = Typeface::SansBold);
 
 private:
     void selectFont(double size, Typeface face);

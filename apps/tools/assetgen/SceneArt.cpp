@@ -60,14 +60,15 @@ void village(Painter& p, const StageTheme& t, double cx, double base, double s) 
     for (int i = 0; i < 3; ++i) {
         double x = cx + (i - 1) * s * 0.75, hw = s * 0.24, wall = s * 0.32;
         rect(p, x - hw, base - wall, hw * 2, wall, Rgba::bytes(250, 238, 210));
-        const double roof[] = {x - hw * 1.2, base - wall, x, base - wall - s * 0.3,
-                               x + hw * 1.2, base - wall};
+        const double roof[] = {x - hw * 1.2,          base - wall,  x,
+                               base - wall - s * 0.3, x + hw * 1.2, base - wall};
         p.polygon(roof, 3);
         p.fill(i == 1 ? Rgba::bytes(200, 70, 50) : Rgba::bytes(170, 90, 50));
         rect(p, x - hw * 0.25, base - wall * 0.55, hw * 0.5, wall * 0.55, t.secondary.darker(0.3));
     }
     for (double dx : {-1.3, 1.3}) {
-        rect(p, cx + dx * s - s * 0.03, base - s * 0.3, s * 0.06, s * 0.3, Rgba::bytes(110, 70, 40));
+        rect(p, cx + dx * s - s * 0.03, base - s * 0.3, s * 0.06, s * 0.3,
+             Rgba::bytes(110, 70, 40));
         p.circle(cx + dx * s, base - s * 0.42, s * 0.2);
         p.fill(t.primary.darker(0.15));
     }
@@ -102,8 +103,8 @@ void pyramid(Painter& p, const StageTheme& t, double cx, double base, double s) 
     rect(p, px - s * 0.025, base - s * 0.5, s * 0.05, s * 0.5, Rgba::bytes(120, 80, 40));
     for (int i = 0; i < 5; ++i) {
         double a = M_PI + i * M_PI / 4;
-        p.ellipse(px + std::cos(a) * s * 0.14, base - s * 0.52 + std::sin(a) * s * 0.05,
-                  s * 0.16, s * 0.04);
+        p.ellipse(px + std::cos(a) * s * 0.14, base - s * 0.52 + std::sin(a) * s * 0.05, s * 0.16,
+                  s * 0.04);
         p.fill(t.secondary.darker(0.2));
     }
 }
@@ -114,8 +115,8 @@ void stupa(Painter& p, const StageTheme& t, double cx, double base, double s) {
         const double m[] = {cx + dx * s - s, base, cx + dx * s, base - peak, cx + dx * s + s, base};
         p.polygon(m, 3);
         p.fill(t.secondary.lighter(0.2));
-        const double cap[] = {cx + dx * s - s * 0.25, base - peak * 0.75, cx + dx * s,
-                              base - peak, cx + dx * s + s * 0.25, base - peak * 0.75};
+        const double cap[] = {cx + dx * s - s * 0.25, base - peak * 0.75, cx + dx * s, base - peak,
+                              cx + dx * s + s * 0.25, base - peak * 0.75};
         p.polygon(cap, 3);
         p.fill(Rgba::bytes(250, 250, 255));
     }
@@ -185,8 +186,8 @@ void temple(Painter& p, const StageTheme& t, double cx, double base, double s) {
     double w = s * 2.0, x = cx - w / 2;
     Rgba marble = Rgba::bytes(250, 250, 246);
     for (int i = 0; i < 3; ++i) {
-        rect(p, x - s * 0.06 * (3 - i), base - s * 0.06 * (i + 1), w + s * 0.12 * (3 - i),
-             s * 0.06, marble.darker(0.05 * (3 - i)));
+        rect(p, x - s * 0.06 * (3 - i), base - s * 0.06 * (i + 1), w + s * 0.12 * (3 - i), s * 0.06,
+             marble.darker(0.05 * (3 - i)));
     }
     double colTop = base - s * 0.9, colBottom = base - s * 0.18;
     for (int i = 0; i < 6; ++i) {
@@ -195,8 +196,8 @@ void temple(Painter& p, const StageTheme& t, double cx, double base, double s) {
         rect(p, cxCol - s * 0.02, colTop, s * 0.02, colBottom - colTop, marble.darker(0.15));
     }
     rect(p, x - s * 0.04, colTop - s * 0.14, w + s * 0.08, s * 0.14, marble);
-    const double ped[] = {x - s * 0.06, colTop - s * 0.14, cx, colTop - s * 0.46,
-                          x + w + s * 0.06, colTop - s * 0.14};
+    const double ped[] = {x - s * 0.06,      colTop - s * 0.14, cx,
+                          colTop - s * 0.46, x + w + s * 0.06,  colTop - s * 0.14};
     p.polygon(ped, 3);
     p.fill(marble.darker(0.03), true);
     p.stroke(t.primary.withAlpha(0.6), 3);
@@ -205,8 +206,8 @@ void temple(Painter& p, const StageTheme& t, double cx, double base, double s) {
 void motif(Painter& p, const StageTheme& t, double cx, double base, double s) {
     static const std::map<std::string,
                           std::function<void(Painter&, const StageTheme&, double, double, double)>>
-        table = {{"village", village},     {"ziggurat", ziggurat}, {"pyramid", pyramid},
-                 {"stupa", stupa},         {"colosseum", colosseum}, {"yurt", yurt},
+        table = {{"village", village}, {"ziggurat", ziggurat},   {"pyramid", pyramid},
+                 {"stupa", stupa},     {"colosseum", colosseum}, {"yurt", yurt},
                  {"temple", temple}};
     auto it = table.find(t.motif);
     if (it != table.end()) it->second(p, t, cx, base, s);
@@ -368,8 +369,9 @@ void slideTyping(Painter& p, double w, double h) {
     p.fill(Rgba::bytes(240, 240, 240), true);
     p.stroke(Rgba::bytes(120, 120, 120), 3);
     p.text("space", w / 2, 652, 30, Rgba::bytes(80, 80, 80), Align::Centre, Typeface::Sans);
-    bodyLines(p, w, 730, {"Type the first word of the paragraph,", "then press SPACE to send it.",
-                          "Only an exact match counts:", "capitals, commas and full stops too."});
+    bodyLines(p, w, 730,
+              {"Type the first word of the paragraph,", "then press SPACE to send it.",
+               "Only an exact match counts:", "capitals, commas and full stops too."});
 }
 
 void slideClock(Painter& p, double w, double h) {
@@ -385,9 +387,10 @@ void slideClock(Painter& p, double w, double h) {
     for (int i = 0; i < 3; ++i) {
         SymbolPainter::draw(p, "star", w / 2 + (i - 1) * 130, 430 - (i == 1 ? 30 : 0), 120);
     }
-    bodyLines(p, w, 580, {"Finish the paragraph before time runs out.",
-                          "The more time is left, the more stars:", "up to three per level.",
-                          "Five right words in a row: Well Done! +1 s", "Ten in a row: Hot Damn!"});
+    bodyLines(p, w, 580,
+              {"Finish the paragraph before time runs out.",
+               "The more time is left, the more stars:", "up to three per level.",
+               "Five right words in a row: Well Done! +1 s", "Ten in a row: Hot Damn!"});
 }
 
 void slideHurdles(Painter& p, double w, double h) {
@@ -400,14 +403,18 @@ void slideHurdles(Painter& p, double w, double h) {
         SymbolPainter::draw(p, "next", w / 2, y, 50, Rgba::bytes(200, 120, 40));
         SymbolPainter::draw(p, tools[i], w * 0.7, y, 100);
     }
-    bodyLines(p, w, 680, {"Plants, rocks and fires hide some words.", "Scissors cut plants,",
-                          "the hammer breaks rocks,", "water puts out fires.",
-                          "Or just type the hidden word!"});
+    bodyLines(
+        p, w, 680,
+        {"Plants, rocks and fires hide some words.", "Scissors cut plants,",
+         "the hammer breaks rocks,", "water puts out fires.", "Or just type the hidden word!"});
 }
 
 void slidePowerups(Painter& p, double w, double h) {
     slideFrame(p, w, h, "Powerups", 4);
-    struct Row { const char* sym; const char* text; };
+    struct Row {
+        const char* sym;
+        const char* text;
+    };
     const Row rows[] = {{"inkpot", "Autofill types the current word"},
                         {"flash", "Word Booster types five words"},
                         {"bomb", "Bomb clears every hurdle"},
@@ -424,10 +431,18 @@ void slidePowerups(Painter& p, double w, double h) {
 void slide(Painter& p, const Entry& e) {
     double w = e.width, h = e.height;
     switch (e.intParam("n", 1)) {
-        case 2: slideClock(p, w, h); break;
-        case 3: slideHurdles(p, w, h); break;
-        case 4: slidePowerups(p, w, h); break;
-        default: slideTyping(p, w, h); break;
+        case 2:
+            slideClock(p, w, h);
+            break;
+        case 3:
+            slideHurdles(p, w, h);
+            break;
+        case 4:
+            slidePowerups(p, w, h);
+            break;
+        default:
+            slideTyping(p, w, h);
+            break;
     }
 }
 
@@ -476,16 +491,17 @@ void frost(Painter& p, const Entry& e) {
     // Clear in the middle where the paragraph is still typed, frosted at the rim.
     cairo_new_path(p.cr());
     cairo_rectangle(p.cr(), 0, 0, w, h);
-    cairo_pattern_t* pat = cairo_pattern_create_radial(w / 2, h / 2, h * 0.3, w / 2, h / 2, h * 0.72);
+    cairo_pattern_t* pat =
+        cairo_pattern_create_radial(w / 2, h / 2, h * 0.3, w / 2, h / 2, h * 0.72);
     cairo_pattern_add_color_stop_rgba(pat, 0, 0.7, 0.88, 1, 0);
     cairo_pattern_add_color_stop_rgba(pat, 0.7, 0.7, 0.88, 1, 0.35);
     cairo_pattern_add_color_stop_rgba(pat, 1, 0.85, 0.95, 1, 0.8);
     cairo_set_source(p.cr(), pat);
     cairo_fill(p.cr());
     cairo_pattern_destroy(pat);
-    const double spots[][3] = {{60, 60, 130}, {w - 70, 80, 110}, {70, h - 80, 120},
-                               {w - 60, h - 70, 140}, {w / 2, 30, 60}, {w / 2, h - 30, 70},
-                               {25, h / 2, 70}, {w - 25, h / 2, 70}};
+    const double spots[][3] = {{60, 60, 130},         {w - 70, 80, 110},  {70, h - 80, 120},
+                               {w - 60, h - 70, 140}, {w / 2, 30, 60},    {w / 2, h - 30, 70},
+                               {25, h / 2, 70},       {w - 25, h / 2, 70}};
     for (const auto& s : spots) {
         SymbolPainter::draw(p, "snowflake", s[0], s[1], s[2], Rgba::bytes(255, 255, 255, 200),
                             false);
@@ -526,11 +542,18 @@ void credits(Painter& p, const Entry& e) {
     p.stroke(Rgba::bytes(250, 210, 120, 200), 3);
     p.outlinedText("Credits", w / 2, 56, 48, Rgba::bytes(255, 220, 110), kInk, 3, Align::Centre,
                    Typeface::SerifBold);
-    struct Line { const char* text; bool head; };
-    const Line rows[] = {{"Game design and code", true}, {"The Quillmoor team", false},
-                         {"Placeholder art and sound", true}, {"Drawn and played by our own tools", false},
-                         {"Fonts", true}, {"DejaVu Sans, Liberation Serif", false},
-                         {"Built with", true}, {"SDL2, SQLite, cairo, LAME", false}};
+    struct Line {
+        const char* text;
+        bool head;
+    };
+    const Line rows[] = {{"Game design and code", true},
+                         {"The Quillmoor team", false},
+                         {"Placeholder art and sound", true},
+                         {"Drawn and played by our own tools", false},
+                         {"Fonts", true},
+                         {"DejaVu Sans, Liberation Serif", false},
+                         {"Built with", true},
+                         {"SDL2, SQLite, cairo, LAME", false}};
     double y = 124;
     for (const auto& row : rows) {
         double size = p.fitSize(row.text, w - 60, row.head ? 30 : 26,
@@ -549,8 +572,8 @@ void studioBadge(Painter& p, const Entry& e) {
     double size = p.fitSize("QUILLMOOR", w - h * 1.1, h * 0.26, Typeface::SerifBold);
     p.outlinedText("QUILLMOOR", h * 0.9, h * 0.36, size, kWhite, Rgba::bytes(50, 20, 70), 2.5,
                    Align::Left, Typeface::SerifBold);
-    p.text("visit our site", h * 0.92, h * 0.62, h * 0.15, Rgba::bytes(255, 230, 160),
-           Align::Left, Typeface::SansBold);
+    p.text("visit our site", h * 0.92, h * 0.62, h * 0.15, Rgba::bytes(255, 230, 160), Align::Left,
+           Typeface::SansBold);
 }
 
 using PaintFn = std::function<void(Painter&, const Entry&)>;

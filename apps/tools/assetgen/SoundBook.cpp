@@ -125,20 +125,26 @@ Track storm() {
     Track t(loop, true);
     Synth s(21);
     Synth::BandPass wind(500, 2);
-    noiseBed(t, s, [&](float x, double time) {
-        wind.setCentre(500 + 300 * wave(time, loop, 2) + 150 * wave(time, loop, 5));
-        return wind(x);
-    }, [&](double time) { return 0.5 + 0.35 * wave(time, loop, 3, 1) + 0.15 * wave(time, loop, 7); });
+    noiseBed(
+        t, s,
+        [&](float x, double time) {
+            wind.setCentre(500 + 300 * wave(time, loop, 2) + 150 * wave(time, loop, 5));
+            return wind(x);
+        },
+        [&](double time) {
+            return 0.5 + 0.35 * wave(time, loop, 3, 1) + 0.15 * wave(time, loop, 7);
+        });
     Synth::LowPass rainLow(3000);
-    noiseBed(t, s, [&](float x, double) { return x - rainLow(x); },
-             [](double) { return 0.12; });
+    noiseBed(
+        t, s, [&](float x, double) { return x - rainLow(x); }, [](double) { return 0.12; });
     for (int i = 0; i < static_cast<int>(loop * 50); ++i) {
         s.noiseBurst(t, s.chance() * loop, 0.02, static_cast<float>(0.05 + 0.15 * s.chance()),
                      3500 + 2000 * s.chance(), 1.5, 0.004);
     }
     Synth::LowPass r1(90), r2(90);
-    noiseBed(t, s, [&](float x, double) { return r2(r1(x)) * 4; },
-             [&](double time) { return 0.6 + 0.4 * wave(time, loop, 1); });
+    noiseBed(
+        t, s, [&](float x, double) { return r2(r1(x)) * 4; },
+        [&](double time) { return 0.6 + 0.4 * wave(time, loop, 1); });
     return finishLoop(t, 0.8f);
 }
 
@@ -147,10 +153,12 @@ Track fire() {
     Track t(loop, true);
     Synth s(22);
     Synth::LowPass a(250), b(250);
-    noiseBed(t, s, [&](float x, double) { return b(a(x)) * 3; },
-             [&](double time) { return 0.6 * (0.8 + 0.2 * wave(time, loop, 3)); });
+    noiseBed(
+        t, s, [&](float x, double) { return b(a(x)) * 3; },
+        [&](double time) { return 0.6 * (0.8 + 0.2 * wave(time, loop, 3)); });
     Synth::LowPass hissLow(4000);
-    noiseBed(t, s, [&](float x, double) { return x - hissLow(x); }, [](double) { return 0.05; });
+    noiseBed(
+        t, s, [&](float x, double) { return x - hissLow(x); }, [](double) { return 0.05; });
     for (int i = 0; i < static_cast<int>(loop * 14); ++i) {
         s.noiseBurst(t, s.chance() * loop, 0.03, static_cast<float>(0.2 + 0.7 * s.chance()),
                      1500 + 3500 * s.chance(), 2, 0.002 + 0.006 * s.chance());
@@ -179,8 +187,9 @@ Track night() {
     for (int i = 0; i < 20; ++i) chirp(i * 0.8, 4300, 3, 0.25f);
     for (int i = 0; i < 16; ++i) chirp(0.45 + i * 1.0, 3800, 4, 0.16f);
     Synth::LowPass w1(350), w2(350);
-    noiseBed(t, s, [&](float x, double) { return w2(w1(x)) * 3; },
-             [&](double time) { return 0.12 * (0.7 + 0.3 * wave(time, loop, 2)); });
+    noiseBed(
+        t, s, [&](float x, double) { return w2(w1(x)) * 3; },
+        [&](double time) { return 0.12 * (0.7 + 0.3 * wave(time, loop, 2)); });
     Synth::Timbre hoot = Synth::flute();
     hoot.attack = 0.05, hoot.release = 0.12, hoot.breath = 0.15;
     for (double at : {5.0, 12.0}) {
@@ -243,7 +252,7 @@ MusicComposer::Style themeStyle(const std::string& name) {
 
 std::optional<Track> SoundBook::make(const Sound& sound) {
     static const std::map<std::string, std::function<Track()>> recipes = {
-        {"tap", tap},     {"back", back},   {"upgrade", upgrade}, {"buzz", buzz},
+        {"tap", tap},     {"back", back},       {"upgrade", upgrade}, {"buzz", buzz},
         {"timer", timer}, {"cleared", cleared}, {"thunder", thunder}, {"storm", storm},
         {"fire", fire},   {"night", night},
     };

@@ -225,8 +225,8 @@ void home(Ink& k) {
 }
 
 void back(Ink& k) {
-    const double a[] = {-0.44, 0, -0.04, -0.38, -0.04, -0.14, 0.42, -0.14,
-                        0.42, 0.14, -0.04, 0.14, -0.04, 0.38};
+    const double a[] = {-0.44, 0,    -0.04, -0.38, -0.04, -0.14, 0.42,
+                        -0.14, 0.42, 0.14,  -0.04, 0.14,  -0.04, 0.38};
     k.p.polygon(a, 7);
     k.body(kWhite);
 }
@@ -270,7 +270,9 @@ void clockFace(Ink& k, const Rgba& rim, const Rgba& face) {
     k.line(Rgba::bytes(50, 50, 60), 0.07);
 }
 
-void clock(Ink& k) { clockFace(k, Rgba::bytes(220, 80, 60), Rgba::bytes(255, 250, 240)); }
+void clock(Ink& k) {
+    clockFace(k, Rgba::bytes(220, 80, 60), Rgba::bytes(255, 250, 240));
+}
 
 void snowflake(Ink& k) {
     cairo_t* cr = k.cr();
@@ -489,15 +491,17 @@ void person(Ink& k, double dx, double scale, const Rgba& shirt) {
     cairo_restore(k.cr());
 }
 
-void personOne(Ink& k) { person(k, 0, 1.0, Rgba::bytes(70, 130, 210)); }
+void personOne(Ink& k) {
+    person(k, 0, 1.0, Rgba::bytes(70, 130, 210));
+}
 void people(Ink& k) {
     person(k, 0.2, 0.8, Rgba::bytes(230, 120, 60));
     person(k, -0.16, 0.95, Rgba::bytes(70, 130, 210));
 }
 
 void speakerBody(Ink& k) {
-    const double cone[] = {-0.44, -0.14, -0.22, -0.14, 0.04, -0.38,
-                           0.04, 0.38, -0.22, 0.14, -0.44, 0.14};
+    const double cone[] = {-0.44, -0.14, -0.22, -0.14, 0.04,  -0.38,
+                           0.04,  0.38,  -0.22, 0.14,  -0.44, 0.14};
     k.p.polygon(cone, 6);
     k.body(kWhite);
 }
@@ -545,8 +549,8 @@ void book(Ink& k) {
 }
 
 void arrowUp(Ink& k) {
-    const double a[] = {0, -0.48, 0.4, 0.0, 0.14, 0.0, 0.14, 0.46, -0.14, 0.46, -0.14, 0.0,
-                        -0.4, 0.0};
+    const double a[] = {0,    -0.48, 0.4,  0.0,   0.14, 0.0,  0.14,
+                        0.46, -0.14, 0.46, -0.14, 0.0,  -0.4, 0.0};
     k.p.polygon(a, 7);
     k.body(kWhite);
 }
@@ -561,26 +565,25 @@ using SymbolFn = std::function<void(Ink&)>;
 
 const std::map<std::string, SymbolFn>& symbols() {
     static const std::map<std::string, SymbolFn> table = {
-        {"star", star},        {"coin", coin},         {"diamond", diamond},
-        {"heart", heart},      {"lock", lock},         {"gear", gear},
-        {"cart", cart},        {"play", play},         {"pause", pause},
-        {"replay", replay},    {"next", next},         {"home", home},
-        {"back", back},        {"close", closeX},      {"check", check},
-        {"plus", plus},        {"clock", clock},       {"freeze", freeze},
-        {"snowflake", snowflake}, {"bomb", bomb},      {"inkpot", inkpot},
-        {"scissors", scissors}, {"hammer", hammer},    {"bucket", bucket},
-        {"flash", flash},      {"plant", plant},       {"rock", rock},
-        {"flame", flame},      {"mail", mail},         {"gift", gift},
-        {"quill", quill},      {"person", personOne},  {"people", people},
-        {"speaker", speaker},  {"mute", mute},         {"info", info},
-        {"book", book},        {"up", arrowUp},
+        {"star", star},     {"coin", coin},         {"diamond", diamond},     {"heart", heart},
+        {"lock", lock},     {"gear", gear},         {"cart", cart},           {"play", play},
+        {"pause", pause},   {"replay", replay},     {"next", next},           {"home", home},
+        {"back", back},     {"close", closeX},      {"check", check},         {"plus", plus},
+        {"clock", clock},   {"freeze", freeze},     {"snowflake", snowflake}, {"bomb", bomb},
+        {"inkpot", inkpot}, {"scissors", scissors}, {"hammer", hammer},       {"bucket", bucket},
+        {"flash", flash},   {"plant", plant},       {"rock", rock},           {"flame", flame},
+        {"mail", mail},     {"gift", gift},         {"quill", quill},         {"person", personOne},
+        {"people", people}, {"speaker", speaker},   {"mute", mute},           {"info", info},
+        {"book", book},     {"up", arrowUp},
     };
     return table;
 }
 
 }  // namespace
 
-bool SymbolPainter::knows(const std::string& name) { return symbols().count(name) != 0; }
+bool SymbolPainter::knows(const std::string& name) {
+    return symbols().count(name) != 0;
+}
 
 void SymbolPainter::draw(Painter& p, const std::string& name, double cx, double cy, double size,
                          std::optional<Rgba> mono, bool shadow) {

@@ -56,12 +56,15 @@ float Synth::noise() {
     return static_cast<float>(state_ / 2147483648.0 - 1.0);
 }
 
-double Synth::chance() { return (noise() + 1.0) / 2.0; }
+double Synth::chance() {
+    return (noise() + 1.0) / 2.0;
+}
 
-double Synth::midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Synth::midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
-void Synth::tone(Track& t, double start, double freq, double length, float gain,
-                 const Timbre& tb) {
+void Synth::tone(Track& t, double start, double freq, double length, float gain, const Timbre& tb) {
     long first = t.at(start), count = static_cast<long>((length + tb.release) * kRate);
     std::array<double, 8> phase{};
     BandPass breathFilter(freq * 2, 3);
@@ -81,8 +84,8 @@ void Synth::tone(Track& t, double start, double freq, double length, float gain,
     }
 }
 
-void Synth::pluck(Track& t, double start, double freq, double length, float gain,
-                  float brightness, float buzz) {
+void Synth::pluck(Track& t, double start, double freq, double length, float gain, float brightness,
+                  float buzz) {
     double period = kRate / freq - 0.5;
     long count = static_cast<long>(length * kRate);
     std::vector<float> out(static_cast<size_t>(count), 0.0f);
@@ -117,12 +120,13 @@ void Synth::bell(Track& t, double start, double freq, double length, float gain)
         double index = 2.5 * std::exp(-time / 0.25);
         double mod = std::sin(2 * M_PI * freq * 1.4 * time);
         double amp = std::exp(-time / (length * 0.3)) * std::min(1.0, time / 0.003);
-        t.add(first + i, static_cast<float>(gain * amp * std::sin(2 * M_PI * freq * time + index * mod)));
+        t.add(first + i,
+              static_cast<float>(gain * amp * std::sin(2 * M_PI * freq * time + index * mod)));
     }
 }
 
-void Synth::noiseBurst(Track& t, double start, double length, float gain, double centre,
-                       double q, double decay) {
+void Synth::noiseBurst(Track& t, double start, double length, float gain, double centre, double q,
+                       double decay) {
     long first = t.at(start), count = static_cast<long>(length * kRate);
     BandPass filter(centre, q);
     for (long i = 0; i < count; ++i) {
@@ -138,13 +142,27 @@ void Synth::drum(Track& t, double start, Drum kind, float gain) {
     };
     Body body{};
     switch (kind) {
-        case Drum::Kick: body = {110, 45, 0.08, 0.14, 0.35}; break;
-        case Drum::Doum: body = {100, 76, 0.1, 0.2, 0.45}; break;
-        case Drum::Tabla: body = {330, 300, 0.06, 0.16, 0.4}; break;
-        case Drum::Hoof: body = {170, 120, 0.03, 0.035, 0.09}; break;
-        case Drum::Snare: body = {200, 180, 0.05, 0.05, 0.2}; break;
-        case Drum::Tek: body = {700, 640, 0.02, 0.025, 0.08}; break;
-        case Drum::Shaker: body = {0, 0, 1, 1, 0}; break;
+        case Drum::Kick:
+            body = {110, 45, 0.08, 0.14, 0.35};
+            break;
+        case Drum::Doum:
+            body = {100, 76, 0.1, 0.2, 0.45};
+            break;
+        case Drum::Tabla:
+            body = {330, 300, 0.06, 0.16, 0.4};
+            break;
+        case Drum::Hoof:
+            body = {170, 120, 0.03, 0.035, 0.09};
+            break;
+        case Drum::Snare:
+            body = {200, 180, 0.05, 0.05, 0.2};
+            break;
+        case Drum::Tek:
+            body = {700, 640, 0.02, 0.025, 0.08};
+            break;
+        case Drum::Shaker:
+            body = {0, 0, 1, 1, 0};
+            break;
     }
     long first = t.at(start);
     double phase = 0;
@@ -158,13 +176,27 @@ void Synth::drum(Track& t, double start, Drum kind, float gain) {
                                             std::min(1.0, time / 0.002)));
     }
     switch (kind) {
-        case Drum::Kick: noiseBurst(t, start, 0.02, gain * 0.3, 1500, 1, 0.005); break;
-        case Drum::Doum: noiseBurst(t, start, 0.06, gain * 0.25, 400, 1, 0.02); break;
-        case Drum::Tek: noiseBurst(t, start, 0.08, gain * 0.7, 3500, 1.5, 0.02); break;
-        case Drum::Snare: noiseBurst(t, start, 0.22, gain * 0.8, 2500, 0.7, 0.06); break;
-        case Drum::Shaker: noiseBurst(t, start, 0.08, gain * 0.6, 6000, 1.2, 0.03); break;
-        case Drum::Tabla: noiseBurst(t, start, 0.03, gain * 0.2, 2000, 1, 0.01); break;
-        case Drum::Hoof: noiseBurst(t, start, 0.05, gain * 0.5, 800, 1, 0.015); break;
+        case Drum::Kick:
+            noiseBurst(t, start, 0.02, gain * 0.3, 1500, 1, 0.005);
+            break;
+        case Drum::Doum:
+            noiseBurst(t, start, 0.06, gain * 0.25, 400, 1, 0.02);
+            break;
+        case Drum::Tek:
+            noiseBurst(t, start, 0.08, gain * 0.7, 3500, 1.5, 0.02);
+            break;
+        case Drum::Snare:
+            noiseBurst(t, start, 0.22, gain * 0.8, 2500, 0.7, 0.06);
+            break;
+        case Drum::Shaker:
+            noiseBurst(t, start, 0.08, gain * 0.6, 6000, 1.2, 0.03);
+            break;
+        case Drum::Tabla:
+            noiseBurst(t, start, 0.03, gain * 0.2, 2000, 1, 0.01);
+            break;
+        case Drum::Hoof:
+            noiseBurst(t, start, 0.05, gain * 0.5, 800, 1, 0.015);
+            break;
     }
 }
 

@@ -47,8 +47,8 @@ public:
     void tone(Track& t, double start, double freq, double length, float gain, const Timbre& tb);
     /// A plucked string (Karplus-Strong) ringing for about `length` seconds; `buzz` adds the
     /// rasp of a sitar's bridge.
-    void pluck(Track& t, double start, double freq, double length, float gain,
-               float brightness, float buzz = 0);
+    void pluck(Track& t, double start, double freq, double length, float gain, float brightness,
+               float buzz = 0);
     void bell(Track& t, double start, double freq, double length, float gain);
     void drum(Track& t, double start, Drum kind, float gain);
     /// Band-limited noise burst with an exponential decay of `decay` seconds.

@@ -1,8 +1,8 @@
 #include "UiArt.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -46,8 +46,7 @@ void pill(Painter& p, const Entry& e) {
         p.stroke(colour.darker(0.45), 2.5);
         boxW -= side + 12;
     }
-    UiArt::caption(p, e.param("text"), e.param("sym"), m, m * 0.6, boxW, h - 2 * m - depth,
-                   colour);
+    UiArt::caption(p, e.param("text"), e.param("sym"), m, m * 0.6, boxW, h - 2 * m - depth, colour);
 }
 
 void roundButton(Painter& p, const Entry& e) {
@@ -137,12 +136,12 @@ void strip(Painter& p, const Entry& e) {
     double w = e.width, h = e.height, m = std::max(2.0, h * 0.06);
     Rgba colour = colourOf(e, "red");
     double tail = h * 0.35;
-    const double back[] = {m, h * 0.28, tail + m, h * 0.28, tail + m, h - m, m, h - m,
-                           m + tail * 0.45, h * 0.64};
+    const double back[] = {m,     h * 0.28, tail + m, h * 0.28,        tail + m,
+                           h - m, m,        h - m,    m + tail * 0.45, h * 0.64};
     p.polygon(back, 5);
     p.fill(colour.darker(0.35));
-    const double backR[] = {w - m, h * 0.28, w - tail - m, h * 0.28, w - tail - m, h - m,
-                            w - m, h - m, w - m - tail * 0.45, h * 0.64};
+    const double backR[] = {w - m, h * 0.28, w - tail - m,        h * 0.28, w - tail - m, h - m,
+                            w - m, h - m,    w - m - tail * 0.45, h * 0.64};
     p.polygon(backR, 5);
     p.fill(colour.darker(0.35));
     p.dropShadow(tail * 0.6, m, w - tail * 1.2, h * 0.72, h * 0.14, m);
@@ -209,7 +208,8 @@ void packPlank(Painter& p, const Entry& e) {
         SymbolPainter::draw(p, sym, w * 0.1 + (i - 1) * h * 0.16, h * 0.55 - (i % 2) * h * 0.1,
                             h * 0.42);
     }
-    double tagW = w * 0.3, tagH = h * 0.52, tagX = w * 0.785 - tagW / 2, tagY = h * 0.5 - tagH / 2 + 6;
+    double tagW = w * 0.3, tagH = h * 0.52, tagX = w * 0.785 - tagW / 2,
+           tagY = h * 0.5 - tagH / 2 + 6;
     p.roundRect(tagX, tagY, tagW, tagH, tagH * 0.3);
     p.fill(Rgba::bytes(40, 100, 50));
     p.roundRect(tagX, tagY, tagW, tagH, tagH * 0.3);
@@ -255,8 +255,8 @@ void pointer(Painter& p, const Entry& e) {
 void arrowPointer(Painter& p, const Entry& e) {
     double w = e.width, h = e.height;
     Rgba c = colourOf(e, "gold");
-    const double a[] = {w / 2, 2, w - 2, h * 0.45, w * 0.68, h * 0.45, w * 0.68, h - 2,
-                        w * 0.32, h - 2, w * 0.32, h * 0.45, 2, h * 0.45};
+    const double a[] = {w / 2, 2,        w - 2, h * 0.45, w * 0.68, h * 0.45, w * 0.68,
+                        h - 2, w * 0.32, h - 2, w * 0.32, h * 0.45, 2,        h * 0.45};
     p.polygon(a, 7);
     p.fillVertical(0, h, c.lighter(0.3), c.darker(0.1), true);
     p.stroke(c.darker(0.5), 2.5);
@@ -289,7 +289,8 @@ void checkbox(Painter& p, const Entry& e) {
         p.fillVertical(2, 2 + s, c.lighter(0.3), c.darker(0.1), true);
     }
     p.stroke(Rgba::bytes(70, 80, 100), 3);
-    if (!fill.empty()) SymbolPainter::draw(p, "check", 2 + s / 2, 2 + s / 2, s * 0.8, kWhite, false);
+    if (!fill.empty())
+        SymbolPainter::draw(p, "check", 2 + s / 2, 2 + s / 2, s * 0.8, kWhite, false);
 }
 
 void avatar(Painter& p, const Entry& e) {
@@ -514,8 +515,7 @@ void shopPanel(Painter& p, const Entry& e) {
     p.roundRect(dimX, 8, tabW, tabH, 26);
     p.fill(Rgba::bytes(70, 44, 28));
     p.roundRect(litX, 2, tabW, tabH + 20, 26);
-    p.fillVertical(2, tabH, Rgba::parse(coins ? "gold" : "ice"),
-                   Rgba::bytes(168, 112, 64));
+    p.fillVertical(2, tabH, Rgba::parse(coins ? "gold" : "ice"), Rgba::bytes(168, 112, 64));
     std::string title = coins ? "Coins" : "Diamonds";
     p.outlinedText(title, w / 2, h * 0.88 - 10, 40, kWhite, kBrownInk, 3, Align::Centre,
                    Typeface::SerifBold);
@@ -633,17 +633,39 @@ using PaintFn = std::function<void(Painter&, const Entry&)>;
 
 const std::map<std::string, PaintFn>& painters() {
     static const std::map<std::string, PaintFn> table = {
-        {"button", pill},          {"round", roundButton},    {"tilebutton", tileButton},
-        {"icon", icon},            {"panel", framedPanel},    {"strip", strip},
-        {"plank", plank},          {"pack", packPlank},       {"bar", bar},
-        {"pointer", pointer},      {"arrow", arrowPointer},   {"dot", dot},
-        {"mark", triangleMark},    {"checkbox", checkbox},    {"avatar", avatar},
-        {"avatarframe", avatarFrame}, {"cell", friendCell},   {"bubble", bubble},
-        {"card", card},            {"upperbar", upperBar},    {"lowerbar", lowerBar},
-        {"starpanel", starPanel},  {"timer", timerPanel},     {"loading", loading},
-        {"powerup", powerupPart},  {"shoppanel", shopPanel},  {"stagecard", stageCard},
-        {"leveltile", levelTile},  {"mapstars", mapStars},    {"textpanel", textPanel},
-        {"fieldpanel", fieldPanel}, {"wpmpanel", wpmPanel},   {"stagelock", stageLock},
+        {"button", pill},
+        {"round", roundButton},
+        {"tilebutton", tileButton},
+        {"icon", icon},
+        {"panel", framedPanel},
+        {"strip", strip},
+        {"plank", plank},
+        {"pack", packPlank},
+        {"bar", bar},
+        {"pointer", pointer},
+        {"arrow", arrowPointer},
+        {"dot", dot},
+        {"mark", triangleMark},
+        {"checkbox", checkbox},
+        {"avatar", avatar},
+        {"avatarframe", avatarFrame},
+        {"cell", friendCell},
+        {"bubble", bubble},
+        {"card", card},
+        {"upperbar", upperBar},
+        {"lowerbar", lowerBar},
+        {"starpanel", starPanel},
+        {"timer", timerPanel},
+        {"loading", loading},
+        {"powerup", powerupPart},
+        {"shoppanel", shopPanel},
+        {"stagecard", stageCard},
+        {"leveltile", levelTile},
+        {"mapstars", mapStars},
+        {"textpanel", textPanel},
+        {"fieldpanel", fieldPanel},
+        {"wpmpanel", wpmPanel},
+        {"stagelock", stageLock},
     };
     return table;
 }
@@ -675,7 +697,8 @@ void UiArt::caption(Painter& p, const std::string& text, const std::string& symb
     double size = p.fitSize(text, w * 0.84 - symSize - gap, h * 0.5, Typeface::SansBold);
     double textW = p.textWidth(text, size, Typeface::SansBold);
     double left = x + (w - (symSize + gap + textW)) / 2;
-    if (!symbol.empty()) SymbolPainter::draw(p, symbol, left + symSize / 2, y + h / 2, symSize, kWhite);
+    if (!symbol.empty())
+        SymbolPainter::draw(p, symbol, left + symSize / 2, y + h / 2, symSize, kWhite);
     p.outlinedText(text, left + symSize + gap, y + h / 2, size, kWhite, rim, size * 0.07,
                    Align::Left);
 }

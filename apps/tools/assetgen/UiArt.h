@@ -15,11 +15,10 @@ public:
     static void buttonFace(Painter& p, double x, double y, double w, double h, double radius,
                            const Rgba& colour);
     /// Caption and symbol centred in a box, as on every button.
-    static void caption(Painter& p, const std::string& text, const std::string& symbol,
-                        double x, double y, double w, double h, const Rgba& fill);
+    static void caption(Painter& p, const std::string& text, const std::string& symbol, double x,
+                        double y, double w, double h, const Rgba& fill);
     /// A framed panel (styles: parchment, wood, night, dark, light).
-    static void panel(Painter& p, double x, double y, double w, double h,
-                      const std::string& style);
+    static void panel(Painter& p, double x, double y, double w, double h, const std::string& style);
 };
 
 }  // namespace assetgen

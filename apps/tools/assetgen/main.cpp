@@ -27,7 +27,8 @@ int usage() {
 int main(int argc, char** argv) {
     std::string manifestPath;
     assetgen::AssetPackBuilder::Options options;
-    options.threads = static_cast<int>(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    options.threads =
+        static_cast<int>(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--manifest") {
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (argc % 2 == 0 || manifestPath.empty() || options.sourceDir.empty() || options.outDir.empty()) {
+    if (argc % 2 == 0 || manifestPath.empty() || options.sourceDir.empty() ||
+        options.outDir.empty()) {
         return usage();
     }
     assetgen::Manifest manifest;
@@ -55,12 +57,14 @@ int main(int argc, char** argv) {
     }
     auto started = std::chrono::steady_clock::now();
     bool ok = assetgen::AssetPackBuilder(manifest, options).run();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     size_t frames = 0;
     for (const auto& atlas : manifest.atlases) frames += atlas.frames.size();
-    std::printf("quill-assetgen: %zu atlases (%zu frames), %zu images, %zu fonts, %zu sounds "
-                "in %.1f s on %d thread(s)%s\n",
-                manifest.atlases.size(), frames, manifest.images.size(), manifest.fonts.size(),
-                manifest.sounds.size(), seconds, options.threads, ok ? "" : " - with errors");
+    std::printf(
+        "quill-assetgen: %zu atlases (%zu frames), %zu images, %zu fonts, %zu sounds "
+        "in %.1f s on %d thread(s)%s\n",
+        manifest.atlases.size(), frames, manifest.images.size(), manifest.fonts.size(),
+        manifest.sounds.size(), seconds, options.threads, ok ? "" : " - with errors");
     return ok ? 0 : 1;
 }

@@ -28,9 +28,9 @@ struct InputEvent {
     };
 
     Type type = Type::Quit;
-    Vec2 point;          // touch events
-    int keyCode = 0;     // key events
-    std::string text;    // TextEntered, UTF-8
+    Vec2 point;        // touch events
+    int keyCode = 0;   // key events
+    std::string text;  // TextEntered, UTF-8
 };
 
 }  // namespace engine

@@ -15,8 +15,8 @@ AffineTransform AffineTransform::rotation(float degrees) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-            b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 AffineTransform AffineTransform::inverse() const {
@@ -28,7 +28,8 @@ AffineTransform AffineTransform::inverse() const {
 
 Rect AffineTransform::apply(const Rect& r) const {
     const Vec2 p[4] = {apply(Vec2{r.getMinX(), r.getMinY()}), apply(Vec2{r.getMaxX(), r.getMinY()}),
-                       apply(Vec2{r.getMinX(), r.getMaxY()}), apply(Vec2{r.getMaxX(), r.getMaxY()})};
+                       apply(Vec2{r.getMinX(), r.getMaxY()}),
+                       apply(Vec2{r.getMaxX(), r.getMaxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vec2& q : p) {
         x0 = std::min(x0, q.x);

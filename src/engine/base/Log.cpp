@@ -18,7 +18,6 @@ std::vector<std::string>& buffer() {
 bool gEcho = true;
 bool gVerbose = false;
 
-
 void logLine(bool verbose, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);

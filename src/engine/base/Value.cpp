@@ -13,50 +13,70 @@ const ValueMap kEmptyMap;
 
 bool Value::asBool() const {
     switch (getType()) {
-        case Type::Bool: return std::get<bool>(data_);
-        case Type::Integer: return std::get<std::int64_t>(data_) != 0;
-        case Type::Real: return std::get<double>(data_) != 0;
+        case Type::Bool:
+            return std::get<bool>(data_);
+        case Type::Integer:
+            return std::get<std::int64_t>(data_) != 0;
+        case Type::Real:
+            return std::get<double>(data_) != 0;
         case Type::String: {
             const auto& s = std::get<std::string>(data_);
             return s == "true" || s == "YES" || s == "yes" || std::atof(s.c_str()) != 0;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 std::int64_t Value::asInt64() const {
     switch (getType()) {
-        case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-        case Type::Integer: return std::get<std::int64_t>(data_);
-        case Type::Real: return static_cast<std::int64_t>(std::get<double>(data_));
-        case Type::String: return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
-        default: return 0;
+        case Type::Bool:
+            return std::get<bool>(data_) ? 1 : 0;
+        case Type::Integer:
+            return std::get<std::int64_t>(data_);
+        case Type::Real:
+            return static_cast<std::int64_t>(std::get<double>(data_));
+        case Type::String:
+            return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
+        default:
+            return 0;
     }
 }
 
-int Value::asInt() const { return static_cast<int>(asInt64()); }
+int Value::asInt() const {
+    return static_cast<int>(asInt64());
+}
 
 double Value::asDouble() const {
     switch (getType()) {
-        case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-        case Type::Integer: return static_cast<double>(std::get<std::int64_t>(data_));
-        case Type::Real: return std::get<double>(data_);
-        case Type::String: return std::atof(std::get<std::string>(data_).c_str());
-        default: return 0;
+        case Type::Bool:
+            return std::get<bool>(data_) ? 1 : 0;
+        case Type::Integer:
+            return static_cast<double>(std::get<std::int64_t>(data_));
+        case Type::Real:
+            return std::get<double>(data_);
+        case Type::String:
+            return std::atof(std::get<std::string>(data_).c_str());
+        default:
+            return 0;
     }
 }
 
 std::string Value::asString() const {
     switch (getType()) {
-        case Type::Bool: return std::get<bool>(data_) ? "true" : "false";
-        case Type::Integer: return std::to_string(std::get<std::int64_t>(data_));
+        case Type::Bool:
+            return std::get<bool>(data_) ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(std::get<std::int64_t>(data_));
         case Type::Real: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%g", std::get<double>(data_));
             return buf;
         }
-        case Type::String: return std::get<std::string>(data_);
-        default: return "";
+        case Type::String:
+            return std::get<std::string>(data_);
+        default:
+            return "";
     }
 }
 
@@ -104,9 +124,12 @@ std::size_t Value::size() const {
 bool Value::operator==(const Value& o) const {
     if (getType() != o.getType()) return false;
     switch (getType()) {
-        case Type::Vector: return asValueVector() == o.asValueVector();
-        case Type::Map: return asValueMap() == o.asValueMap();
-        default: return data_ == o.data_;
+        case Type::Vector:
+            return asValueVector() == o.asValueVector();
+        case Type::Map:
+            return asValueMap() == o.asValueMap();
+        default:
+            return data_ == o.data_;
     }
 }
 

@@ -25,8 +25,7 @@ public:
     std::string resolve(const std::string& fontFile);
     /// Renders `utf8` with `fontFile` (resolved as above); false, with an empty image, when not
     /// even the default font works or no rasterizer is installed.
-    bool render(const std::string& utf8, const std::string& fontFile, TextStyle style,
-                Image& out);
+    bool render(const std::string& utf8, const std::string& fontFile, TextStyle style, Image& out);
 
     /// Makes the rasterizer when text is first rendered (and again after setRasterizer(null)).
     void setRasterizerFactory(RasterizerFactory factory);

@@ -73,7 +73,8 @@ std::string SpriteFrameCache::findTexture(const std::string& plistPath,
     const std::string named =
         meta == dictionary.end() ? std::string() : meta->second["textureFileName"].asString();
     if (!named.empty()) {
-        if (files->isFileExist(directoryOf(plistPath) + named)) return directoryOf(plistPath) + named;
+        if (files->isFileExist(directoryOf(plistPath) + named))
+            return directoryOf(plistPath) + named;
         if (auto found = files->fullPathForFilename(named); !found.empty()) return found;
     }
     const std::string sibling = withPngExtension(plistPath);
@@ -151,7 +152,8 @@ void SpriteFrameCache::addFrame(const std::string& name, const ValueMap& entry, 
         offset = pointFrom(get("spriteOffset"));
         original = sizeFrom(get("spriteSourceSize"));
         rotated = get("textureRotated").asBool();
-        for (const Value& alias : get("aliases").asValueVector()) aliases.push_back(alias.asString());
+        for (const Value& alias : get("aliases").asValueVector())
+            aliases.push_back(alias.asString());
     } else if (entry.count("frame")) {
         rect = rectFrom(get("frame"));
         offset = pointFrom(get("offset"));

@@ -14,6 +14,8 @@ Texture2D::Texture2D(Image image) : image_(std::make_shared<const Image>(std::mo
     id_ = TextureCache::getInstance()->registerTexture(image_);
 }
 
-Texture2D::~Texture2D() { TextureCache::getInstance()->unregisterTexture(id_); }
+Texture2D::~Texture2D() {
+    TextureCache::getInstance()->unregisterTexture(id_);
+}
 
 }  // namespace engine

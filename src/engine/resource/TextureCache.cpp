@@ -56,7 +56,9 @@ RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& key) const {
     return it == byKey_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { byKey_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    byKey_.erase(key);
+}
 
 void TextureCache::removeAll() {
     // Textures can unregister while the map is being cleared, so clear a moved-out copy.
@@ -83,7 +85,9 @@ void TextureCache::unregisterTexture(TextureId id) {
     }
 }
 
-void TextureCache::releaseDevice(RenderDevice* device) { devices_.erase(device); }
+void TextureCache::releaseDevice(RenderDevice* device) {
+    devices_.erase(device);
+}
 
 void TextureCache::freeDoomed(RenderDevice& device, DeviceTextures& table) {
     for (TextureId deviceId : table.doomed) device.destroyTexture(deviceId);

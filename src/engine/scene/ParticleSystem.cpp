@@ -35,7 +35,9 @@ RefPtr<Texture2D> softDotTexture() {
     return cache->addImage(std::move(dot), kKey);
 }
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 std::uint8_t toByte(float v, float tint) {
     return static_cast<std::uint8_t>(clamp01(v) * tint * 255.f + 0.5f);
@@ -74,7 +76,8 @@ void ParticleSystem::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
     }
     RefPtr<Texture2D> owner(frame->getTexture2D());
     if (!owner) {
-        log("ParticleSystem: frame %s has no texture; using the soft dot", frame->getName().c_str());
+        log("ParticleSystem: frame %s has no texture; using the soft dot",
+            frame->getName().c_str());
         setTexture(nullptr);
         return;
     }
@@ -137,10 +140,9 @@ void ParticleSystem::emitParticle(const AffineTransform& toParent) {
                         clamp01(spread(startColor_.g, startColorVar_.g)),
                         clamp01(spread(startColor_.b, startColorVar_.b)),
                         clamp01(spread(startColor_.a, startColorVar_.a))};
-    const Color4F end{clamp01(spread(endColor_.r, endColorVar_.r)),
-                      clamp01(spread(endColor_.g, endColorVar_.g)),
-                      clamp01(spread(endColor_.b, endColorVar_.b)),
-                      clamp01(spread(endColor_.a, endColorVar_.a))};
+    const Color4F end{
+        clamp01(spread(endColor_.r, endColorVar_.r)), clamp01(spread(endColor_.g, endColorVar_.g)),
+        clamp01(spread(endColor_.b, endColorVar_.b)), clamp01(spread(endColor_.a, endColorVar_.a))};
     // A particle that lives no time still needs finite deltas.
     const float life = p.timeToLive > 0 ? p.timeToLive : 1;
     p.color = start;
@@ -224,8 +226,7 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& world, const Dr
     const float tintB = state.color.b / 255.f, tintA = state.opacity / 255.f;
     const TextureId texture = texture_ ? texture_->getId() : 0;
 
-    list.beginCommand(texture, state.clip,
-                      blendAdditive_ ? BlendMode::Additive : BlendMode::Alpha);
+    list.beginCommand(texture, state.clip, blendAdditive_ ? BlendMode::Additive : BlendMode::Alpha);
     auto base = static_cast<std::uint32_t>(list.vertices.size());
     list.vertices.reserve(list.vertices.size() + particles_.size() * 4);
     list.indices.reserve(list.indices.size() + particles_.size() * 6);

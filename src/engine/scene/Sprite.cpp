@@ -82,8 +82,8 @@ void Sprite::setTexture(const RefPtr<Texture2D>& texture) {
         return;
     }
     const Size size = texture->getContentSize();
-    setSpriteFrame(SpriteFrame::create("", texture, {0, 0, size.width, size.height}, false, {},
-                                       size));
+    setSpriteFrame(
+        SpriteFrame::create("", texture, {0, 0, size.width, size.height}, false, {}, size));
 }
 
 void Sprite::showPlaceholder(const std::string& name, Size size) {

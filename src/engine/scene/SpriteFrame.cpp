@@ -9,9 +9,8 @@ RefPtr<SpriteFrame> SpriteFrame::create(const std::string& name, TextureId textu
         new SpriteFrame(name, texture, rect, rotated, offset, originalSize, textureSize));
 }
 
-RefPtr<SpriteFrame> SpriteFrame::create(const std::string& name,
-                                        const RefPtr<Texture2D>& texture, const Rect& rect,
-                                        bool rotated, const Vec2& offset,
+RefPtr<SpriteFrame> SpriteFrame::create(const std::string& name, const RefPtr<Texture2D>& texture,
+                                        const Rect& rect, bool rotated, const Vec2& offset,
                                         const Size& originalSize) {
     if (!texture) return create(name, 0, rect, rotated, offset, originalSize, {});
     auto frame = create(name, texture->getId(), rect, rotated, offset, originalSize,

@@ -69,8 +69,16 @@ TEST(Label, RendersAgainOnlyWhenTextOrStyleChange) {
     };
     const Step steps[] = {
         {"same text", [](Label& l) { l.setString("steady"); }, 1},
-        {"node colour", [](Label& l) { l.setColor({10, 20, 30}); }, 1},
-        {"text colour", [](Label& l) { l.setTextColor({1, 2, 3, 200}); }, 1},
+        {"node colour",
+         [](Label& l) {
+             l.setColor({10, 20, 30});
+         },
+         1},
+        {"text colour",
+         [](Label& l) {
+             l.setTextColor({1, 2, 3, 200});
+         },
+         1},
         {"opacity and moves", [](Label& l) { l.setOpacity(100), l.setPosition(5, 5); }, 1},
         {"one-line alignment", [](Label& l) { l.setAlignment(TextAlignment::Left); }, 1},
         {"new text", [](Label& l) { l.setString("changed"); }, 2},

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -30,8 +29,8 @@ void alsaMessage(const char* file, int line, const char* function, int err, cons
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    logVerbose("ALSA %s:%d (%s) %s (error %d)", file ? file : "?", line,
-               function ? function : "?", text, err);
+    logVerbose("ALSA %s:%d (%s) %s (error %d)", file ? file : "?", line, function ? function : "?",
+               text, err);
 }
 
 void quietAlsa() {
