@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> readAll(const fs::path& p) {
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -53,6 +55,18 @@ protected:
         fs::remove_all(dir);
         logbuffer::setEcho(true);
     }
+    /// The sample picture as JPEG bytes, written by SDL_image; empty when it cannot write JPEG.
+    Bytes sampleJpeg() const {
+        const Image original = samplePicture();
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(original.rgba.data()), 6,
+                                               4, 32, 24, SDL_PIXELFORMAT_ABGR8888);
+        if (!s) return {};
+        const fs::path file = dir / "sample.jpg";
+        const int saved = IMG_SaveJPG(s, file.string().c_str(), 95);
+        SDL_FreeSurface(s);
+        return saved == 0 ? readAll(file) : Bytes{};
+    }
     fs::path dir;
 };
 
@@ -68,17 +82,10 @@ TEST_F(ImageCodecTest, PngRoundTripKeepsEveryPixelAndAlpha) {
 }
 
 TEST_F(ImageCodecTest, JpegDecodesToOpaqueRgba) {
-    const Image original = samplePicture();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(original.rgba.data()), 6, 4, 32, 24, SDL_PIXELFORMAT_ABGR8888);
-    ASSERT_NE(s, nullptr);
-    const fs::path file = dir / "sample.jpg";
-    const int saved = IMG_SaveJPG(s, file.string().c_str(), 95);
-    SDL_FreeSurface(s);
-    if (saved != 0) GTEST_SKIP() << "this SDL_image cannot write JPEG: " << IMG_GetError();
-
+    const Bytes jpeg = sampleJpeg();
+    if (jpeg.empty()) GTEST_SKIP() << "this SDL_image cannot write JPEG: " << IMG_GetError();
     Image decoded;
-    ASSERT_TRUE(decodeImage(readAll(file), decoded));
+    ASSERT_TRUE(decodeImage(jpeg, decoded));
     EXPECT_EQ(decoded.width, 6);
     EXPECT_EQ(decoded.height, 4);
     const std::uint8_t* mid = decoded.rgba.data() + (2 * 6 + 1) * 4;  // inside the red half
@@ -105,8 +112,6 @@ TEST_F(ImageCodecTest, BrokenBytesAreRefusedWithALogLine) {
         EXPECT_TRUE(logbuffer::contains("decodeImage")) << "case " << i;
     }
 }
-
-using Bytes = std::vector<std::uint8_t>;
 
 void putBigEndian(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
@@ -187,15 +192,8 @@ TEST_F(ImageCodecTest, RefusesEverythingButPngAndJpeg) {
 }
 
 TEST_F(ImageCodecTest, RefusesJpegFramesOverTheLimitOrOutOfOrder) {
-    const Image original = samplePicture();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(original.rgba.data()), 6, 4, 32, 24, SDL_PIXELFORMAT_ABGR8888);
-    ASSERT_NE(s, nullptr);
-    const fs::path file = dir / "sample.jpg";
-    const int saved = IMG_SaveJPG(s, file.string().c_str(), 95);
-    SDL_FreeSurface(s);
-    if (saved != 0) GTEST_SKIP() << "this SDL_image cannot write JPEG: " << IMG_GetError();
-    const Bytes jpeg = readAll(file);
+    const Bytes jpeg = sampleJpeg();
+    if (jpeg.empty()) GTEST_SKIP() << "this SDL_image cannot write JPEG: " << IMG_GetError();
     std::size_t sof = 2;
     while (sof + 1 < jpeg.size() && !(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0)) ++sof;
     ASSERT_LT(sof + 9, jpeg.size());
