@@ -19,8 +19,12 @@ bool SdlWindow::open(const std::string& title, int width, int height) {
     // Touches already reach us as fingers; mouse-made fingers would only double them.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // With only an X display named, probing Wayland first just prints the Wayland library's
+    // complaints when the X display cannot be reached.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY") && SDL_getenv("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("SdlWindow: cannot start SDL video: %s", SDL_GetError());
+        log("SdlWindow: no display to open a window on (%s)", SDL_GetError());
         return false;
     }
     videoStarted_ = true;
