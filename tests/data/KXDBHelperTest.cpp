@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DataTestFixture.h"
+#include "data/GameShape.h"
+#include "data/KXDBHelper.h"
+#include "engine/base/Log.h"
+
+namespace quill::testing {
+namespace {
+
+using engine::logbuffer::contains;
+
+class KXDBHelperTest : public DataTest {
+protected:
+    static std::string levels(int stages, const std::string& one = kDefaultLevels) {
+        std::string out;
+        for (int i = 0; i < stages; ++i) out += (i ? ":" : "") + one;
+        return out;
+    }
+    static std::string everyLevelString() {
+        std::string out;
+        for (int s = 0; s < kStageCount; ++s)
+            out += (s ? ":" : "") + settings().getStringForKey("LEVEL_STATS_" + std::to_string(s));
+        return out;
+    }
+};
+
+TEST_F(KXDBHelperTest, FirstRunStringsAreTheSeededRecords) {
+    EXPECT_EQ(KXDBHelper::getLevelsString(), levels(kStageCount));
+    EXPECT_STREQ(KXDBHelper::getLevelsStringForJava(), levels(kStageCount).c_str());
+    EXPECT_STREQ(KXDBHelper::getStagesStringForJava(), kDefaultStages);
+    EXPECT_STREQ(KXDBHelper::getPowerupStringForJava(), kDefaultPowerups);
+    EXPECT_STREQ(KXDBHelper::getSingleLevelString(3), kDefaultLevels);
+    EXPECT_STREQ(KXDBHelper::getStarsStringForJava(), "0");
+}
+
+TEST_F(KXDBHelperTest, StoredStringsReplaceWhatWasThere) {
+    const std::string played =
+        "3,1,41.50;2,1,30.00;0,1,0.00;0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;"
+        "0,0,0.00;0,0,0.00;0,0,0.00";
+    KXDBHelper::saveUserLevel((played + ":" + played).c_str());
+    EXPECT_EQ(KXDBHelper::getLevelsString(), played + ":" + played + ":" + levels(5))
+        << "two parts replace stages 0 and 1 only";
+
+    KXDBHelper::saveSingleLevelString(6, played.c_str());
+    EXPECT_STREQ(KXDBHelper::getSingleLevelString(6), played.c_str());
+
+    const std::string stages =
+        "5,1,41.50,12;0,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12";
+    KXDBHelper::saveUserStages(stages.c_str());
+    EXPECT_EQ(KXDBHelper::getStagesString(), stages);
+
+    KXDBHelper::saveUserStars("17");
+    EXPECT_EQ(db().getUserStars(), 17);
+
+    KXDBHelper::saveUserPowerUps("1,12.00,1;6,10.00,4");
+    EXPECT_EQ(KXDBHelper::getPowerupsString(),
+              "1,12.00,1;2,15.00,1;3,15.00,1;4,15.00,1;5,10.00,1;6,10.00,4;7,10.00,1");
+}
+
+// A damaged or partial upload must not lock the game or write stray records.
+TEST_F(KXDBHelperTest, MisshapenStringsAreRejectedWhole) {
+    struct Case {
+        const char* what;
+        void (*save)(const std::string&);
+        std::string text;
+    } cases[] = {
+        {"empty stages", [](const std::string& t) { KXDBHelper::saveUserStages(t.c_str()); }, ""},
+        {"six stages", [](const std::string& t) { KXDBHelper::saveUserStages(t.c_str()); },
+         "0,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12"},
+        {"eight stages", [](const std::string& t) { KXDBHelper::saveUserStages(t.c_str()); },
+         std::string(kDefaultStages) + ";0,0,0.00,12"},
+        {"three-field stage", [](const std::string& t) { KXDBHelper::saveUserStages(t.c_str()); },
+         "0,0,0.00;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12"},
+        {"wordy stage field", [](const std::string& t) { KXDBHelper::saveUserStages(t.c_str()); },
+         "0,x,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12"},
+        {"empty levels", [](const std::string& t) { KXDBHelper::saveUserLevel(t.c_str()); }, ""},
+        {"eight level parts", [](const std::string& t) { KXDBHelper::saveUserLevel(t.c_str()); },
+         levels(kStageCount + 1)},
+        {"eleven levels", [](const std::string& t) { KXDBHelper::saveUserLevel(t.c_str()); },
+         levels(1) + ":" + std::string(kDefaultLevels).substr(9)},
+        {"stage 7", [](const std::string& t) { KXDBHelper::saveSingleLevelString(7, t.c_str()); },
+         kDefaultLevels},
+        {"stage -1", [](const std::string& t) { KXDBHelper::saveSingleLevelString(-1, t.c_str()); },
+         kDefaultLevels},
+        {"empty level string",
+         [](const std::string& t) { KXDBHelper::saveSingleLevelString(0, t.c_str()); }, ""},
+        {"stars", [](const std::string& t) { KXDBHelper::saveUserStars(t.c_str()); }, "many"},
+        {"empty powerups", [](const std::string& t) { KXDBHelper::saveUserPowerUps(t.c_str()); },
+         ""},
+        {"two-field powerup", [](const std::string& t) { KXDBHelper::saveUserPowerUps(t.c_str()); },
+         "1,12.00,0;6,3"},
+    };
+    const std::string stages = KXDBHelper::getStagesString();
+    const std::string levelStrings = everyLevelString();
+    const std::string powerups = KXDBHelper::getPowerupsString();
+    for (const auto& c : cases) {
+        engine::logbuffer::clear();
+        c.save(c.text);
+        EXPECT_EQ(KXDBHelper::getStagesString(), stages) << c.what;
+        EXPECT_EQ(everyLevelString(), levelStrings) << c.what;
+        EXPECT_FALSE(settings().hasKey("LEVEL_STATS_7")) << c.what;
+        EXPECT_FALSE(settings().hasKey("LEVEL_STATS_-1")) << c.what;
+        EXPECT_EQ(KXDBHelper::getPowerupsString(), powerups) << c.what;
+        EXPECT_EQ(db().getUserStars(), 0) << c.what;
+        EXPECT_EQ(engine::logbuffer::lines().size(), 1u) << c.what;
+        EXPECT_TRUE(contains("not stored")) << c.what;
+    }
+    EXPECT_EQ(db().getStageStatus(0), 1) << "stage 0 stays open";
+}
+
+TEST_F(KXDBHelperTest, StagesAndLevelsKeepTheStrictlyGreaterField) {
+    db().updateLevelStars(0, 0, 1);
+    db().updateLevelWpm(0, 0, 55);
+    db().updateStageStars(2, 9);
+    db().updateStageWpm(2, 30);
+    engine::logbuffer::clear();
+
+    // Stage 0 level 0: stars 3 win, status 1 ties, WPM 40 loses. Level 1 brings stars only;
+    // stage 1 level 0 its status only. A thirteenth level and an eighth stage change nothing.
+    const std::string stage0 =
+        "3,1,40.00;2;0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;"
+        "0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;3,1,90.00";
+    const char* merged =
+        KXDBHelper::getBestLevels((stage0 + ":0,1:" + levels(6) + ":3,1,9").c_str());
+    EXPECT_EQ(db().getLevelStars(0, 0), 3);
+    EXPECT_EQ(db().getLevelStatus(0, 0), 1);
+    EXPECT_FLOAT_EQ(db().getLevelWpm(0, 0), 55);
+    EXPECT_EQ(db().getLevelStars(0, 1), 2);
+    EXPECT_EQ(db().getLevelStatus(0, 1), 0);
+    EXPECT_EQ(db().getLevelStatus(1, 0), 1);
+    EXPECT_EQ(KXDBHelper::getSingleLevelString(0),
+              std::string("3,1,55.00;2,0,0.00;") + std::string(kDefaultLevels).substr(18));
+    EXPECT_EQ(std::string(merged), KXDBHelper::getLevelsString());
+    EXPECT_FALSE(settings().hasKey("LEVEL_STATS_7"));
+    EXPECT_EQ((engine::logbuffer::lines()),
+              (std::vector<std::string>{"Levels....", "Level Data Completed"}));
+
+    // Stage 2: lower stars and WPM leave the local values; stage 1's higher status wins.
+    engine::logbuffer::clear();
+    merged = KXDBHelper::getBestStages(
+        "0,0,0.00,12;0,1,0.00,12;4,0,12.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,"
+        "12;9,1,99.00,12");
+    EXPECT_STREQ(
+        merged,
+        "0,1,0.00,12;0,1,0.00,12;9,0,30.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12");
+    EXPECT_EQ((engine::logbuffer::lines()),
+              (std::vector<std::string>{"Stages....", "Stage Data Completed"}));
+}
+
+TEST_F(KXDBHelperTest, BestStarsKeepsTheHigherTotal) {
+    db().updateUserStars(10);
+    EXPECT_STREQ(KXDBHelper::getBestStars("7"), "10");
+    EXPECT_STREQ(KXDBHelper::getBestStars("12"), "12");
+    EXPECT_STREQ(KXDBHelper::getBestStars(""), "12");
+}
+
+TEST_F(KXDBHelperTest, PowerupsKeepShorterRenewTimesAndBoughtUnits) {
+    struct Case {
+        const char* what;
+        int type;
+        float localRenew;
+        int localStatus;
+        const char* cloud;
+        float renew;
+        int status;
+    } cases[] = {
+        {"shorter renew time wins", kPowerupAutofill, 13.5f, 1, "1,12.00,1", 12.0f, 1},
+        {"longer renew time loses", kPowerupAutofill, 13.5f, 1, "1,15.00,1", 13.5f, 1},
+        {"renew time only", kPowerupHammer, 13.5f, 1, "3,12", 12.0f, 1},
+        {"renewing status: smaller wins", kPowerupWater, 15, 1, "4,15.00,0", 15, 0},
+        // A stale copy must not take away units bought with diamonds.
+        {"bombs bought stay", kPowerupBomb, 10, 2, "6,10.00,0", 10, 2},
+        {"freezers bought stay", kPowerupFreeze, 10, 3, "7,10.00,1", 10, 3},
+        {"boosters from the cloud", kPowerupWordBooster, 10, 1, "5,10.00,4", 10, 4},
+        {"empty fields change nothing", kPowerupScissor, 13.5f, 1, "2,,", 13.5f, 1},
+        {"wordy fields change nothing", kPowerupScissor, 13.5f, 1, "2,soon,none", 13.5f, 1},
+        {"unknown type changes nothing", kPowerupScissor, 13.5f, 1, "9,1.00,0;,1.00,0", 13.5f, 1},
+    };
+    for (const auto& c : cases) {
+        db().updatePowerupRenewTime(c.type, c.localRenew);
+        db().updatePowerupStatus(c.type, c.localStatus);
+        const std::string before = KXDBHelper::getPowerupsString();
+        engine::logbuffer::clear();
+        const char* merged = KXDBHelper::getBestPowerups(c.cloud);
+        EXPECT_FLOAT_EQ(db().getPowerupRenewTime(c.type), c.renew) << c.what;
+        EXPECT_EQ(db().getPowerupStatus(c.type), c.status) << c.what;
+        EXPECT_EQ(std::string(merged), KXDBHelper::getPowerupsString()) << c.what;
+        if (c.renew == c.localRenew && c.status == c.localStatus) {
+            EXPECT_EQ(std::string(merged), before) << c.what;
+        }
+        EXPECT_EQ((engine::logbuffer::lines()),
+                  (std::vector<std::string>{"powerups....", "Powerup Data Completed"}))
+            << c.what;
+    }
+}
+
+TEST_F(KXDBHelperTest, UpgradePriceFollowsTheRenewTime) {
+    struct Case {
+        float renew;
+        int upgrades, coins;
+    } cases[] = {
+        {15.0f, 0, 500}, {13.5f, 1, 5000}, {12.0f, 2, 30000}, {10.5f, 3, 60000}, {9.0f, 4, 100000},
+        {7.5f, 5, 0},    {14.0f, 0, 500},  {16.0f, 0, 500},   {17.0f, -1, 0},
+    };
+    for (const auto& c : cases) {
+        db().updatePowerupRenewTime(kPowerupHammer, c.renew);
+        EXPECT_EQ(KXDBHelper::getPowerupUpgrades(kPowerupHammer), c.upgrades) << c.renew;
+        EXPECT_EQ(KXDBHelper::getRequredCoinsToUpgradePowerup(kPowerupHammer), c.coins) << c.renew;
+    }
+    EXPECT_EQ(KXDBHelper::getPowerupUpgrades(kPowerupWordBooster), 3) << "seeded 10.00";
+    EXPECT_EQ(KXDBHelper::getPowerupUpgrades(99), 10) << "no record reads renew time 0";
+}
+
+}  // namespace
+}  // namespace quill::testing
