@@ -23,8 +23,8 @@ engine::RefPtr<KXDBController> KXDBController::currenetInstence;
 
 namespace {
 
-constexpr const char* kPowerupKey = "POWERUP_STATS";
-constexpr const char* kStageKey = "STAGE_STATS";
+constexpr const char* kPowerupKey = KXDBController::kPowerupKey;
+constexpr const char* kStageKey = KXDBController::kStageKey;
 constexpr const char* kCoinsKey = "USER_COINS";
 constexpr const char* kDiamondsKey = "USER_DIAMONDS";
 
@@ -34,12 +34,6 @@ constexpr const char* kBuildSuffix = "-new";
 
 engine::SettingsStore& settings() {
     return *engine::SettingsStore::getInstance();
-}
-
-std::string levelKey(int stage) {
-    char key[32];
-    std::snprintf(key, sizeof key, "LEVEL_STATS_%d", stage);
-    return key;
 }
 
 // The user record's columns a unit may write. Only these names ever reach the SQL text; a
@@ -113,6 +107,12 @@ void syncDirectory(const std::string& file) {
 }
 
 }  // namespace
+
+std::string KXDBController::levelKey(int stage) {
+    char key[32];
+    std::snprintf(key, sizeof key, "LEVEL_STATS_%d", stage);
+    return key;
+}
 
 KXDBController* KXDBController::sharedInstence() {
     if (!currenetInstence) currenetInstence = engine::makeRef<KXDBController>();

@@ -74,6 +74,10 @@ public:
     void updateLocalDataBase();
 
     static constexpr const char* kFileName = "Quillmoor.sqlite";
+    /// Settings keys of the record strings; the levels of stage s are under levelKey(s).
+    static constexpr const char* kPowerupKey = "POWERUP_STATS";
+    static constexpr const char* kStageKey = "STAGE_STATS";
+    static std::string levelKey(int stage);
     /// Settings key holding the database half of a unit between its two commits.
     static constexpr const char* kPendingKey = "PENDING_PROGRESS";
     const std::string& getDatabasePath() const { return path_; }

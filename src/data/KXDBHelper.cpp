@@ -19,8 +19,8 @@ namespace records = quill::records;
 
 namespace {
 
-constexpr const char* kStageKey = "STAGE_STATS";
-constexpr const char* kPowerupKey = "POWERUP_STATS";
+constexpr const char* kStageKey = KXDBController::kStageKey;
+constexpr const char* kPowerupKey = KXDBController::kPowerupKey;
 constexpr int kStageFields = 4;    // stars, status, WPM, number of levels
 constexpr int kLevelFields = 3;    // stars, status, WPM
 constexpr int kPowerupFields = 3;  // type, renew time, status
@@ -28,12 +28,6 @@ constexpr int kPowerupFields = 3;  // type, renew time, status
 constexpr float kSeededRenewTime = 15.0f;
 constexpr double kUpgradeStep = 1.5;
 constexpr int kUpgradePrices[] = {500, 5000, 30000, 60000, 100000};
-
-std::string levelKey(int stage) {
-    char key[32];
-    std::snprintf(key, sizeof key, "LEVEL_STATS_%d", stage);
-    return key;
-}
 
 // The store reads only after the controller has opened (and on a first run seeded) it.
 engine::SettingsStore& store() {
@@ -147,7 +141,7 @@ std::string KXDBHelper::getLevelsString() {
     std::string out;
     for (int stage = 0; stage < kStageCount; ++stage) {
         if (stage > 0) out += ':';
-        out += store().getStringForKey(levelKey(stage));
+        out += store().getStringForKey(KXDBController::levelKey(stage));
     }
     return out;
 }
@@ -168,7 +162,7 @@ const char* KXDBHelper::getPowerupStringForJava() {
 
 const char* KXDBHelper::getSingleLevelString(int stage) {
     static std::string buffer;
-    return hold(buffer, store().getStringForKey(levelKey(stage)));
+    return hold(buffer, store().getStringForKey(KXDBController::levelKey(stage)));
 }
 
 // ---- Storing ----
@@ -196,14 +190,15 @@ void KXDBHelper::saveUserLevel(const char* text) {
             return reject("levels string", "stage " + std::to_string(stage) + ": " + *why);
     quill::ProgressUnit unit;
     for (std::size_t stage = 0; stage < parts.size(); ++stage)
-        store().setStringForKey(levelKey(static_cast<int>(stage)), std::string(parts[stage]));
+        store().setStringForKey(KXDBController::levelKey(static_cast<int>(stage)),
+                                std::string(parts[stage]));
 }
 
 void KXDBHelper::saveSingleLevelString(int stage, const char* text) {
     const std::string_view s = textOf(text);
     if (!isStage(stage)) return reject("level string", "no stage " + std::to_string(stage));
     if (auto why = badLevelString(s)) return reject("level string", *why);
-    store().setStringForKey(levelKey(stage), std::string(s));
+    store().setStringForKey(KXDBController::levelKey(stage), std::string(s));
 }
 
 void KXDBHelper::saveUserPowerUps(const char* text) {
