@@ -1,6 +1,9 @@
 #include "social/KXSocialAPIController.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
 
 namespace {
 
@@ -8,6 +11,8 @@ engine::RefPtr<KXSocialAPIController>& instance() {
     static engine::RefPtr<KXSocialAPIController> controller;
     return controller;
 }
+
+const std::vector<std::string> kNoItems;
 
 }  // namespace
 
@@ -21,19 +26,294 @@ void KXSocialAPIController::purgeSharedInstance() {
     instance() = nullptr;
 }
 
-void KXSocialAPIController::vibrateForTime(int seconds) {
-    record("vibrateForTime " + std::to_string(seconds));
+KXSocialAPIController::KXSocialAPIController() : loopThread_(std::this_thread::get_id()) {
+    setHost(nullptr);
+}
+
+void KXSocialAPIController::setHost(std::unique_ptr<KXHostBridge> host) {
+    recorder_ = nullptr;
+    if (!host) {
+        auto recorder = std::make_unique<KXRecordingHost>();
+        recorder_ = recorder.get();
+        host = std::move(recorder);
+    }
+    host_ = std::move(host);
+}
+
+const std::vector<std::string>& KXSocialAPIController::getHostCalls() const {
+    return recorder_ ? recorder_->getCalls() : kNoItems;
+}
+
+void KXSocialAPIController::clearHostCalls() {
+    if (recorder_) recorder_->clear();
+}
+
+// --- Requests ---
+
+unsigned KXSocialAPIController::beginRequest(Kind kind, KXSocialAPIDelegate* delegate) {
+    // Another screen's outstanding requests are no longer anyone's.
+    if (delegate != delegate_) pending_.fill(0);
+    delegate_ = delegate;
+    const unsigned token = nextToken_++;
+    if (nextToken_ == 0) nextToken_ = 1;
+    pending_[kind] = token;
+    return token;
+}
+
+void KXSocialAPIController::facebookSign(KXSocialAPIDelegate* delegate) {
+    host_->facebookSignin(beginRequest(kSignIn, delegate));
+}
+
+void KXSocialAPIController::facebookSignout(KXSocialAPIDelegate* delegate) {
+    host_->facebookSignout(beginRequest(kSignOut, delegate));
+}
+
+void KXSocialAPIController::getFriendList(KXSocialAPIDelegate* delegate) {
+    host_->getUserFriends(beginRequest(kFriendList, delegate));
+}
+
+void KXSocialAPIController::sendFriendRequest(const std::vector<std::string>& ids,
+                                              const std::vector<std::string>& /*names*/,
+                                              KXSocialAPIDelegate* delegate) {
+    host_->sendLifeRequest(joinIds(ids), beginRequest(kRequestsSent, delegate));
+}
+
+void KXSocialAPIController::getLifeRequset(KXSocialAPIDelegate* delegate) {
+    host_->getLifeRequests(beginRequest(kRequestList, delegate));
+}
+
+void KXSocialAPIController::acceptLifeRequest(const std::vector<std::string>& ids,
+                                              KXSocialAPIDelegate* delegate) {
+    host_->acceptLifeRequest(joinIds(ids), beginRequest(kAcceptLifeRequest, delegate));
+}
+
+void KXSocialAPIController::getAcceptedLives(KXSocialAPIDelegate* delegate) {
+    host_->getAcceptedLives(beginRequest(kAcceptedLives, delegate));
+}
+
+void KXSocialAPIController::usedLivesFromUsers(const std::vector<std::string>& ids,
+                                               KXSocialAPIDelegate* delegate) {
+    host_->userUsedLives(joinIds(ids), beginRequest(kLivesUsed, delegate));
+}
+
+void KXSocialAPIController::getResultsForStage(int stage, KXSocialAPIDelegate* delegate) {
+    host_->getStageResults(stage, beginRequest(kStageResults, delegate));
+}
+
+void KXSocialAPIController::getResultsForLevel(int level, int stage,
+                                               KXSocialAPIDelegate* delegate) {
+    host_->getLevelResults(std::to_string(stage), std::to_string(level),
+                           beginRequest(kLevelResults, delegate));
+}
+
+void KXSocialAPIController::purchaseProductWithID(const char* productId,
+                                                  KXSocialAPIDelegate* delegate) {
+    host_->purchaseProducts(productId ? productId : "", beginRequest(kProductPurchased, delegate));
+}
+
+void KXSocialAPIController::loadIAPProducts() {
+    host_->loadProducts();
+}
+
+bool KXSocialAPIController::isUserLoggedIn() {
+    return host_->isUserLoggedIn();
 }
 
 void KXSocialAPIController::updateDataOnParse() {
-    record("updateDataOnParse");
+    host_->updateDataOnParse();
+}
+
+void KXSocialAPIController::showProgress() {
+    host_->showProgress();
+}
+
+void KXSocialAPIController::removePorgress() {
+    host_->removePorgress();
+}
+
+void KXSocialAPIController::vibrateForTime(int seconds) {
+    host_->vibrateForTime(seconds);
 }
 
 void KXSocialAPIController::showAdd() {
-    record("showAdd");
+    host_->showInterstitial();
 }
 
-void KXSocialAPIController::record(std::string call) {
-    engine::logVerbose("Host call: %s", call.c_str());
-    hostCalls_.push_back(std::move(call));
+void KXSocialAPIController::nullifyDelegate() {
+    delegate_ = nullptr;
+    pending_.fill(0);
+}
+
+// --- Replies ---
+
+bool KXSocialAPIController::queuedToLoop(const char* reply, std::function<void()> again) {
+    if (std::this_thread::get_id() == loopThread_) return false;
+    // Screens may only be touched from the loop; the queue is the one thing safe to use here.
+    engine::log("Host reply %s arrived off the game thread; queued for it", reply);
+    engine::Director::getInstance()->getTaskQueue().post(std::move(again));
+    return true;
+}
+
+KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, const char* reply) {
+    if (!delegate_) {
+        engine::log("Host reply %s dropped: no screen is waiting for it", reply);
+        return nullptr;
+    }
+    if (token == 0 || pending_[kind] != token) {
+        engine::log("Host reply %s dropped: it answers no current request (token %u)", reply,
+                    token);
+        return nullptr;
+    }
+    pending_[kind] = 0;
+    return delegate_;
+}
+
+bool KXSocialAPIController::paired(const std::vector<std::string>& ids,
+                                   const std::vector<std::string>& names, const char* reply) {
+    if (ids.size() == names.size()) return true;
+    engine::log("Host reply %s: %zu ids but %zu names; taken as a failure", reply, ids.size(),
+                names.size());
+    return false;
+}
+
+void KXSocialAPIController::onfacebookSignIn(unsigned token, bool success) {
+    if (queuedToLoop("onfacebookSignIn",
+                     [=] { getSharedInstance()->onfacebookSignIn(token, success); }))
+        return;
+    if (auto* d = claim(kSignIn, token, "onfacebookSignIn"))
+        d->onfacebookSignedIn(success, "", "", "", "", "");
+}
+
+void KXSocialAPIController::onFacebookSignout(unsigned token, bool success) {
+    if (queuedToLoop("onFacebookSignout",
+                     [=] { getSharedInstance()->onFacebookSignout(token, success); }))
+        return;
+    if (auto* d = claim(kSignOut, token, "onFacebookSignout")) d->onfacebookSignOut(success);
+}
+
+void KXSocialAPIController::onFriendListAchieved(unsigned token, bool success,
+                                                 std::vector<std::string> ids,
+                                                 std::vector<std::string> names) {
+    if (queuedToLoop("onFriendListAchieved", [=] {
+            getSharedInstance()->onFriendListAchieved(token, success, ids, names);
+        }))
+        return;
+    if (auto* d = claim(kFriendList, token, "onFriendListAchieved")) {
+        if (paired(ids, names, "onFriendListAchieved"))
+            d->onFriendListAchieved(success, ids, names);
+        else
+            d->onFriendListAchieved(false, kNoItems, kNoItems);
+    }
+}
+
+void KXSocialAPIController::onRequestListAchieved(unsigned token, bool success,
+                                                  std::vector<std::string> ids,
+                                                  std::vector<std::string> names) {
+    if (queuedToLoop("onRequestListAchieved", [=] {
+            getSharedInstance()->onRequestListAchieved(token, success, ids, names);
+        }))
+        return;
+    if (auto* d = claim(kRequestList, token, "onRequestListAchieved")) {
+        if (paired(ids, names, "onRequestListAchieved"))
+            d->onRequestListAchieved(success, ids, names);
+        else
+            d->onRequestListAchieved(false, kNoItems, kNoItems);
+    }
+}
+
+void KXSocialAPIController::onRequestSent(unsigned token, bool success) {
+    if (queuedToLoop("onRequestSent", [=] { getSharedInstance()->onRequestSent(token, success); }))
+        return;
+    if (auto* d = claim(kRequestsSent, token, "onRequestSent")) d->onRequestsSent(success);
+}
+
+void KXSocialAPIController::onAcceptLifeRequest(unsigned token, bool success) {
+    if (queuedToLoop("onAcceptLifeRequest",
+                     [=] { getSharedInstance()->onAcceptLifeRequest(token, success); }))
+        return;
+    if (auto* d = claim(kAcceptLifeRequest, token, "onAcceptLifeRequest"))
+        d->onAcceptLifeRequest(success);
+}
+
+void KXSocialAPIController::onAcceptedLives(unsigned token, bool success,
+                                            std::vector<std::string> ids,
+                                            std::vector<std::string> names) {
+    if (queuedToLoop("onAcceptedLives",
+                     [=] { getSharedInstance()->onAcceptedLives(token, success, ids, names); }))
+        return;
+    if (auto* d = claim(kAcceptedLives, token, "onAcceptedLives")) {
+        if (paired(ids, names, "onAcceptedLives"))
+            d->onAcceptedLives(success, ids, names);
+        else
+            d->onAcceptedLives(false, kNoItems, kNoItems);
+    }
+}
+
+void KXSocialAPIController::onLivesUsed(unsigned token, bool success) {
+    if (queuedToLoop("onLivesUsed", [=] { getSharedInstance()->onLivesUsed(token, success); }))
+        return;
+    if (auto* d = claim(kLivesUsed, token, "onLivesUsed")) d->onLivesUsed(success);
+}
+
+void KXSocialAPIController::onProductPurchased(unsigned token, bool success,
+                                               std::string productId) {
+    if (queuedToLoop("onProductPurchased",
+                     [=] { getSharedInstance()->onProductPurchased(token, success, productId); }))
+        return;
+    if (auto* d = claim(kProductPurchased, token, "onProductPurchased"))
+        d->onProductPurchased(success, productId.c_str());
+}
+
+void KXSocialAPIController::onStageResultsAchieved(unsigned token, bool success,
+                                                   std::string socialId, std::string name,
+                                                   std::string score) {
+    if (queuedToLoop("onStageResultsAchieved", [=] {
+            getSharedInstance()->onStageResultsAchieved(token, success, socialId, name, score);
+        }))
+        return;
+    if (auto* d = claim(kStageResults, token, "onStageResultsAchieved"))
+        d->onStageResultsAchieved(success, socialId.c_str(), name.c_str(), score.c_str());
+}
+
+void KXSocialAPIController::onLevelResultsAchieved(unsigned token, bool success,
+                                                   std::string socialId, std::string name,
+                                                   std::string score) {
+    if (queuedToLoop("onLevelResultsAchieved", [=] {
+            getSharedInstance()->onLevelResultsAchieved(token, success, socialId, name, score);
+        }))
+        return;
+    if (auto* d = claim(kLevelResults, token, "onLevelResultsAchieved"))
+        d->onLevelResultsAchieved(success, socialId.c_str(), name.c_str(), score.c_str());
+}
+
+void KXSocialAPIController::onImageDownloaded(std::string path) {
+    if (queuedToLoop("onImageDownloaded", [=] { getSharedInstance()->onImageDownloaded(path); }))
+        return;
+    if (delegate_)
+        delegate_->onImageDownloaded(path.c_str());
+    else
+        engine::log("Host reply onImageDownloaded dropped: no screen is waiting for it");
+}
+
+// --- Lists ---
+
+std::vector<std::string> KXSocialAPIController::splitList(const std::string& joined) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        auto end = joined.find(',', start);
+        if (end == std::string::npos) end = joined.size();
+        if (end > start) items.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string KXSocialAPIController::joinIds(const std::vector<std::string>& ids) {
+    std::string joined;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) joined += ',';
+        joined += ids[i];
+    }
+    return joined;
 }

@@ -1,58 +1,160 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "social/KXHostBridge.h"
 
 /// Receives the host's replies to what a screen asked for. Every callback has an empty default;
-/// a screen overrides the ones it needs. The callbacks arrive with the host layer.
+/// a screen overrides the ones it needs. Lists are paired by position: ids[i] goes with names[i].
 class KXSocialAPIDelegate {
 public:
     virtual ~KXSocialAPIDelegate() = default;
+
+    /// The five strings are user details the host does not send; they arrive empty.
+    virtual void onfacebookSignedIn(bool, const char*, const char*, const char*, const char*,
+                                    const char*) {}
+    virtual void onfacebookSignOut(bool) {}
+    virtual void onFriendListAchieved(bool, const std::vector<std::string>&,
+                                      const std::vector<std::string>&) {}
+    virtual void onRequestListAchieved(bool, const std::vector<std::string>&,
+                                       const std::vector<std::string>&) {}
+    virtual void onRequestsSent(bool) {}
+    virtual void onAcceptLifeRequest(bool) {}
+    virtual void onAcceptedLives(bool, const std::vector<std::string>&,
+                                 const std::vector<std::string>&) {}
+    virtual void onLivesUsed(bool) {}
+    virtual void onProductPurchased(bool, const char* /*productId*/) {}
+    virtual void onStageResultsAchieved(bool, const char* /*socialId*/, const char* /*name*/,
+                                        const char* /*score*/) {}
+    virtual void onLevelResultsAchieved(bool, const char* /*socialId*/, const char* /*name*/,
+                                        const char* /*score*/) {}
+    virtual void onImageDownloaded(const char* /*path*/) {}
 };
 
-/// The one door between the screens and the host layer. For now it carries only the calls the
-/// level makes without waiting for a reply; each is recorded (and logged) as a host call line,
-/// "vibrateForTime 1", "updateDataOnParse" or "showAdd", which tests and the replay tool read.
+/// The one door between the screens and the host layer. A screen asks through a request that
+/// names it as the one current delegate; the host's reply, when it comes, goes to that screen,
+/// and only if it answers that screen's latest request of its kind. A screen being torn down
+/// calls nullifyDelegate(), so a late reply reaches nobody.
 ///
-///     KXSocialAPIController::getSharedInstance()->vibrateForTime(1);
+///     KXSocialAPIController::getSharedInstance()->getResultsForLevel(level, stage, this);
 ///
-/// Main thread only.
+/// Requests are made on the game loop's thread (the one that first asked for the controller).
+/// A reply arriving on another thread is queued to that thread through the Director.
 class KXSocialAPIController : public engine::Ref {
 public:
     static KXSocialAPIController* getSharedInstance();
-    /// Tests: drops the instance and its record.
+    /// Tests: drops the instance, its host and its record.
     static void purgeSharedInstance();
 
-    /// Host vibration for `seconds` seconds.
-    void vibrateForTime(int seconds);
+    /// The host calls go to `host` from now on; null puts back a recording host.
+    void setHost(std::unique_ptr<KXHostBridge> host);
+    KXHostBridge* getHost() const { return host_.get(); }
+
+    // Requests: each makes `delegate` the current delegate and awaits one reply.
+    void facebookSign(KXSocialAPIDelegate* delegate);
+    void facebookSignout(KXSocialAPIDelegate* delegate);
+    void getFriendList(KXSocialAPIDelegate* delegate);
+    /// Only the ids are sent; the names are the screen's own.
+    void sendFriendRequest(const std::vector<std::string>& ids,
+                           const std::vector<std::string>& names, KXSocialAPIDelegate* delegate);
+    void getLifeRequset(KXSocialAPIDelegate* delegate);
+    void acceptLifeRequest(const std::vector<std::string>& ids, KXSocialAPIDelegate* delegate);
+    void getAcceptedLives(KXSocialAPIDelegate* delegate);
+    void usedLivesFromUsers(const std::vector<std::string>& ids, KXSocialAPIDelegate* delegate);
+    void getResultsForStage(int stage, KXSocialAPIDelegate* delegate);
+    void getResultsForLevel(int level, int stage, KXSocialAPIDelegate* delegate);
+    void purchaseProductWithID(const char* productId, KXSocialAPIDelegate* delegate);
+
+    // Calls that leave the current delegate as it is.
+    void loadIAPProducts();
+    bool isUserLoggedIn();
     /// Asks the host to refresh the cloud copy of the player's progress.
     void updateDataOnParse();
+    void showProgress();
+    void removePorgress();
+    /// Host vibration for `seconds` seconds.
+    void vibrateForTime(int seconds);
     /// Asks the host for an interstitial advert.
     void showAdd();
 
-    /// The screen that gets the next host reply; not owned.
-    void setDelegate(KXSocialAPIDelegate* delegate) { delegate_ = delegate; }
     KXSocialAPIDelegate* getDelegate() const { return delegate_; }
-    /// A screen being torn down calls this, so a late reply reaches nobody.
-    void nullifyDelegate() { delegate_ = nullptr; }
+    /// No screen waits any more: every reply still on its way is dropped.
+    void nullifyDelegate();
 
-    /// Host calls made so far, oldest first.
-    const std::vector<std::string>& getHostCalls() const { return hostCalls_; }
-    void clearHostCalls() { hostCalls_.clear(); }
+    // Host replies, called by the host binding with the token of the request they answer.
+    void onfacebookSignIn(unsigned token, bool success);
+    void onFacebookSignout(unsigned token, bool success);
+    void onFriendListAchieved(unsigned token, bool success, std::vector<std::string> ids,
+                              std::vector<std::string> names);
+    void onRequestListAchieved(unsigned token, bool success, std::vector<std::string> ids,
+                               std::vector<std::string> names);
+    void onRequestSent(unsigned token, bool success);
+    void onAcceptLifeRequest(unsigned token, bool success);
+    void onAcceptedLives(unsigned token, bool success, std::vector<std::string> ids,
+                         std::vector<std::string> names);
+    void onLivesUsed(unsigned token, bool success);
+    void onProductPurchased(unsigned token, bool success, std::string productId);
+    void onStageResultsAchieved(unsigned token, bool success, std::string socialId,
+                                std::string name, std::string score);
+    void onLevelResultsAchieved(unsigned token, bool success, std::string socialId,
+                                std::string name, std::string score);
+    /// Not an answer to any request: it goes to whoever is the current delegate.
+    void onImageDownloaded(std::string path);
+
+    /// A host list as items: split at ",", empty items dropped ("" gives no items).
+    static std::vector<std::string> splitList(const std::string& joined);
+    /// Ids joined by single commas, nothing before or after.
+    static std::string joinIds(const std::vector<std::string>& ids);
+
+    /// Calls the recording host has seen, oldest first (none once another host is set).
+    const std::vector<std::string>& getHostCalls() const;
+    void clearHostCalls();
 
 protected:
-    KXSocialAPIController() = default;
+    KXSocialAPIController();
     ~KXSocialAPIController() override = default;
 
 private:
     template <typename T, typename... Args>
     friend engine::RefPtr<T> engine::makeRef(Args&&... args);
 
-    void record(std::string call);
+    /// What a reply answers, one per request.
+    enum Kind {
+        kSignIn,
+        kSignOut,
+        kFriendList,
+        kRequestList,
+        kRequestsSent,
+        kAcceptLifeRequest,
+        kAcceptedLives,
+        kLivesUsed,
+        kProductPurchased,
+        kStageResults,
+        kLevelResults,
+        kKinds
+    };
 
-    std::vector<std::string> hostCalls_;
+    unsigned beginRequest(Kind kind, KXSocialAPIDelegate* delegate);
+    /// True when the reply came on another thread and has been queued to the game loop's.
+    bool queuedToLoop(const char* reply, std::function<void()> again);
+    /// The delegate the reply is for, or null (logged) when it answers no current request.
+    KXSocialAPIDelegate* claim(Kind kind, unsigned token, const char* reply);
+    /// Ids and names that do not pair up one to one make the reply a failure.
+    static bool paired(const std::vector<std::string>& ids, const std::vector<std::string>& names,
+                       const char* reply);
+
+    std::unique_ptr<KXHostBridge> host_;
+    KXRecordingHost* recorder_ = nullptr;  // host_ while it is the recording one
     KXSocialAPIDelegate* delegate_ = nullptr;
+    // The current delegate's outstanding request of each kind; 0 for none.
+    std::array<unsigned, kKinds> pending_{};
+    unsigned nextToken_ = 1;
+    std::thread::id loopThread_;
 };
