@@ -186,6 +186,13 @@ TEST_F(KXSocialAPIControllerTest, ALateReplyNeverReachesAScreenThatDidNotAskForI
     social()->onLevelResultsAchieved(second, true, "2", "New", "20");
     EXPECT_EQ(other.got, Items{"level ok 2 New 20"});
 
+    // Another screen asking takes the delegate over, and with it goes what the first one asked.
+    social()->getResultsForStage(2, &popup);
+    const unsigned replaced = lastToken();
+    social()->getFriendList(&other);
+    social()->onStageResultsAchieved(replaced, true, "6", "Gone", "1");
+    EXPECT_EQ(other.got, Items{"level ok 2 New 20"});
+
     // The same screen asking again: only the answer to its latest question counts.
     social()->getResultsForStage(0, &other);
     const unsigned stale = lastToken();
