@@ -57,6 +57,7 @@ unsigned KXSocialAPIController::beginRequest(Kind kind, KXSocialAPIDelegate* del
     const unsigned token = nextToken_++;
     if (nextToken_ == 0) nextToken_ = 1;
     pending_[kind] = token;
+    latest_[kind] = token;
     return token;
 }
 
@@ -159,6 +160,7 @@ KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, con
         engine::log("Host reply %s dropped: no screen is waiting for it", reply);
         return nullptr;
     }
+    if (token == 0) token = latest_[kind];
     if (token == 0 || pending_[kind] != token) {
         engine::log("Host reply %s dropped: it answers no current request (token %u)", reply,
                     token);
@@ -255,13 +257,14 @@ void KXSocialAPIController::onLivesUsed(unsigned token, bool success) {
     if (auto* d = claim(kLivesUsed, token, "onLivesUsed")) d->onLivesUsed(success);
 }
 
-void KXSocialAPIController::onProductPurchased(unsigned token, bool success,
-                                               std::string productId) {
-    if (queuedToLoop("onProductPurchased",
-                     [=] { getSharedInstance()->onProductPurchased(token, success, productId); }))
+void KXSocialAPIController::onProductPurchased(unsigned token, bool success, std::string productId,
+                                               std::string orderId) {
+    if (queuedToLoop("onProductPurchased", [=] {
+            getSharedInstance()->onProductPurchased(token, success, productId, orderId);
+        }))
         return;
     if (auto* d = claim(kProductPurchased, token, "onProductPurchased"))
-        d->onProductPurchased(success, productId.c_str());
+        d->onProductPurchasedWithOrder(success, productId.c_str(), orderId.c_str());
 }
 
 void KXSocialAPIController::onStageResultsAchieved(unsigned token, bool success,

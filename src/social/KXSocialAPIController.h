@@ -31,6 +31,13 @@ public:
                                  const std::vector<std::string>&) {}
     virtual void onLivesUsed(bool) {}
     virtual void onProductPurchased(bool, const char* /*productId*/) {}
+    /// A purchase with the store's order id, which tells a repeated report of one purchase from
+    /// a second one; hosts without order ids give "". Goes on to onProductPurchased unless a
+    /// screen overrides it.
+    virtual void onProductPurchasedWithOrder(bool success, const char* productId,
+                                             const char* /*orderId*/) {
+        onProductPurchased(success, productId);
+    }
     virtual void onStageResultsAchieved(bool, const char* /*socialId*/, const char* /*name*/,
                                         const char* /*score*/) {}
     virtual void onLevelResultsAchieved(bool, const char* /*socialId*/, const char* /*name*/,
@@ -88,7 +95,8 @@ public:
     /// No screen waits any more: every reply still on its way is dropped.
     void nullifyDelegate();
 
-    // Host replies, called by the host binding with the token of the request they answer.
+    // Host replies, called by the host binding with the token of the request they answer;
+    // token 0 stands for the latest request of that kind (hosts that keep no tokens).
     void onfacebookSignIn(unsigned token, bool success);
     void onFacebookSignout(unsigned token, bool success);
     void onFriendListAchieved(unsigned token, bool success, std::vector<std::string> ids,
@@ -100,7 +108,8 @@ public:
     void onAcceptedLives(unsigned token, bool success, std::vector<std::string> ids,
                          std::vector<std::string> names);
     void onLivesUsed(unsigned token, bool success);
-    void onProductPurchased(unsigned token, bool success, std::string productId);
+    void onProductPurchased(unsigned token, bool success, std::string productId,
+                            std::string orderId = {});
     void onStageResultsAchieved(unsigned token, bool success, std::string socialId,
                                 std::string name, std::string score);
     void onLevelResultsAchieved(unsigned token, bool success, std::string socialId,
@@ -155,6 +164,8 @@ private:
     KXSocialAPIDelegate* delegate_ = nullptr;
     // The current delegate's outstanding request of each kind; 0 for none.
     std::array<unsigned, kKinds> pending_{};
+    // The latest token handed out for each kind, whoever asked.
+    std::array<unsigned, kKinds> latest_{};
     unsigned nextToken_ = 1;
     std::thread::id loopThread_;
 };
