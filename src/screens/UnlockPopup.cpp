@@ -1,5 +1,7 @@
 #include "screens/UnlockPopup.h"
 
+#include <cstdio>
+
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -94,6 +96,23 @@ engine::RefPtr<engine::ColorLayer> createLivesForm(int diamonds,
         form.buttons.push_back({"unlockShopButton.png", kShop, [](float) { return 0.0f; }});
     form.buttons.push_back(
         {"unlockFriendButton.png", kAskFriends, [](float width) { return width + 15; }});
+    return create(form, std::move(callback));
+}
+
+engine::RefPtr<engine::ColorLayer> createStageForm(int stars, int diamonds,
+                                                   std::function<void(int)> callback) {
+    const int price = stagePrice(stars);
+    char line2[64];
+    std::snprintf(line2, sizeof line2, "%d Stars or %d Diamonds", stars, price);
+    Form form;
+    form.line1 = "To unlock this stage you need";
+    form.line2 = line2;
+    form.backX = [](float width) { return -width / 2 - 15; };
+    auto right = [](float width) { return width / 2 + 15; };
+    if (diamonds >= price)
+        form.buttons.push_back({"unlockButton.png", kUnlock, right});
+    else
+        form.buttons.push_back({"unlockShopButton.png", kShop, right});
     return create(form, std::move(callback));
 }
 

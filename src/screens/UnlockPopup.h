@@ -43,7 +43,17 @@ engine::RefPtr<engine::ColorLayer> create(const Form& form, std::function<void(i
 /// friends on the right.
 engine::RefPtr<engine::ColorLayer> createLivesForm(int diamonds, std::function<void(int)> callback);
 
+/// The stage form for a stage that needs `stars` stars, or twice as many diamonds: back and
+/// unlock (or, with fewer diamonds than that, shop) as a pair around the panel's centre.
+engine::RefPtr<engine::ColorLayer> createStageForm(int stars, int diamonds,
+                                                   std::function<void(int)> callback);
+/// What a stage needing `stars` stars costs in diamonds.
+constexpr int stagePrice(int stars) {
+    return 2 * stars;
+}
+
 inline constexpr int kLivesZOrder = 999;
+inline constexpr int kStageZOrder = 20;
 inline constexpr int kLifePrice = 5;
 inline constexpr const char* kAtlas = "UnlockPopup.plist";
 inline constexpr const char* kFont = "QuillFont_2.TTF";
