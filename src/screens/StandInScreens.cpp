@@ -56,11 +56,12 @@ std::string heading(const std::string& name) {
 
 }  // namespace
 
-/// The page shown for a screen still to come. Its one way on is the level map, the screen the
-/// loop map -> level -> results revolves around.
+/// The page shown for a screen still to come. Its one way on is the screen the real one leads
+/// back to; mostly the level map, the screen the loop map -> level -> results revolves around.
 class StandInPage : public engine::Layer {
 public:
-    explicit StandInPage(std::string title) : title_(std::move(title)) {}
+    StandInPage(std::string title, std::string backTo, std::string backLabel)
+        : title_(std::move(title)), backTo_(std::move(backTo)), backLabel_(std::move(backLabel)) {}
 
     bool init() override {
         auto* director = engine::Director::getInstance();
@@ -74,7 +75,7 @@ public:
         addCentredLabel(this, "This screen arrives in a later build.", kTextFont, 30, kTextColor,
                         {size.width / 2, origin.y + size.height * 0.5f});
 
-        auto back = textButton(kBackLabel, [this](engine::MenuItem*) { leave(); });
+        auto back = textButton(backLabel_, [this](engine::MenuItem*) { leave(); });
         back->setTag(kStandInBackTag);
         back->setPosition(size.width / 2, origin.y + size.height * 0.35f);
         addChild(engine::Menu::create(back).get(), 3);
@@ -86,10 +87,12 @@ public:
 private:
     void leave() {
         KXSoundController::getSharedInstance()->playBackSound();
-        quill::Navigation::open(quill::screen::kLevelMap);
+        quill::Navigation::open(backTo_);
     }
 
     std::string title_;
+    std::string backTo_;
+    std::string backLabel_;
 };
 
 /// Stands in for the shop overlay until the shop exists: it offers nothing to buy, only the
@@ -138,11 +141,18 @@ private:
     KXShopDelegate* delegate_;
 };
 
-engine::RefPtr<engine::Scene> makeStandIn(const std::string& title) {
+engine::RefPtr<engine::Scene> makeStandIn(const std::string& title, std::string backTo,
+                                          std::string backLabel) {
     auto scene = engine::Scene::create();
     scene->setName(title);
-    if (auto page = engine::createAndInit<StandInPage>(title)) scene->addChild(page.get());
+    if (auto page =
+            engine::createAndInit<StandInPage>(title, std::move(backTo), std::move(backLabel)))
+        scene->addChild(page.get());
     return scene;
+}
+
+engine::RefPtr<engine::Scene> makeStandIn(const std::string& title) {
+    return makeStandIn(title, quill::screen::kLevelMap, kBackLabel);
 }
 
 engine::RefPtr<engine::Scene> mainMenu() {
@@ -153,8 +163,10 @@ engine::RefPtr<engine::Scene> stageSelection() {
 }
 
 engine::RefPtr<engine::Scene> friendsScreen() {
-    // Only the lives requests (scene type 0) lead here so far; the form is not shown.
-    return makeStandIn("Friends");
+    // Asking for lives (scene type 0) came from a level map; the other forms from the stage
+    // selection's mailbox and lives buttons.
+    if (quill::Navigation::openingForm() == 0) return makeStandIn("Friends");
+    return makeStandIn("Friends", quill::screen::kStageSelection, kBackToStagesLabel);
 }
 
 engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate) {

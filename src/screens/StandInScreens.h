@@ -14,12 +14,17 @@ class KXShopDelegate;
 /// They are registered under the names of the screens they stand for (ScreenRegistry.cpp).
 namespace StandInScreens {
 
-/// A page named `title` (its heading spaced out: "MainMenu" shows "Main Menu") whose button
-/// and back key lead to the level map of the session's current stage.
+/// A page named `title` (its heading spaced out: "MainMenu" shows "Main Menu") whose button,
+/// captioned `backLabel`, and back key lead to the screen named `backTo`.
+engine::RefPtr<engine::Scene> makeStandIn(const std::string& title, std::string backTo,
+                                          std::string backLabel);
+/// The same leading to the level map of the session's current stage.
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
 engine::RefPtr<engine::Scene> mainMenu();
 engine::RefPtr<engine::Scene> stageSelection();
-/// The friends screen; opened in the form of its scene type (0 asks friends for lives).
+/// The friends screen, in the form of its scene type: asking friends for lives (0) leads back
+/// to the level map it came from, the life requests (1) and lives received (2) to the stage
+/// selection.
 engine::RefPtr<engine::Scene> friendsScreen();
 
 /// The shop overlay's stand-in: a titled panel whose back button removes it and then tells its
@@ -27,6 +32,7 @@ engine::RefPtr<engine::Scene> friendsScreen();
 engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate);
 
 inline constexpr const char* kBackLabel = "Back to the map";
+inline constexpr const char* kBackToStagesLabel = "Back to the stages";
 inline constexpr const char* kShopTitle = "Shop";
 inline constexpr int kStandInBackTag = 7001;
 inline constexpr int kShopBackTag = 7002;
