@@ -11,6 +11,7 @@
 #include "game/PowerupLoadout.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
+#include "screens/KXZStages.h"
 #include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
@@ -53,7 +54,7 @@ void registerScreens() {
     Navigation::add<KXZLevelEnd>(screen::kLevelEnd);
     Navigation::add<KXGameLayer>(screen::kLevel);
     Navigation::addFactory(screen::kMainMenu, StandInScreens::mainMenu);
-    Navigation::addFactory(screen::kStageSelection, StandInScreens::stageSelection);
+    Navigation::add<KXZStages>(screen::kStageSelection);
     Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
     Navigation::addFactory(kOpeningScreen, openingScene);
 

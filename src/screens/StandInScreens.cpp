@@ -158,9 +158,6 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title) {
 engine::RefPtr<engine::Scene> mainMenu() {
     return makeStandIn("MainMenu");
 }
-engine::RefPtr<engine::Scene> stageSelection() {
-    return makeStandIn("StageSelection");
-}
 
 engine::RefPtr<engine::Scene> friendsScreen() {
     // Asking for lives (scene type 0) came from a level map; the other forms from the stage

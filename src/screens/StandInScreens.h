@@ -21,7 +21,6 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title, std::string 
 /// The same leading to the level map of the session's current stage.
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
 engine::RefPtr<engine::Scene> mainMenu();
-engine::RefPtr<engine::Scene> stageSelection();
 /// The friends screen, in the form of its scene type: asking friends for lives (0) leads back
 /// to the level map it came from, the life requests (1) and lives received (2) to the stage
 /// selection.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../app/AppFixture.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionFade.h"
@@ -74,6 +75,29 @@ protected:
         session().lastRunCoins = coins;
         h.runScene(KXZLevelEnd::createScene());
         h.step();
+    }
+
+    /// Two taps on the node's centre delivered in one frame, as a quick double tap can come,
+    /// before the scene the first asked for swaps in.
+    void doubleTapInOneFrame(const engine::Node* node) {
+        const engine::Vec2 at = h.director()->convertToWindow(worldCentre(node));
+        for (auto type :
+             {engine::InputEvent::Type::TouchBegan, engine::InputEvent::Type::TouchEnded,
+              engine::InputEvent::Type::TouchBegan, engine::InputEvent::Type::TouchEnded}) {
+            engine::InputEvent e;
+            e.type = type;
+            e.point = at;
+            h.window().pushEvent(e);
+        }
+        h.step();
+    }
+    /// Registers `factory` under `name` again, counting into `built` each scene it builds.
+    static void countBuilds(const std::string& name, quill::Navigation::Factory factory,
+                            int& built) {
+        quill::Navigation::addFactory(name, [factory = std::move(factory), &built] {
+            ++built;
+            return factory();
+        });
     }
 
     int soundsPlayed(const std::string& file) const {

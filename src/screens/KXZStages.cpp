@@ -1,0 +1,517 @@
+#include "screens/KXZStages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/BackKey.h"
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "app/Navigation.h"
+#include "app/ScreenScene.h"
+#include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
+#include "engine/action/MoveTo.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/service/SettingsStore.h"
+#include "screens/StandInScreens.h"
+#include "screens/UnlockPopup.h"
+#include "social/KXSocialAPIController.h"
+
+namespace {
+
+constexpr const char* kFont = "QuillFont_1.TTF";
+constexpr const char* kBackNotification = "BACK";
+constexpr int kMaxLives = KXZSessionController::kMaxLives;
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame,
+                                                   engine::MenuItemCallback callback) {
+    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
+    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
+    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
+}
+
+engine::RefPtr<engine::Sprite> addFrame(engine::Node* parent, const char* frame, engine::Vec2 at,
+                                        int z) {
+    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    sprite->setPosition(at);
+    parent->addChild(sprite.get(), z);
+    return sprite;
+}
+
+engine::Size frameSize(const char* frame) {
+    return engine::Sprite::createWithSpriteFrameName(frame)->getContentSize();
+}
+
+engine::SettingsStore& settings() {
+    return *engine::SettingsStore::getInstance();
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> KXZStages::createScene() {
+    auto scene = quill::sceneOf<KXZStages>();
+    scene->setName(quill::screen::kStageSelection);
+    return scene;
+}
+
+engine::RefPtr<KXZStages> KXZStages::create() {
+    return engine::createAndInit<KXZStages>();
+}
+
+KXZStages::~KXZStages() {
+    // The engine drops this layer's schedules, observers and listeners as it goes; the
+    // recognizer's listener is the surface's, and the surface may outlive this layer.
+    if (recognizer_) recognizer_->detachFromNode(swipeSurface_);
+}
+
+bool KXZStages::init() {
+    if (!engine::Layer::init()) return false;
+    auto* director = engine::Director::getInstance();
+
+    quill::onBackKey(this, [] {
+        KXSoundController::getSharedInstance()->playBackSound();
+        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
+    });
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    secondTutorialShown_ = false;
+    tutorialShowing_ = false;
+    KXZSessionController::sharedInstence()->addToScene(this);
+
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("Stages.plist", "Stages.png");
+    frames->addSpriteFramesWithFile(UnlockPopup::kAtlas, "UnlockPopup.png");
+    frames->addSpriteFramesWithFile("StageIcon1.plist", "StageIcon1.png");
+    // The last stages' cards come with the expansion file, which may not be there.
+    if (engine::FileUtils::getInstance()->isFileExist("StageIcon2.png"))
+        frames->addSpriteFramesWithFile("StageIcon2.plist", "StageIcon2.png");
+
+    winSize_ = director->getVisibleSize();
+    origin_ = director->getVisibleOrigin();
+    const float w = winSize_.width;
+    const float h = winSize_.height;
+
+    auto background = engine::Sprite::create("stagesBackgrounds.png");
+    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
+    if (background->getContentSize().height > 0)
+        background->setScaleY(h / background->getContentSize().height);
+    addChild(background.get());
+
+    starPanel_ =
+        addFrame(this, "starBackground.png", {origin_.x + w / 2, origin_.y + 0.8f * h}, kBarZOrder)
+            .get();
+    const float lowerBarHeight = frameSize("stage_lower_bar.png").height;
+    addFrame(this, "stage_lower_bar.png", {origin_.x + w / 2, origin_.y + lowerBarHeight / 2},
+             kBarZOrder);
+    const float upperBarHeight = frameSize("stage_upper_bar.png").height;
+    upperBar_ = addFrame(this, "stage_upper_bar.png",
+                         {origin_.x + w / 2, origin_.y + h - upperBarHeight / 2}, kBarZOrder)
+                    .get();
+
+    auto item = [this](const char* frame, int tag) {
+        auto button =
+            frameButton(frame, [this, tag](engine::MenuItem*) { OnHomeButtonClick(tag); });
+        button->setTag(kTopTagBase + tag);
+        return button;
+    };
+    auto back = item("backButton.png", kBackTag);
+    const engine::Size backSize = back->getContentSize();
+    back->setPosition(origin_.x + backSize.width / 2 + 27,
+                      origin_.y + h - 20 - backSize.height / 2);
+    auto diamond = item("upperDiamond.png", kDiamondTag);
+    diamond->setPosition(origin_.x + 0.18f * w, upperBar_->getPositionY());
+    auto coin = item("upperCoin.png", kCoinTag);
+    coin->setPosition(origin_.x + 0.41f * w, upperBar_->getPositionY());
+    auto mailbox = item("mailboxButton.png", kMailboxTag);
+    mailbox->setScale(1.5f);
+    const engine::Size mailboxSize = mailbox->getBoundingBox().size;
+    mailbox->setPosition(origin_.x + w - mailboxSize.width,
+                         origin_.y + lowerBarHeight + mailboxSize.height / 2);
+    auto lives = item("livesButton.png", kLivesTag);
+    const engine::Size livesSize = lives->getContentSize();
+    lives->setPosition(origin_.x + livesSize.width,
+                       origin_.y + lowerBarHeight + livesSize.height / 2);
+    livesButton_ = lives.get();
+    auto menu = engine::Menu::create(back, mailbox, lives, coin, diamond);
+    addChild(menu.get(), kTopMenuZOrder);
+    topMenu_ = menu.get();
+
+    auto* db = KXDBController::sharedInstence();
+    auto label = [this](const std::string& text, float size, engine::Vec2 at) {
+        auto made = engine::Label::create(text, kFont, size);
+        made->setPosition(at);
+        addChild(made.get(), kLabelZOrder);
+        return made.get();
+    };
+    label(formatted("%d", db->getUserStars()), 35,
+          {starPanel_->getPositionX(), starPanel_->getPositionY() - 5});
+    livesLabel_ = label(formatted("%d", db->getUserLives()), 35,
+                        {origin_.x + w - 80, back->getPositionY() - 5});
+    livesLabel_->setAnchorPoint({0, 0.5f});
+    const float counterY = livesLabel_->getPositionY() + 5;
+    coinsLabel_ = label(formatted("%d", db->getUserCoins()), 30, {origin_.x + 0.55f * w, counterY});
+    diamondsLabel_ =
+        label(formatted("%d", db->getUserDiamonds()), 30, {origin_.x + 0.29f * w, counterY});
+
+    currentPage_ = 0;
+    addStages();
+    addGestureRecognizer();
+    addPagination();
+
+    if (db->getUserLives() < kMaxLives) {
+        auto timer = engine::Sprite::createWithSpriteFrameName("timerBackground.png");
+        const engine::Size timerSize = timer->getContentSize();
+        const float upperBarBottom = upperBar_->getPositionY() - upperBarHeight / 2;
+        timer->setPosition(origin_.x + w - timerSize.width / 2,
+                           upperBarBottom - timerSize.height / 2);
+        addChild(timer.get(), kLabelZOrder);
+        timerBackground_ = timer.get();
+        timerLabel_ =
+            label("00:00", 30, {timer->getPositionX(), upperBarBottom - timerSize.height + 15});
+        timerLabel_->setTag(kTimerLabelTag);
+        schedule([this](float dt) { updateLivesLabel(dt); }, kLivesRefreshKey, 1.0f);
+    }
+
+    KXSoundController::getSharedInstance()->playMainTheme();
+    showFirstTutorial();
+    return true;
+}
+
+void KXZStages::addStages() {
+    auto* db = KXDBController::sharedInstence();
+    auto container = engine::Layer::create();
+    addChild(container.get(), kPagesZOrder);
+    pages_ = container.get();
+
+    std::vector<engine::RefPtr<engine::MenuItem>> tiles;
+    lockIcons_.clear();
+    for (int i = 0; i < kStageCount; ++i) {
+        auto tile = frameButton(formatted("stageIcon_%d.png", i + 1),
+                                [this, i](engine::MenuItem*) { mapIconAtion(i); });
+        tile->setTag(kStageTagBase + i);
+        tile->setPosition(origin_.x + winSize_.width / 2 + static_cast<float>(i) * winSize_.width,
+                          origin_.y + winSize_.height / 2);
+        auto lock = engine::Sprite::createWithSpriteFrameName("stageLockIcon.png");
+        const engine::Size tileSize = tile->getContentSize();
+        lock->setPosition(tileSize.width / 2, tileSize.height / 2);
+        if (db->getStageStatus(i) == 0) tile->addChild(lock.get());
+        lockIcons_.push_back(lock);
+        tiles.push_back(tile);
+    }
+    auto menu = engine::Menu::createWithArray(tiles);
+    pages_->addChild(menu.get(), 1);
+    stageMenu_ = menu.get();
+}
+
+void KXZStages::addGestureRecognizer() {
+    // The recognizer listens on a surface drawn over the stage cards, not on the background
+    // under them: the cards' menu takes every touch that starts on a card, and a player swipes
+    // on the card. A swipe then takes the touch from the card (didRecognizeGesture).
+    auto surface = engine::Node::create();
+    addChild(surface.get(), kSwipeSurfaceZOrder, kSwipeSurfaceTag);
+    swipeSurface_ = surface.get();
+
+    recognizer_ = GestureRecognizer::create();
+    recognizer_->setTouchRect(origin_, winSize_.width, winSize_.height);
+    recognizer_->addTouchListenersToNode(swipeSurface_);
+    recognizer_->setDelegate(this);
+}
+
+void KXZStages::addPagination() {
+    dots_.clear();
+    for (int i = 0; i < kStageCount; ++i)
+        dots_.push_back(addFrame(this, "stagePointer.png", dotPosition(i), i == 0 ? 1 : 2).get());
+    pagePointer_ =
+        addFrame(this, "stagePointerIndicator.png", pointerPosition(currentPage_), 3).get();
+}
+
+engine::Vec2 KXZStages::dotPosition(int page) const {
+    const float dot = frameSize("stagePointer.png").width;
+    // The row of seven dots and six gaps is centred, so the first dot's centre is half a dot
+    // in from the row's left edge.
+    const float row = kStageCount * dot + (kStageCount - 1) * kDotGap;
+    const float firstX = origin_.x + winSize_.width / 2 - row / 2 + dot / 2;
+    // Halfway between the screen's bottom and the cards' bottom.
+    const float cardHeight = frameSize("stageIcon_1.png").height;
+    return {firstX + static_cast<float>(page) * (dot + kDotGap),
+            origin_.y + (winSize_.height / 2 - cardHeight / 2) / 2};
+}
+
+engine::Vec2 KXZStages::pointerPosition(int page) const {
+    const engine::Vec2 dot = dotPosition(page);
+    return {dot.x, dot.y + frameSize("stagePointer.png").height / 2 +
+                       frameSize("stagePointerIndicator.png").height / 2 + 5};
+}
+
+void KXZStages::turnToPage(int page) {
+    currentPage_ = page;
+    // To the page's own stop from wherever the pages are: a swipe during a turn must not add
+    // its step to a turn half done and leave the pages between two stops.
+    pages_->stopAllActions();
+    pages_->runAction(
+        engine::MoveTo::create(kPageTurnSeconds, {-static_cast<float>(page) * winSize_.width, 0}));
+}
+
+void KXZStages::didRecognizeGesture(int code) {
+    // A swipe is no touch on the card it started on.
+    if (code != 0)
+        engine::Director::getInstance()->getEventDispatcher()->cancelTouchForOthers(nullptr);
+    if (popupLayer_ || shopLayer_) return;
+    switch (code) {
+        case 1:
+            if (tutorialShowing_) break;
+            if (currentPage_ < kStageCount - 1) {
+                turnToPage(currentPage_ + 1);
+                if (KXDBController::sharedInstence()->getStageStatus(currentPage_) == 0)
+                    showSecondTutorial();
+            }
+            break;
+        case 2:
+            if (tutorialShowing_) break;
+            if (currentPage_ > 0) turnToPage(currentPage_ - 1);
+            break;
+        case 0:
+            removeTutorial();
+            break;
+        default:
+            break;
+    }
+    pagePointer_->setPosition(pointerPosition(currentPage_));
+}
+
+int KXZStages::starsNeeded(int stage) {
+    auto* db = KXDBController::sharedInstence();
+    int sum = 0;
+    for (int j = 0; j < stage; ++j)
+        sum = static_cast<int>(sum + (db->getNumberOfLevels(j) * 3) * 0.8);
+    return sum;
+}
+
+void KXZStages::mapIconAtion(int stage) {
+    if (tutorialShowing_ || popupLayer_ || shopLayer_ || leaving_) return;
+    KXSoundController::getSharedInstance()->playTapSound();
+    const int stars = starsNeeded(stage);
+    if (KXDBController::sharedInstence()->getStageStatus(stage) != 0) {
+        KXZSessionController::sharedInstence()->setCurrentStage(stage);
+        leaveFor(quill::screen::kLevelMap);
+        return;
+    }
+    // Stars open stages by themselves at a level's end; here they are only shown.
+    stageToUnlock_ = stage;
+    starsNeeded_ = stars;
+    presentUnlockPopup(stars);
+}
+
+void KXZStages::OnHomeButtonClick(int tag) {
+    if (leaving_) return;
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (tag) {
+        case kBackTag:
+            sound->playBackSound();
+            leaveFor(quill::screen::kMainMenu);
+            break;
+        case kMailboxTag:
+            sound->playTapSound();
+            leaveFor(quill::screen::kFriends, kFriendsLifeRequests);
+            break;
+        case kLivesTag:
+            sound->playTapSound();
+            leaveFor(quill::screen::kFriends, kFriendsLivesReceived);
+            break;
+        case kDiamondTag:
+        case kCoinTag:
+            presentShopLayer();
+            break;
+        default:
+            break;
+    }
+}
+
+void KXZStages::leaveFor(const char* screen, int form) {
+    if (leaving_) return;
+    leaving_ = true;
+    topMenu_->setEnabled(false);
+    stageMenu_->setEnabled(false);
+    quill::Navigation::open(screen, form);
+}
+
+void KXZStages::updateLivesLabel(float) {
+    const int lives = KXDBController::sharedInstence()->getUserLives();
+    if (lives >= kMaxLives) {
+        unschedule(kLivesRefreshKey);
+        if (timerLabel_) timerLabel_->removeFromParentAndCleanup(true);
+        if (timerBackground_) timerBackground_->removeFromParentAndCleanup(true);
+        timerLabel_ = nullptr;
+        timerBackground_ = nullptr;
+    } else if (timerLabel_) {
+        // The refill reads a period past due just before it hands out the life; that second
+        // shows as no time left, not as a negative one.
+        const int seconds = std::max(KXZSessionController::sharedInstence()->getRemainingTime(), 0);
+        timerLabel_->setString(formatted("%02d:%02d", seconds / 60, seconds % 60));
+    }
+    livesLabel_->setString(formatted("%d", lives));
+}
+
+void KXZStages::updateLabels() {
+    auto* db = KXDBController::sharedInstence();
+    coinsLabel_->setString(formatted("%d", db->getUserCoins()));
+    diamondsLabel_->setString(formatted("%d", db->getUserDiamonds()));
+}
+
+void KXZStages::presentUnlockPopup(int stars) {
+    if (popupLayer_) return;
+    auto popup =
+        UnlockPopup::createStageForm(stars, KXDBController::sharedInstence()->getUserDiamonds(),
+                                     [this](int tag) { unlockPopupCallback(tag); });
+    addChild(popup.get(), UnlockPopup::kStageZOrder);
+    popupLayer_ = popup.get();
+}
+
+void KXZStages::unlockPopupCallback(int tag) {
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (tag) {
+        case UnlockPopup::kCancel:
+            sound->playBackSound();
+            removeUnlockPopup();
+            break;
+        case UnlockPopup::kUnlock: {
+            sound->playTapSound();
+            auto* db = KXDBController::sharedInstence();
+            const int price = UnlockPopup::stagePrice(starsNeeded_);
+            // Checked again: the popup offered what the diamonds bought when it was built.
+            const int diamonds = db->getUserDiamonds();
+            if (diamonds >= price) {
+                {
+                    const quill::ProgressUnit unit;  // the diamonds paid and the stage opened
+                    db->updateDiamonds(diamonds - price);
+                    db->updateStageStatus(stageToUnlock_, 1);
+                }
+                lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
+                updateLabels();
+                KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+            }
+            // The player touches the stage again to open its map.
+            removeUnlockPopup();
+            break;
+        }
+        case UnlockPopup::kShop:
+            sound->playTapSound();
+            removeUnlockPopup();
+            presentShopLayer();
+            break;
+        default:
+            break;
+    }
+}
+
+void KXZStages::presentShopLayer() {
+    if (shopLayer_) return;
+    // The shop itself comes later; its stand-in keeps the delegate contract.
+    auto shop = StandInScreens::makeShopOverlay(this);
+    if (!shop) return;
+    topMenu_->setEnabled(false);
+    addChild(shop.get(), kShopZOrder);
+    shopLayer_ = shop.get();
+}
+
+void KXZStages::didPurchaseItemWithSuccess(bool success) {
+    if (!success) return;
+    topMenu_->setEnabled(true);
+    removeShopLayer();
+    updateLabels();
+}
+
+void KXZStages::didCancelShop() {
+    topMenu_->setEnabled(true);
+    shopLayer_ = nullptr;
+}
+
+void KXZStages::removeUnlockPopup() {
+    if (!popupLayer_) return;
+    engine::Node* popup = popupLayer_;
+    popupLayer_ = nullptr;
+    popup->removeFromParentAndCleanup(true);
+}
+
+void KXZStages::removeShopLayer() {
+    if (!shopLayer_) return;
+    engine::Node* shop = shopLayer_;
+    shopLayer_ = nullptr;
+    shop->removeFromParentAndCleanup(true);
+}
+
+void KXZStages::addTutorialOverlay(engine::RefPtr<engine::Node> overlay) {
+    tutorialShowing_ = true;
+    // The cards too: the tap that closes the veil must not also touch the card under it.
+    topMenu_->setEnabled(false);
+    stageMenu_->setEnabled(false);
+    overlay->setTag(kTutorialTag);
+    addChild(overlay.get(), kTutorialZOrder);
+    tutorialOverlay_ = overlay.get();
+}
+
+void KXZStages::showFirstTutorial() {
+    if (tutorialOverlay_) tutorialOverlay_->removeFromParentAndCleanup(true);
+    tutorialOverlay_ = nullptr;
+    if (settings().getBoolForKey(kFirstTutorialKey, false)) return;
+    settings().setBoolForKey(kFirstTutorialKey, true);
+
+    // The veil stops at the top of the lives button, so the two buttons it points at show.
+    const float bottom = livesButton_->getPositionY() + livesButton_->getContentSize().height / 2;
+    const float height = origin_.y + winSize_.height - bottom;
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, height);
+    veil->setPosition(origin_.x, bottom);
+    const engine::Size lives = frameSize("tutorial3.png");
+    addFrame(veil.get(), "tutorial3.png", {lives.width / 2, lives.height / 2}, 0);
+    const engine::Size mailbox = frameSize("tutorial4.png");
+    addFrame(veil.get(), "tutorial4.png", {winSize_.width - mailbox.width / 2, mailbox.height / 2},
+             0);
+    addTutorialOverlay(veil);
+}
+
+void KXZStages::showSecondTutorial() {
+    if (tutorialOverlay_) tutorialOverlay_->removeFromParentAndCleanup(true);
+    tutorialOverlay_ = nullptr;
+    if (secondTutorialShown_ || settings().getBoolForKey(kSecondTutorialKey, false)) return;
+    settings().setBoolForKey(kSecondTutorialKey, true);
+    secondTutorialShown_ = true;
+
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, winSize_.height);
+    veil->setPosition(origin_);
+    const engine::Size card = frameSize("tutorial5.png");
+    addFrame(veil.get(), "tutorial5.png", {card.width / 2, card.height / 2}, 0);
+    addTutorialOverlay(veil);
+}
+
+void KXZStages::removeTutorial() {
+    if (tutorialOverlay_) tutorialOverlay_->removeFromParentAndCleanup(true);
+    tutorialOverlay_ = nullptr;
+    tutorialShowing_ = false;
+    // A screen on its way out keeps its buttons shut.
+    if (leaving_) return;
+    topMenu_->setEnabled(true);
+    stageMenu_->setEnabled(true);
+}
+
+void KXZStages::backButtonPressed() {
+    if (shopLayer_) {
+        removeShopLayer();
+        topMenu_->setEnabled(true);
+        return;
+    }
+    leaveFor(quill::screen::kMainMenu);
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/GestureRecognizer.h"
+#include "screens/KXShopDelegate.h"
+
+/// The stage selection: the seven stages as pages, one stage card a page, turned by swiping
+/// left and right, with a row of dots and a pointer over the page shown. The top bar shows the
+/// diamonds, coins and lives, the star panel the total stars, and the bottom bar the lives
+/// (friends who sent lives) and mailbox (friends asking for one) buttons. Touching an open
+/// stage makes it the session's stage and opens its level map; touching a locked one opens the
+/// unlock popup's stage form. While lives are below the maximum a countdown to the next life
+/// shows. Two one-time tutorials: the first on the first visit, the second on the first swipe
+/// onto a locked stage.
+///
+///     quill::Navigation::open(quill::screen::kStageSelection);
+class KXZStages : public engine::Layer, public GestureDelegate, public KXShopDelegate {
+public:
+    /// A scene named quill::screen::kStageSelection holding a new stage selection.
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<KXZStages> create();
+
+    bool init() override;
+
+    /// Builds the pages and their stage cards, each locked stage with its lock icon.
+    void addStages();
+    /// Builds the dots and the page pointer.
+    void addPagination();
+    /// Starts turning touches into page turns and tutorial dismissals.
+    void addGestureRecognizer();
+
+    /// Swipe left and right turn the page; a tap closes a tutorial.
+    void didRecognizeGesture(int code) override;
+    /// A stage card (index from 0) was touched.
+    void mapIconAtion(int stage);
+    /// The top menu: kBackTag, kMailboxTag, kLivesTag, kDiamondTag, kCoinTag.
+    void OnHomeButtonClick(int tag);
+    /// Every second while lives are below the maximum: the countdown and the lives.
+    void updateLivesLabel(float dt);
+    /// Refreshes the coins and diamonds.
+    void updateLabels();
+
+    /// The unlock popup's stage form for the remembered stage, needing `stars` stars.
+    void presentUnlockPopup(int stars);
+    /// Its buttons: UnlockPopup::kCancel closes it, kUnlock opens the stage for diamonds,
+    /// kShop opens the shop.
+    void unlockPopupCallback(int tag);
+    void presentShopLayer();
+    void didPurchaseItemWithSuccess(bool success) override;
+    void didCancelShop() override;
+
+    void showFirstTutorial();
+    void showSecondTutorial();
+    void removeTutorial();
+    /// Observer of "BACK": closes the shop if it shows, else leaves for the main menu.
+    void backButtonPressed();
+
+    /// Stars needed to open `stage`: 80 % of three stars for each level of the stages before
+    /// it, rounded down at each stage (0, 28, 56 ... 168 with twelve levels a stage).
+    static int starsNeeded(int stage);
+
+    int getCurrentPage() const { return currentPage_; }
+    engine::Node* getPagesContainer() const { return pages_; }
+    engine::Sprite* getPagePointer() const { return pagePointer_; }
+    const std::vector<engine::Sprite*>& getPaginationDots() const { return dots_; }
+    engine::Menu* getTopMenu() const { return topMenu_; }
+    engine::Menu* getStageMenu() const { return stageMenu_; }
+    bool isUnlockPopupShowing() const { return popupLayer_ != nullptr; }
+    bool isShopShowing() const { return shopLayer_ != nullptr; }
+    bool isTutorialShowing() const { return tutorialShowing_; }
+    bool isCountdownShowing() const { return timerLabel_ != nullptr; }
+
+    static constexpr int kStageCount = 7;
+    static constexpr float kPageTurnSeconds = 0.5f;
+    static constexpr float kDotGap = 15;
+
+    static constexpr int kBackTag = 0;
+    static constexpr int kMailboxTag = 1;
+    static constexpr int kLivesTag = 2;
+    static constexpr int kDiamondTag = 3;
+    static constexpr int kCoinTag = 4;
+    /// Top-menu items carry kTopTagBase + their tag, stage cards kStageTagBase + the stage, so
+    /// tests and replays can find them.
+    static constexpr int kTopTagBase = 200;
+    static constexpr int kStageTagBase = 300;
+    /// The friends screen's scene types these buttons open: life requests received, lives
+    /// received.
+    static constexpr int kFriendsLifeRequests = 1;
+    static constexpr int kFriendsLivesReceived = 2;
+
+    static constexpr int kTimerLabelTag = 400;
+    static constexpr int kTutorialTag = 401;
+    static constexpr int kSwipeSurfaceTag = 402;
+
+    static constexpr int kBarZOrder = 2;
+    static constexpr int kLabelZOrder = 5;
+    static constexpr int kTopMenuZOrder = 10;
+    static constexpr int kPagesZOrder = 10;
+    static constexpr int kSwipeSurfaceZOrder = 11;
+    static constexpr int kShopZOrder = 30;
+    static constexpr int kTutorialZOrder = 99999;
+
+    /// Settings keys: the tutorials have been shown.
+    static constexpr const char* kFirstTutorialKey = "is_first_stage_tutorial_shown";
+    static constexpr const char* kSecondTutorialKey = "is_second_stage_tutorial_shown";
+    static constexpr const char* kLivesRefreshKey = "updateLivesLabel";
+
+    KXZStages() = default;
+    ~KXZStages() override;
+
+private:
+    engine::Vec2 dotPosition(int page) const;
+    engine::Vec2 pointerPosition(int page) const;
+    void turnToPage(int page);
+    /// Replaces the scene with `screen`, once: every way out is shut first, so a second touch
+    /// in the same frame cannot build a second scene.
+    void leaveFor(const char* screen, int form = 0);
+    void removeUnlockPopup();
+    void removeShopLayer();
+    void addTutorialOverlay(engine::RefPtr<engine::Node> overlay);
+
+    engine::Size winSize_;
+    engine::Vec2 origin_;
+    int currentPage_ = 0;
+    int stageToUnlock_ = 0;
+    int starsNeeded_ = 0;
+    bool secondTutorialShown_ = false;
+    bool tutorialShowing_ = false;
+    bool leaving_ = false;
+
+    engine::Node* swipeSurface_ = nullptr;
+    engine::Node* pages_ = nullptr;
+    engine::Menu* stageMenu_ = nullptr;
+    engine::Menu* topMenu_ = nullptr;
+    engine::MenuItem* livesButton_ = nullptr;
+    engine::Sprite* starPanel_ = nullptr;
+    engine::Sprite* upperBar_ = nullptr;
+    engine::Label* livesLabel_ = nullptr;
+    engine::Label* coinsLabel_ = nullptr;
+    engine::Label* diamondsLabel_ = nullptr;
+    engine::Label* timerLabel_ = nullptr;
+    engine::Sprite* timerBackground_ = nullptr;
+    std::vector<engine::Sprite*> dots_;
+    engine::Sprite* pagePointer_ = nullptr;
+    /// One per stage, on its card only while the stage is locked.
+    std::vector<engine::RefPtr<engine::Sprite>> lockIcons_;
+    engine::Node* popupLayer_ = nullptr;
+    engine::Node* shopLayer_ = nullptr;
+    engine::Node* tutorialOverlay_ = nullptr;
+    engine::RefPtr<GestureRecognizer> recognizer_;
+};
