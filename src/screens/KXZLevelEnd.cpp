@@ -154,10 +154,13 @@ void KXZLevelEnd::addEndScreenItems() {
         item->setPosition(edge + width / 2, rowCentreY);
         edge += width;
     }
-    addChild(engine::Menu::createWithArray(items).get(), 3);
+    auto menu = engine::Menu::createWithArray(items);
+    addChild(menu.get(), 3);
+    buttonMenu_ = menu.get();
 }
 
 void KXZLevelEnd::endMenuCallback(int tag) {
+    if (leaving_) return;
     auto* sound = KXSoundController::getSharedInstance();
     switch (tag) {
         case kReplayTag: {
@@ -167,6 +170,7 @@ void KXZLevelEnd::endMenuCallback(int tag) {
                 presentUnlockPopup();
                 return;
             }
+            leave();
             playCurrentLevel();
             break;
         }
@@ -176,7 +180,7 @@ void KXZLevelEnd::endMenuCallback(int tag) {
             break;
         case kHomeTag:
             sound->playBackSound();
-            quill::Navigation::open(quill::screen::kMainMenu);
+            OnHomeButtonClick();
             break;
         default:
             break;
@@ -209,9 +213,19 @@ void KXZLevelEnd::nextButtonAction() {
     }
     if (nextStage != stage) session->setCurrentStage(nextStage);
     session->setCurrentLevelNum(nextLevel);
+    leave();
     playCurrentLevel();
 }
 
 void KXZLevelEnd::OnHomeButtonClick() {
+    if (leaving_) return;
+    leave();
     quill::Navigation::open(quill::screen::kMainMenu);
+}
+
+void KXZLevelEnd::leave() {
+    // The next scene swaps in on the next frame; a second touch before that must not build
+    // another (a second level would take a second life).
+    leaving_ = true;
+    if (buttonMenu_) buttonMenu_->setEnabled(false);
 }

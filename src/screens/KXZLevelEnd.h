@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "screens/KXLivesPopupHost.h"
 
@@ -34,4 +35,9 @@ public:
     KXZLevelEnd() = default;
 
 private:
+    /// Shuts the buttons once the screen has asked for the next scene.
+    void leave();
+
+    engine::Menu* buttonMenu_ = nullptr;
+    bool leaving_ = false;
 };

@@ -88,7 +88,9 @@ bool KXZMapLayer::init() {
     const engine::Size backSize = back->getContentSize();
     back->setPosition(origin_.x + backSize.width / 2 + 50,
                       origin_.y + h - 50 - backSize.height / 2);
-    addChild(engine::Menu::create(back).get(), kBackMenuZOrder);
+    auto backMenu = engine::Menu::create(back);
+    addChild(backMenu.get(), kBackMenuZOrder);
+    backMenu_ = backMenu.get();
 
     auto* db = KXDBController::sharedInstence();
     auto stars = engine::Label::create(numbered("%d", db->getStageStars(stage_)), kFont, 45);
@@ -182,6 +184,9 @@ void KXZMapLayer::enableMenu() {
 }
 
 void KXZMapLayer::OnHomeButtonClick() {
+    // The fade swaps on the next frame: a second tap before it must not build a second scene.
+    if (backMenu_) backMenu_->setEnabled(false);
+    if (levelMenu_) levelMenu_->setEnabled(false);
     KXSoundController::getSharedInstance()->playBackSound();
     quill::Navigation::fadeTo(quill::screen::kStageSelection, 0);
 }

@@ -47,6 +47,7 @@ private:
     void addStarsOnTile(const engine::Node& tile, int stars);
 
     engine::Menu* levelMenu_ = nullptr;
+    engine::Menu* backMenu_ = nullptr;
     engine::Size winSize_;
     engine::Vec2 origin_;
     int stage_ = 0;

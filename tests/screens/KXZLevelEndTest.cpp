@@ -253,6 +253,34 @@ TEST_F(LevelEndTest, HomeAndBackKeyGoToTheMainMenuWithTheBackSound) {
     EXPECT_EQ(soundsPlayed("backSound.mp3"), 2);
 }
 
+TEST_F(LevelEndTest, ADoubleTapLeavesOnceSoAReplayTakesOneLife) {
+    struct Case {
+        int tag;
+        const char* screen;
+        quill::Navigation::Factory factory;
+        int livesAfter;
+    };
+    const Case cases[] = {
+        {KXZLevelEnd::kReplayTag, quill::screen::kLevel, [] { return KXGameLayer::createScene(); },
+         4},
+        {KXZLevelEnd::kNextTag, quill::screen::kLevel, [] { return KXGameLayer::createScene(); },
+         4},
+        {KXZLevelEnd::kHomeTag, quill::screen::kMainMenu, StandInScreens::mainMenu, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        db().updateLives(5);
+        int built = 0;
+        countBuilds(c.screen, c.factory, built);
+        showResults(0, 0, 2);
+        doubleTapInOneFrame(button(c.tag));
+        h.step();
+        EXPECT_EQ(built, 1);
+        EXPECT_EQ(db().getUserLives(), c.livesAfter);
+        EXPECT_EQ(shown<KXZLevelEnd>(), nullptr);
+    }
+}
+
 TEST_F(LevelEndTest, EachShowingAsksForAnInterstitialAdvert) {
     auto* social = KXSocialAPIController::getSharedInstance();
     social->clearHostCalls();

@@ -7,6 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "game/KXGameLayer.h"
+#include "screens/KXZStages.h"
 
 namespace {
 
@@ -159,6 +160,18 @@ TEST_F(MapLayerTest, BackButtonAndBackKeyLeadToTheStageSelection) {
     h.step();
     EXPECT_EQ(shownSceneName(), "StageSelection");
     EXPECT_EQ(soundsPlayed("backSound.mp3"), 2);
+}
+
+TEST_F(MapLayerTest, ADoubleTapOnBackBuildsOneStageSelection) {
+    int built = 0;
+    countBuilds(
+        quill::screen::kStageSelection, [] { return KXZStages::createScene(); }, built);
+    openMap(0);
+    doubleTapInOneFrame(h.findByTag(KXZMapLayer::kBackButtonTag));
+    h.step(2);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(soundsPlayed("backSound.mp3"), 1);
+    EXPECT_NE(shown<KXZStages>(), nullptr);
 }
 
 TEST_F(MapLayerTest, BackKeyClosesAnOpenShopFirst) {
