@@ -2,13 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "CrashVfs.h"
 #include "ScreenFixture.h"
 #include "data/RecordString.h"
 #include "screens/KXZStages.h"
 #include "screens/UnlockPopup.h"
-
-// The kill harness's file layer lives with the game tests; this binary builds its own copy.
-#include "../game/CrashVfs.cpp"  // NOLINT(bugprone-suspicious-include)
 
 namespace {
 
