@@ -11,6 +11,7 @@
 #include "game/PowerupLoadout.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
+#include "screens/KXZSignin.h"
 #include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
@@ -52,9 +53,11 @@ void registerScreens() {
     Navigation::add<KXZMapLayer>(screen::kLevelMap);
     Navigation::add<KXZLevelEnd>(screen::kLevelEnd);
     Navigation::add<KXGameLayer>(screen::kLevel);
-    Navigation::addFactory(screen::kMainMenu, StandInScreens::mainMenu);
+    Navigation::add<KXZSignin>(screen::kMainMenu);
     Navigation::addFactory(screen::kStageSelection, StandInScreens::stageSelection);
     Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
+    Navigation::addFactory(KXZSignin::kUpgradesScreen,
+                           [] { return StandInScreens::makeStandIn(KXZSignin::kUpgradesScreen); });
     Navigation::addFactory(kOpeningScreen, openingScene);
 
     auto* registry = engine::SceneRegistry::getInstance();

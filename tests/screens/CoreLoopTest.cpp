@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 #include "game/KXGameLayer.h"
+#include "screens/KXZSignin.h"
 #include "screens/StandInScreens.h"
 
 // The loop a player goes round: map -> level -> results -> next, replay or back to the map.
@@ -21,10 +22,14 @@ protected:
         h.tap(found.front());
         h.step();
     }
-    /// From the results back to the map through the main menu's way back.
+    /// From the results back to the map: home to the main menu (its first-run card tapped
+    /// away), play to the stage selection, and its way back.
     void backToTheMap() {
         tapFrame("home_button.png");
         ASSERT_EQ(shownSceneName(), "MainMenu");
+        if (shown<KXZSignin>()->isTutorialShowing()) h.tap({384, 512});
+        h.tap(h.findByTag(KXZSignin::kPlayTag));
+        h.step();
         h.tap(h.findByTag(StandInScreens::kStandInBackTag));
         h.step();
         ASSERT_NE(shown<KXZMapLayer>(), nullptr);
