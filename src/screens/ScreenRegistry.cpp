@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KXSplashLayer.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "data/GameShape.h"
@@ -30,14 +31,12 @@ std::string readIndex(const Args& args, int last, int& out) {
     return {};
 }
 
-// Lives refilled while the game was closed come back at once: without this a player who left
-// with no lives could never play again.
+// The splash. The stores open first, so an interrupted save is finished and a damaged store set
+// aside at start-up, before any screen reads them. The main menu after the splash resumes the
+// lives refill.
 engine::RefPtr<engine::Scene> openingScene() {
-    auto* session = KXZSessionController::sharedInstence();
-    session->setCurrentStage(0);
-    auto scene = KXZMapLayer::createScene();
-    session->startUpdatingLives();
-    return scene;
+    KXZSessionController::sharedInstence();
+    return KXSplashLayer::createScene();
 }
 
 void addCommandUnlessTaken(const std::string& name, engine::SceneRegistry::Command command) {
