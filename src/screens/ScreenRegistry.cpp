@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KXSplashLayer.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "data/GameShape.h"
@@ -11,6 +12,7 @@
 #include "game/PowerupLoadout.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
+#include "screens/KXZSignin.h"
 #include "screens/KXZStages.h"
 #include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
@@ -30,14 +32,12 @@ std::string readIndex(const Args& args, int last, int& out) {
     return {};
 }
 
-// Lives refilled while the game was closed come back at once: without this a player who left
-// with no lives could never play again.
+// The splash. The stores open first, so an interrupted save is finished and a damaged store set
+// aside at start-up, before any screen reads them. The main menu after the splash resumes the
+// lives refill.
 engine::RefPtr<engine::Scene> openingScene() {
-    auto* session = KXZSessionController::sharedInstence();
-    session->setCurrentStage(0);
-    auto scene = KXZMapLayer::createScene();
-    session->startUpdatingLives();
-    return scene;
+    KXZSessionController::sharedInstence();
+    return KXSplashLayer::createScene();
 }
 
 void addCommandUnlessTaken(const std::string& name, engine::SceneRegistry::Command command) {
@@ -53,9 +53,14 @@ void registerScreens() {
     Navigation::add<KXZMapLayer>(screen::kLevelMap);
     Navigation::add<KXZLevelEnd>(screen::kLevelEnd);
     Navigation::add<KXGameLayer>(screen::kLevel);
-    Navigation::addFactory(screen::kMainMenu, StandInScreens::mainMenu);
+    Navigation::add<KXZSignin>(screen::kMainMenu);
     Navigation::add<KXZStages>(screen::kStageSelection);
     Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
+    // The upgrades screen is reached from the main menu's settings and leads back there.
+    Navigation::addFactory(KXZSignin::kUpgradesScreen, [] {
+        return StandInScreens::makeStandIn(KXZSignin::kUpgradesScreen, screen::kMainMenu,
+                                           StandInScreens::kBackToMenuLabel);
+    });
     Navigation::addFactory(kOpeningScreen, openingScene);
 
     auto* registry = engine::SceneRegistry::getInstance();

@@ -10,7 +10,6 @@
 ///     quill::Navigation::setFirstScreen(kOpeningScreen);
 void registerScreens();
 
-/// Until the splash and the menus exist the game opens on stage 0's level map, so the loop
-/// map -> level -> results -> map can be played; it resumes the lives refill as the main menu
-/// will. Registered by registerScreens.
+/// The screen the game opens on: the splash, which loads the shared atlases and leads to the
+/// main menu. Registered by registerScreens.
 inline constexpr const char* kOpeningScreen = "Opening";

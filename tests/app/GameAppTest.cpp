@@ -57,7 +57,7 @@ TEST_F(GameAppTest, LaunchSetsUpTheCanvasPathsAndFirstScene) {
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
     EXPECT_TRUE(settings().getBoolForKey("IS_FIRST_TIME", false));
     ASSERT_NE(h.runningScene(), nullptr);
-    EXPECT_NE(h.findByFrameName("tileIcon_1.png"), nullptr) << "stage 0's level map";
+    EXPECT_NE(h.findByFrameName("loadingbar.png"), nullptr) << "the splash";
 }
 
 TEST_F(GameAppTest, WithoutAViewLaunchMakesOneNamedMyGameOnce) {

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 #include "game/KXGameLayer.h"
-#include "screens/StandInScreens.h"
+#include "screens/KXZSignin.h"
+#include "screens/KXZStages.h"
 
 // The loop a player goes round: map -> level -> results -> next, replay or back to the map.
 // The level's own play is driven elsewhere; here finishLevel stores a run's outcome as the
@@ -21,11 +22,16 @@ protected:
         h.tap(found.front());
         h.step();
     }
-    /// From the results back to the map through the main menu's way back.
+    /// From the results back to the map: home to the main menu (its first-run card tapped
+    /// away), play to the stage selection (its first tutorial tapped away), the first stage.
     void backToTheMap() {
         tapFrame("home_button.png");
         ASSERT_EQ(shownSceneName(), "MainMenu");
-        h.tap(h.findByTag(StandInScreens::kStandInBackTag));
+        if (shown<KXZSignin>()->isTutorialShowing()) h.tap({384, 512});
+        h.tap(h.findByTag(KXZSignin::kPlayTag));
+        h.step();
+        if (shown<KXZStages>()->isTutorialShowing()) h.tap({384, 600});
+        h.tap(h.findByTag(KXZStages::kStageTagBase));
         h.step();
         ASSERT_NE(shown<KXZMapLayer>(), nullptr);
     }

@@ -265,7 +265,8 @@ TEST_F(LevelEndTest, ADoubleTapLeavesOnceSoAReplayTakesOneLife) {
          4},
         {KXZLevelEnd::kNextTag, quill::screen::kLevel, [] { return KXGameLayer::createScene(); },
          4},
-        {KXZLevelEnd::kHomeTag, quill::screen::kMainMenu, StandInScreens::mainMenu, 5},
+        {KXZLevelEnd::kHomeTag, quill::screen::kMainMenu,
+         [] { return StandInScreens::makeStandIn("MainMenu"); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

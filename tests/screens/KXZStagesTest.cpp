@@ -326,7 +326,7 @@ TEST_F(StagesTest, ADoubleTapBuildsOneScene) {
         {"stage card", KXZStages::kStageTagBase, quill::screen::kLevelMap,
          [] { return KXZMapLayer::createScene(); }},
         {"back", KXZStages::kTopTagBase + KXZStages::kBackTag, quill::screen::kMainMenu,
-         StandInScreens::mainMenu},
+         [] { return StandInScreens::makeStandIn("MainMenu"); }},
         {"mailbox", KXZStages::kTopTagBase + KXZStages::kMailboxTag, quill::screen::kFriends,
          StandInScreens::friendsScreen},
         {"lives", KXZStages::kTopTagBase + KXZStages::kLivesTag, quill::screen::kFriends,

@@ -190,12 +190,16 @@ protected:
     }
 
     /// Opens the next registered screen by name, for a random stage and level; a level gets its
-    /// powerup list first, as the game fills it before every level.
+    /// powerup list first, as the game fills it before every level. Every other visit is a
+    /// level, where most of what can go wrong with the totals happens.
     void visitNextScreen() {
         auto* registry = engine::SceneRegistry::getInstance();
         const auto names = registry->getSceneNames();
         ASSERT_FALSE(names.empty());
-        const std::string& name = names[static_cast<std::size_t>(visits_++) % names.size()];
+        const int visit = visits_++;
+        const std::string name = visit % 2
+                                     ? std::string(quill::screen::kLevel)
+                                     : names[static_cast<std::size_t>(visit / 2) % names.size()];
         EXPECT_EQ(registry->runCommand("set-stage", {std::to_string(pick(kStageCount))}), "");
         EXPECT_EQ(registry->runCommand("set-level", {std::to_string(pick(kLevelsPerStage))}), "");
         if (name == quill::screen::kLevel) {

@@ -1,0 +1,272 @@
+#include "screens/KXZSignin.h"
+
+#include "app/BackKey.h"
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "app/Navigation.h"
+#include "app/ScreenScene.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/service/Platform.h"
+#include "engine/service/SettingsStore.h"
+
+namespace {
+
+constexpr const char* kBackNotification = "BACK";
+// Between the play button's bottom edge and the sign-in button's top edge.
+constexpr float kSignInGap = 40;
+
+engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame,
+                                                   engine::MenuItemCallback callback) {
+    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
+    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
+    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
+}
+
+KXSocialAPIController* social() {
+    return KXSocialAPIController::getSharedInstance();
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> KXZSignin::createScene() {
+    auto scene = quill::sceneOf<KXZSignin>();
+    scene->setName(quill::screen::kMainMenu);
+    return scene;
+}
+
+engine::RefPtr<KXZSignin> KXZSignin::create() {
+    return engine::createAndInit<KXZSignin>();
+}
+
+KXZSignin::~KXZSignin() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    social()->nullifyDelegate();
+    // A touch that began on the card may still end after this screen is gone.
+    if (tutorialRecognizer_) tutorialRecognizer_->detachFromNode(background_);
+}
+
+bool KXZSignin::init() {
+    if (!engine::Layer::init()) return false;
+    quill::onBackKey(this, [] {
+        KXSoundController::getSharedInstance()->playBackSound();
+        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
+    });
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("MainMenu.plist");
+    settingsLayer_ = nullptr;
+    auto* director = engine::Director::getInstance();
+    winSize_ = director->getVisibleSize();
+    origin_ = director->getVisibleOrigin();
+
+    addMainScreenItems();
+
+    // Lives refilled while the game was closed come back as soon as the player is home.
+    auto* session = KXZSessionController::sharedInstence();
+    session->addToScene(this);
+    session->startUpdatingLives();
+    KXSoundController::getSharedInstance()->playMainTheme();
+    showFirstTutorial();
+    return true;
+}
+
+void KXZSignin::addMainScreenItems() {
+    const float w = winSize_.width;
+    const float h = winSize_.height;
+
+    auto background = engine::Sprite::create("mainMenuBackground.png");
+    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
+    if (background->getContentSize().height > 0)
+        background->setScaleY(h / background->getContentSize().height);
+    addChild(background.get());
+    background_ = background.get();
+
+    auto logo = engine::Sprite::createWithSpriteFrameName("gameLogo.png");
+    logo->setPosition(origin_.x + w / 2, origin_.y + 0.95f * h - logo->getContentSize().height / 2);
+    addChild(logo.get());
+
+    auto characters = engine::Sprite::create("mainMenuCharacters.png");
+    characters->setPosition(origin_.x + 0.47f * w,
+                            origin_.y + 0.1f * h + characters->getContentSize().height / 2);
+    addChild(characters.get());
+
+    auto onItem = [this](engine::MenuItem* item) { mainMenuCallBack(item->getTag()); };
+    auto settings = frameButton("settingButton.png", onItem);
+    settings->setTag(kSettingsTag);
+    settings->setPosition(origin_.x + settings->getContentSize().width, origin_.y + 0.1f * h);
+
+    auto play = frameButton("mainMenuPlayeButton.png", onItem);
+    play->setTag(kPlayTag);
+    play->setPosition(origin_.x + w / 2, origin_.y + 0.23f * h);
+
+    auto signIn = frameButton("facbookButton.png", onItem);
+    signIn->setTag(kSignInTag);
+    const float playBottom = play->getPositionY() - play->getContentSize().height / 2;
+    signIn->setPosition(origin_.x + w / 2,
+                        playBottom - kSignInGap - signIn->getContentSize().height / 2);
+    signIn->setVisible(!social()->isUserLoggedIn());
+    signInButton_ = signIn.get();
+
+    auto shop = frameButton("shopButton.png", onItem);
+    shop->setTag(kShopTag);
+    shop->setPosition(origin_.x + w - shop->getContentSize().width, origin_.y + 0.1f * h);
+
+    auto menu = engine::Menu::create(settings, signIn, play, shop);
+    addChild(menu.get());
+    mainMenu_ = menu.get();
+}
+
+void KXZSignin::mainMenuCallBack(int tag) {
+    // One press at a time: a second tap before the scene changes must not start it again.
+    mainMenu_->setEnabled(false);
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (tag) {
+        case kPlayTag:
+            sound->playTapSound();
+            quill::Navigation::open(quill::screen::kStageSelection);
+            break;
+        case kSignInTag:
+            sound->playTapSound();
+            social()->showProgress();
+            social()->facebookSign(this);
+            break;
+        case kSettingsTag:
+            addSettings();
+            break;
+        case kShopTag:
+            presentShopLayer();
+            break;
+        default:
+            break;
+    }
+}
+
+void KXZSignin::showFirstTutorial() {
+    auto* settings = engine::SettingsStore::getInstance();
+    if (settings->getBoolForKey(kTutorialKey, false)) return;
+    mainMenu_->setEnabled(false);
+    settings->setBoolForKey(kTutorialKey, true);
+
+    tutorialRecognizer_ = GestureRecognizer::create();
+    tutorialRecognizer_->setTouchRect(origin_, winSize_.width, winSize_.height);
+    tutorialRecognizer_->addTouchListenersToNode(background_);
+    tutorialRecognizer_->setDelegate(this);
+
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, winSize_.height);
+    veil->setPosition(origin_);
+    auto card = engine::Sprite::createWithSpriteFrameName("mainPopup.png");
+    card->setPosition(winSize_.width / 2, winSize_.height / 2);
+    veil->addChild(card.get(), 5);
+    addChild(veil.get(), kTutorialZOrder);
+    tutorialOverlay_ = veil.get();
+}
+
+void KXZSignin::didRecognizeGesture(int code) {
+    if (code != 0 || !tutorialOverlay_) return;
+    mainMenu_->setEnabled(true);
+    engine::Node* card = tutorialOverlay_;
+    tutorialOverlay_ = nullptr;
+    card->removeAllChildrenWithCleanup(true);
+    card->removeFromParentAndCleanup(true);
+    // The card was all it listened for. Its listener holds it through this call, so letting it
+    // go here is safe.
+    tutorialRecognizer_->detachFromNode(background_);
+    tutorialRecognizer_ = nullptr;
+}
+
+void KXZSignin::addSettings() {
+    mainMenu_->setEnabled(false);
+    KXSoundController::getSharedInstance()->playTapSound();
+    if (!settingsLayer_) {
+        // The real panel comes later; its stand-in answers the same calls.
+        auto layer = StandInScreens::StandInSettings::create();
+        if (!layer) {
+            mainMenu_->setEnabled(true);
+            return;
+        }
+        const engine::Size size = layer->getContentSize();
+        layer->setPosition(origin_.x - size.width, origin_.y + (winSize_.height - size.height) / 2);
+        addChild(layer.get());
+        layer->setDelegate(this);
+        settingsLayer_ = layer.get();
+    }
+    settingsLayer_->presentSettings();
+}
+
+void KXZSignin::presentShopLayer() {
+    // The shop itself comes later; its stand-in keeps the delegate contract.
+    auto shop = StandInScreens::makeShopOverlay(this);
+    if (!shop) {
+        mainMenu_->setEnabled(true);
+        return;
+    }
+    addChild(shop.get(), kShopZOrder);
+    shopLayer_ = shop.get();
+}
+
+void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
+                                   const char*) {
+    mainMenu_->setEnabled(true);
+    social()->removePorgress();
+    if (!success) return;
+    signInButton_->setEnabled(false);
+    signInButton_->setVisible(false);
+    if (settingsLayer_) settingsLayer_->updateStatus();
+}
+
+void KXZSignin::onfacebookSignOut(bool success) {
+    social()->removePorgress();
+    if (!success) return;
+    signInButton_->setEnabled(true);
+    signInButton_->setVisible(true);
+    if (settingsLayer_) settingsLayer_->updateStatus();
+}
+
+void KXZSignin::facebookDidSignout() {
+    social()->showProgress();
+    social()->facebookSignout(this);
+}
+
+void KXZSignin::upgradButtonPressed() {
+    quill::Navigation::open(kUpgradesScreen);
+}
+
+void KXZSignin::backbuttonPressed() {
+    mainMenu_->setEnabled(true);
+}
+
+void KXZSignin::didPurchaseItemWithSuccess(bool success) {
+    if (!success) return;
+    mainMenu_->setEnabled(true);
+    removeShopLayer();
+}
+
+void KXZSignin::didCancelShop() {
+    mainMenu_->setEnabled(true);
+    shopLayer_ = nullptr;
+}
+
+void KXZSignin::backButtonPressed() {
+    if (shopLayer_) {
+        mainMenu_->setEnabled(true);
+        removeShopLayer();
+        return;
+    }
+    if (settingsLayer_ && settingsLayer_->isSetting()) {
+        settingsLayer_->removeSettings();
+        return;
+    }
+    engine::Platform::endApplication();
+}
+
+void KXZSignin::removeShopLayer() {
+    if (!shopLayer_) return;
+    engine::Node* shop = shopLayer_;
+    shopLayer_ = nullptr;
+    shop->removeFromParentAndCleanup(true);
+}

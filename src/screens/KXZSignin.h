@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/GestureRecognizer.h"
+#include "screens/KXSettingDelegate.h"
+#include "screens/KXShopDelegate.h"
+#include "screens/StandInScreens.h"
+#include "social/KXSocialAPIController.h"
+
+/// The main menu, the home every "home" path returns to: the logo and the characters over the
+/// menu background, with play (the stage selection), social-network sign-in, settings and the
+/// shop. Entering it resumes the lives refill and starts the main theme; the very first visit
+/// shows a card that a tap anywhere dismisses.
+///
+/// Any press disables the menu until what it started is over (a sign-in reply, the settings or
+/// the shop closed); play leaves. The back key closes the shop, else the settings, else ends the
+/// application.
+///
+///     quill::Navigation::open(quill::screen::kMainMenu);
+class KXZSignin : public engine::Layer,
+                  public KXSocialAPIDelegate,
+                  public KXSettingDelegate,
+                  public KXShopDelegate,
+                  public GestureDelegate {
+public:
+    /// Named quill::screen::kMainMenu, like every screen opened by that name.
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<KXZSignin> create();
+
+    bool init() override;
+
+    void addMainScreenItems();
+    /// The menu's items by tag: kPlayTag, kSignInTag, kSettingsTag, kShopTag.
+    void mainMenuCallBack(int tag);
+    /// The first-run card, unless "main_tutorial" says it was shown.
+    void showFirstTutorial();
+    /// A tap dismisses the first-run card.
+    void didRecognizeGesture(int code) override;
+    void addSettings();
+    void presentShopLayer();
+
+    void onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
+                            const char*) override;
+    void onfacebookSignOut(bool success) override;
+
+    void facebookDidSignout() override;
+    void upgradButtonPressed() override;
+    void backbuttonPressed() override;
+
+    void didPurchaseItemWithSuccess(bool success) override;
+    void didCancelShop() override;
+
+    /// Observer of "BACK".
+    void backButtonPressed();
+
+    engine::Menu* getMainMenu() const { return mainMenu_; }
+    engine::MenuItem* getSignInButton() const { return signInButton_; }
+    bool isTutorialShowing() const { return tutorialOverlay_ != nullptr; }
+    bool isShopShowing() const { return shopLayer_ != nullptr; }
+    StandInScreens::StandInSettings* getSettingsLayer() const { return settingsLayer_; }
+
+    static constexpr int kPlayTag = 0;
+    static constexpr int kSignInTag = 1;
+    static constexpr int kSettingsTag = 2;
+    static constexpr int kShopTag = 5;
+    static constexpr int kShopZOrder = 30;
+    static constexpr int kTutorialZOrder = 999999;
+    /// Settings key: the first-run card has been shown.
+    static constexpr const char* kTutorialKey = "main_tutorial";
+    /// The upgrades screen's name; a stand-in answers to it until the screen is built.
+    static constexpr const char* kUpgradesScreen = "Upgrades";
+
+    KXZSignin() = default;
+    ~KXZSignin() override;
+
+private:
+    void removeShopLayer();
+
+    engine::Node* shopLayer_ = nullptr;
+    engine::Size winSize_;
+    engine::Vec2 origin_;
+    engine::Menu* mainMenu_ = nullptr;
+    engine::Sprite* background_ = nullptr;
+    StandInScreens::StandInSettings* settingsLayer_ = nullptr;
+    engine::MenuItem* signInButton_ = nullptr;
+    engine::Node* tutorialOverlay_ = nullptr;
+    // The card's recognizer listens on the background; held here until its listener goes, so
+    // no touch can reach a recognizer (or, through it, a screen) that is gone.
+    engine::RefPtr<GestureRecognizer> tutorialRecognizer_;
+};
