@@ -115,11 +115,11 @@ TEST_F(JNIBridgeTest, AHostMethodThatThrowsIsTakenAsNotDone) {
 
 TEST_F(JNIBridgeTest, CallsReleaseTheirLocalReferences) {
     // Called from outside any native method, as the game loop calls it: every reference
-    // left behind stays, and CheckJNI reports more than 32.
-    for (int round = 0; round < 3; ++round)
+    // left behind stays, and CheckJNI reports more than 32. Seven calls a round make strings.
+    for (int round = 0; round < 5; ++round)
         for (const auto& c : kCalls) c.call();
     JNIBridge::setParseHandlerClass("com/quillmoor/game/EmptyHost");
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 5; ++round)
         for (const auto& c : kCalls) c.call();
     EXPECT_EQ(javaOutput().find("local refs"), std::string::npos);
 }

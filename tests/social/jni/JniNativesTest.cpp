@@ -39,6 +39,7 @@ const ForwardCase kForwards[] = {
     {"sign-in flag 1", signIn, "QuillmoorActivity.onFacebookSignin", "1", "signedIn ok "},
     {"sign-in flag 2", signIn, "QuillmoorActivity.onFacebookSignin", "2", "signedIn ok "},
     {"sign-out flag 0", signOut, "QuillmoorActivity.onFacebookSignout", "0", "signOut failed "},
+    {"sign-out flag 1", signOut, "QuillmoorActivity.onFacebookSignout", "1", "signOut ok "},
     {"sign-out flag 2", signOut, "QuillmoorActivity.onFacebookSignout", "2", "signOut ok "},
     {"friends with empty items", friends, "QuillmoorActivity.onFriendListAchieved",
      R"(sb-1,,sb-5|In\u{E8}s,,Mika \u{1F98A})", "friends ok sb-1,sb-5|Inès,Mika 🦊"},
