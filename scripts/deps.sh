@@ -12,6 +12,21 @@ QUILL_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
 )
 
+# The JNI binding's tests need a JDK: javac, the JNI headers and the VM library. Any JDK will
+# do (the build uses $JAVA_HOME, else the one whose javac is on the PATH); Debian's default one
+# is installed when there is none.
+QUILL_JDK_PACKAGE=default-jdk-headless
+
+quill_has_jdk() {
+  local home="${JAVA_HOME:-}" javac
+  if [ -z "$home" ]; then
+    javac=$(command -v javac 2>/dev/null) || return 1
+    home=$(dirname "$(dirname "$(readlink -f "$javac")")")
+  fi
+  [ -x "$home/bin/javac" ] && [ -f "$home/include/jni.h" ] &&
+    [ -n "$(find "$home/lib" -name libjvm.so -print -quit 2>/dev/null)" ]
+}
+
 quill_missing_packages() {
   local p
   for p in "${QUILL_PACKAGES[@]}"; do
@@ -19,6 +34,7 @@ quill_missing_packages() {
       printf '%s\n' "$p"
     fi
   done
+  quill_has_jdk || printf '%s\n' "$QUILL_JDK_PACKAGE"
 }
 
 quill_install_deps() {
