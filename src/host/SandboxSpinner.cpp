@@ -33,18 +33,23 @@ bool SandboxSpinner::init() {
     setName(kName);
     const engine::Vec2 centre{size.width / 2, size.height / 2};
 
-    // A disc behind the wheel keeps it readable over a bright screen.
-    auto disc = engine::ColorLayer::create({20, 20, 24, 200}, 200, 220);
-    disc->setPosition(centre.x - 100, centre.y - 130);
-    addChild(disc.get(), 1);
+    // A dark card behind the wheel keeps it readable over a bright screen.
+    auto edge = engine::ColorLayer::create({120, 118, 128, 200}, 216, 236);
+    edge->setPosition(centre.x - 108, centre.y - 138);
+    addChild(edge.get(), 1);
+    auto card = engine::ColorLayer::create({24, 24, 30, 235}, 208, 228);
+    card->setPosition(centre.x - 104, centre.y - 134);
+    addChild(card.get(), 1);
 
     auto wheel = engine::Node::create();
     wheel->setPosition(centre.x, centre.y + 10);
-    // Bar i trails the leading bar by i steps, so a turn reads as a bright bar going round.
+    // Bar i trails the leading bar by i steps and fades faster near it, so a turn reads as a
+    // bright head going round with its tail.
     for (int i = 0; i < kBars; ++i) {
         auto arm = engine::Node::create();
         arm->setRotation(-static_cast<float>(i) * 360.0f / kBars);
-        const auto alpha = static_cast<std::uint8_t>(255 - i * (215 / (kBars - 1)));
+        const float left = static_cast<float>(kBars - i) / kBars;
+        const auto alpha = static_cast<std::uint8_t>(40 + 215 * left * left);
         auto bar =
             engine::ColorLayer::create({236, 232, 222, alpha}, kBarSize.width, kBarSize.height);
         bar->setPosition(-kBarSize.width / 2, kInnerRadius);
