@@ -13,6 +13,7 @@ namespace replay {
 ///     host-mode MODE        never-answers, answers, purchases-fail, purchases-succeed
 ///     ask REQUEST ARGS...   a request through the social controller by a stand-in screen,
 ///                           whose replies join host.txt as "screen ..." lines
+///     expect-host "TEXT"    holds when a line of host.txt starts with TEXT
 ///
 ///     replay::HostScripting hostScripting;  // after the runner, so it goes first
 ///     runner.start([&] { hostScripting.install(runner.getHostDir()); registerScreens(); ... });

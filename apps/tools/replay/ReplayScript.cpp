@@ -60,12 +60,12 @@ const std::vector<Signature>& signatures() {
         {"set-stage", {A::Integer}, {}, "set-stage STAGE"},
         {"set-level", {A::Integer}, {}, "set-level LEVEL"},
         {"loadout", {}, {}, "loadout"},
+        {"ask", {A::Text}, {}, "ask REQUEST [ARGS...]", true},
         {"host", {A::Text}, {}, "host METHOD [ARGS...]", true},
         {"host-mode",
          {A::HostMode},
          {},
          "host-mode never-answers|answers|purchases-fail|purchases-succeed"},
-        {"ask", {A::Text}, {}, "ask REQUEST [ARGS...]", true},
         {"expect-host", {A::Text}, {}, "expect-host \"TEXT\""},
     };
     return table;
