@@ -1,9 +1,12 @@
 // The desktop game: an SDL window and sound device around the one GameApp.
 //
-//     quillmoor [--data-dir DIR] [--verbose] [--frames N]
+//     quillmoor [--data-dir DIR] [--host-dir DIR] [--verbose] [--frames N]
 //
 // --data-dir DIR keeps progress in DIR instead of $XDG_DATA_HOME/quillmoor (an empty or new DIR
-// is a fresh profile). --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines.
+// is a fresh profile). --host-dir DIR is the desktop sandbox host's own folder (its friends,
+// store orders and the cloud copy of progress) instead of $XDG_DATA_HOME/quillmoor-sandbox; a
+// fresh profile on the same host folder gets its progress back by signing in. --verbose, or
+// QUILL_VERBOSE=1, also shows the developers' log lines.
 // --frames N runs N frames and exits with 0 (smoke tests). The asset pack is found through
 // $QUILL_ASSET_ROOT, else the build tree's assets folder, else the installed data folder.
 #include <cstdio>
@@ -26,13 +29,17 @@
 #include "engine/runtime/SteadyFrameClock.h"
 #include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
+#include "host/KXSandboxHost.h"
 #include "screens/ScreenRegistry.h"
+#include "social/KXSocialAPIController.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmoor [--data-dir DIR] [--verbose] [--frames N]\n"
+    "usage: quillmoor [--data-dir DIR] [--host-dir DIR] [--verbose] [--frames N]\n"
     "  --data-dir DIR  keep progress in DIR (default $XDG_DATA_HOME/quillmoor)\n"
+    "  --host-dir DIR  the sandbox host's friends, orders and cloud copy of progress\n"
+    "                  (default $XDG_DATA_HOME/quillmoor-sandbox)\n"
     "  --verbose       also show the developers' log lines (or set QUILL_VERBOSE=1)\n"
     "  --frames N      run N frames, then exit\n"
     "  --help          show this and exit\n";
@@ -40,6 +47,7 @@ constexpr const char* kUsage =
 struct Options {
     long long frames = 0;  // 0 = until the window closes
     std::string dataDir;
+    std::string hostDir;  // empty: defaultHostDir()
     bool verbose = false;
     bool help = false;
     std::string error;  // set when the command line cannot be used
@@ -51,7 +59,7 @@ Options parseOptions(int argc, char** argv) {
     options.verbose = env && *env && std::string(env) != "0";
     for (int i = 1; i < argc && options.error.empty(); ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--frames" || arg == "--data-dir";
+        const bool takesValue = arg == "--frames" || arg == "--data-dir" || arg == "--host-dir";
         if (takesValue && i + 1 >= argc) {
             options.error = arg + " needs a value";
         } else if (arg == "--frames") {
@@ -62,6 +70,9 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--data-dir") {
             options.dataDir = argv[++i];
             if (options.dataDir.empty()) options.error = "--data-dir needs a folder";
+        } else if (arg == "--host-dir") {
+            options.hostDir = argv[++i];
+            if (options.hostDir.empty()) options.error = "--host-dir needs a folder";
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -93,6 +104,27 @@ bool useDataDir(const std::string& dir, std::string& why) {
         return false;
     }
     engine::FileUtils::getInstance()->setWritablePath(std::filesystem::absolute(dir).string());
+    return true;
+}
+
+// Beside the game's own data folder, never inside it, so a fresh profile keeps the host's.
+std::string defaultHostDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (std::filesystem::path(xdg) / "quillmoor-sandbox").string();
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "./quillmoor-sandbox";
+    return (std::filesystem::path(home) / ".local/share/quillmoor-sandbox").string();
+}
+
+/// The host's folder made absolute and created; false (with why) when it cannot be used.
+bool useHostDir(std::string& dir, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        why = ec ? ec.message() : "not a folder";
+        return false;
+    }
+    dir = std::filesystem::absolute(dir).string();
     return true;
 }
 
@@ -141,6 +173,14 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 1;
     }
+    // The default folder is made when the host first writes to it, so a run that never asks
+    // the host leaves nothing behind.
+    std::string hostDir = options.hostDir.empty() ? defaultHostDir() : options.hostDir;
+    if (std::string why; !options.hostDir.empty() && !useHostDir(hostDir, why)) {
+        std::fprintf(stderr, "quillmoor: cannot use %s for the sandbox host: %s\n", hostDir.c_str(),
+                     why.c_str());
+        return 1;
+    }
     const auto exeDir = executableDir(argv[0]);
     engine::FileUtils::getInstance()->setResourceRoot(
         quill::findAssetRoot((exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS));
@@ -155,12 +195,17 @@ int main(int argc, char** argv) {
     GameApp::setViewFactory(
         [](const std::string& name) { return engine::SdlWindow::create(name); });
 
+    // The desktop stands in for the phone's host: sign-in, friends, the store, the cloud copy.
+    auto* social = KXSocialAPIController::getSharedInstance();
+    social->setHost(std::make_unique<KXSandboxHost>(hostDir));
     registerScreens();
     quill::Navigation::setFirstScreen(kOpeningScreen);
     quill::launchGame(window.get());
     runFrames(options.frames);
 
-    // Scenes and sounds go before the window and the device they draw and play on.
+    // The host takes what it shows off the scenes; scenes and sounds go before the window
+    // and the device they draw and play on.
+    social->setHost(nullptr);
     engine::Director::getInstance()->reset();
     engine::AudioEngine::getInstance()->setDevice(nullptr);
     return 0;

@@ -4,15 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
-#include "engine/service/SettingsStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "host/SandboxPurchaseBox.h"
+#include "host/SandboxSpinner.h"
+#include "social/KXHostCallbacks.h"
 #include "social/KXSocialAPIController.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +26,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using Items = std::vector<std::string>;
+using CloudCopy = KXHostCallbacks::CloudCopy;
 
 constexpr const char* kHeader = "quillmoor-sandbox 1";
+constexpr const char* kCloudHeader = "quillmoor-cloud 1";
+constexpr const char* kSpinnerWatch = "sandbox spinner";
 
 struct Friend {
     std::string id;
@@ -30,11 +39,13 @@ struct Friend {
 };
 
 /// What the sandbox "server" knows: the player's friends, the friends asking the player for a
-/// life, and the lives friends have sent that the player has not used yet.
+/// life, the lives friends have sent that the player has not used yet, and the store's last
+/// order number.
 struct State {
     std::vector<Friend> friends;
     Items requests;
     Items lives;
+    long long lastOrder = 0;
 
     const Friend* find(const std::string& id) const {
         for (const auto& f : friends)
@@ -66,6 +77,7 @@ std::string serialize(const State& s) {
         out += "friend\t" + f.id + "\t" + std::to_string(f.best) + "\t" + f.name + "\n";
     for (const auto& id : s.requests) out += "request\t" + id + "\n";
     for (const auto& id : s.lives) out += "life\t" + id + "\n";
+    out += "order\t" + std::to_string(s.lastOrder) + "\n";
     return out;
 }
 
@@ -80,22 +92,52 @@ Items fields(const std::string& line) {
     }
 }
 
+std::optional<long long> number(const std::string& text, long long most) {
+    char* end = nullptr;
+    const long long n = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 0 || n > most) return std::nullopt;
+    return n;
+}
+
+/// The highest order number in `text`, however damaged the rest is: a fresh state must not
+/// hand out an order id the store has given before.
+long long salvageOrder(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    long long last = 0;
+    while (std::getline(in, line)) {
+        const Items f = fields(line);
+        if (f.size() == 2 && f[0] == "order")
+            last = std::max(last, number(f[1], 1000000000000LL).value_or(0));
+    }
+    return last;
+}
+
 /// False for anything but a well-formed state whose requests and lives name its friends.
+/// Lists travel comma-joined, so no id or name may hold a comma. A state from before order
+/// numbers has no order line and starts counting at 1.
 bool parse(const std::string& text, State& s) {
     std::istringstream in(text);
     std::string line;
+    bool ordered = false;
     if (!std::getline(in, line) || line != kHeader) return false;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         const Items f = fields(line);
         if (f[0] == "friend" && f.size() == 4 && !f[1].empty() && !f[3].empty()) {
-            if (s.find(f[1])) return false;
-            char* end = nullptr;
-            const long best = std::strtol(f[2].c_str(), &end, 10);
-            if (f[2].empty() || *end != '\0' || best < 0 || best > 1000000000) return false;
-            s.friends.push_back({f[1], f[3], static_cast<int>(best)});
+            if (s.find(f[1]) || f[1].find(',') != std::string::npos ||
+                f[3].find(',') != std::string::npos)
+                return false;
+            const auto best = number(f[2], 1000000000);
+            if (!best) return false;
+            s.friends.push_back({f[1], f[3], static_cast<int>(*best)});
         } else if ((f[0] == "request" || f[0] == "life") && f.size() == 2) {
             (f[0] == "request" ? s.requests : s.lives).push_back(f[1]);
+        } else if (f[0] == "order" && f.size() == 2 && !ordered) {
+            const auto last = number(f[1], 1000000000000LL);
+            if (!last) return false;
+            s.lastOrder = *last;
+            ordered = true;
         } else {
             return false;
         }
@@ -104,6 +146,39 @@ bool parse(const std::string& text, State& s) {
     for (const Items* list : {&s.requests, &s.lives})
         for (const auto& id : *list)
             if (!s.find(id)) return false;
+    return true;
+}
+
+/// The cloud copy as a file: a header, then the four strings one to a line, each named.
+std::optional<std::string> serialize(const CloudCopy& c) {
+    const std::pair<const char*, const std::string*> parts[] = {{"stars", &c.stars},
+                                                                {"stages", &c.stages},
+                                                                {"levels", &c.levels},
+                                                                {"powerups", &c.powerups}};
+    std::string out = std::string(kCloudHeader) + "\n";
+    for (const auto& [name, value] : parts) {
+        // A line break inside would cut the copy short when it is read back.
+        if (value->find_first_of("\n\r") != std::string::npos) return std::nullopt;
+        out += std::string(name) + "\t" + *value + "\n";
+    }
+    return out;
+}
+
+bool parse(const std::string& text, CloudCopy& c) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kCloudHeader) return false;
+    std::pair<const char*, std::string*> parts[] = {{"stars", &c.stars},
+                                                    {"stages", &c.stages},
+                                                    {"levels", &c.levels},
+                                                    {"powerups", &c.powerups}};
+    for (auto& [name, value] : parts) {
+        const std::string prefix = std::string(name) + "\t";
+        if (!std::getline(in, line) || line.rfind(prefix, 0) != 0) return false;
+        *value = line.substr(prefix.size());
+    }
+    while (std::getline(in, line))
+        if (!line.empty()) return false;
     return true;
 }
 
@@ -137,56 +212,20 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
-const char* okText(bool ok) {
-    return ok ? "ok" : "failed";
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-}  // namespace
-
-class KXSandboxHost::Core : public engine::Ref {
-public:
-    explicit Core(std::string folder) : folder_(std::move(folder)) {}
-
-    std::string path() const { return (fs::path(folder_) / kStateFileName).string(); }
-
-    /// Read afresh for every reply, so another host on the folder is seen at once.
-    State load() {
-        std::ifstream in(path(), std::ios::binary);
-        State s;
-        if (!in) {
-            engine::log("Sandbox host: no state at %s; starting from the sandbox friends",
-                        path().c_str());
-        } else {
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (parse(text.str(), s)) return s;
-            engine::log("Sandbox host: state at %s is damaged; starting from the sandbox friends",
-                        path().c_str());
-        }
-        s = seeded();
-        save(s);
-        return s;
-    }
-
-    bool save(const State& s) {
-        std::error_code ec;
-        fs::create_directories(folder_, ec);
-        if (writeAtomically(path(), serialize(s))) return true;
-        engine::log("Sandbox host: could not write its state to %s", path().c_str());
-        return false;
-    }
-
-    std::string folder_;
-    std::vector<std::string> calls_;
-    bool purchasesFail_ = false;
-    bool neverAnswers_ = false;
-    unsigned nextReply_ = 0;
-};
-
-namespace {
-
-KXSocialAPIController* controller() {
-    return KXSocialAPIController::getSharedInstance();
+/// The scene the game will go on showing: during a cross-fade, the one coming in.
+engine::Scene* sceneForBox() {
+    auto* running = engine::Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<engine::TransitionFade*>(running); fade && fade->getInScene())
+        return fade->getInScene();
+    return running;
 }
 
 /// The ids of a request, or none (logged) when the list is empty or names someone the state
@@ -218,8 +257,8 @@ void removeAll(Items& list, const Items& ids) {
                list.end());
 }
 
-std::string listLine(const char* reply, bool ok, const Items& ids) {
-    return std::string(reply) + " " + okText(ok) + " " + KXSocialAPIController::joinIds(ids);
+std::string joined(const Items& items) {
+    return KXSocialAPIController::joinIds(items);
 }
 
 /// The friend with the best score, and the score they would have on this stage and level.
@@ -232,12 +271,212 @@ std::pair<const Friend*, std::string> bestResult(const State& s, int stage, int 
 
 }  // namespace
 
+class KXSandboxHost::Core : public engine::Ref {
+public:
+    explicit Core(std::string folder) : folder_(std::move(folder)) {}
+    ~Core() override { dismissOverlays(); }
+
+    std::string path() const { return (fs::path(folder_) / kStateFileName).string(); }
+    std::string cloudPath() const { return (fs::path(folder_) / kCloudFileName).string(); }
+
+    /// Read afresh for every reply, so another host on the folder is seen at once.
+    State load() {
+        State s;
+        const auto text = readFile(path());
+        if (text && parse(*text, s)) return s;
+        engine::log("Sandbox host: %s at %s; starting from the sandbox friends",
+                    text ? "damaged state" : "no state", path().c_str());
+        s = seeded();
+        if (text) s.lastOrder = salvageOrder(*text);
+        save(s);
+        return s;
+    }
+
+    bool save(const State& s) { return write(path(), serialize(s), "its state"); }
+
+    bool write(const std::string& file, const std::string& text, const char* what) {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        if (writeAtomically(file, text)) return true;
+        engine::log("Sandbox host: could not write %s to %s", what, file.c_str());
+        return false;
+    }
+
+    // --- The record ---
+    void add(std::string line) { calls_.push_back(std::move(line)); }
+    void reply(const std::string& line) {
+        engine::logVerbose("Host reply: %s", line.c_str());
+        add("reply " + line);
+    }
+
+    /// A list reply as the host sends it: ids and names, each comma-joined.
+    void replyList(const char* name, const State& s, const Items& ids,
+                   void (*deliver)(const char*, const char*, unsigned), unsigned token) {
+        const std::string idText = joined(ids);
+        const std::string names = joined(s.namesOf(ids));
+        reply(std::string(name) + " " + quoted(idText) + " " + quoted(names));
+        deliver(idText.c_str(), names.c_str(), token);
+    }
+
+    void replyStatus(const char* name, bool ok, void (*deliver)(int, unsigned), unsigned token) {
+        reply(std::string(name) + (ok ? " 1" : " 0"));
+        deliver(ok ? 1 : 0, token);
+    }
+
+    void replyResult(const char* name, int stage, int level,
+                     void (*deliver)(int, const char*, const char*, const char*, unsigned),
+                     unsigned token) {
+        const State s = load();
+        const auto [best, score] = bestResult(s, stage, level);
+        reply(std::string(name) + " 1 " + quoted(best->id) + " " + quoted(best->name) + " " +
+              score);
+        deliver(1, best->id.c_str(), best->name.c_str(), score.c_str(), token);
+    }
+
+    // --- The cloud copy ---
+    void saveCloud(const CloudCopy& copy, const char* done) {
+        const auto text = serialize(copy);
+        if (!text) {
+            engine::log("Sandbox host: the progress holds a line break; cloud copy not written");
+            return;
+        }
+        if (write(cloudPath(), *text, "the cloud copy")) add(std::string("cloud ") + done);
+    }
+
+    /// What the last upload left, or nothing (logged) when it is missing or damaged.
+    std::optional<CloudCopy> loadCloud() {
+        const auto text = readFile(cloudPath());
+        CloudCopy copy;
+        if (text && parse(*text, copy)) return copy;
+        engine::log("Sandbox host: %s cloud copy at %s; nothing merged", text ? "damaged" : "no",
+                    cloudPath().c_str());
+        add(text ? "cloud damaged" : "cloud missing");
+        return std::nullopt;
+    }
+
+    // --- The confirmation box ---
+    void showBox(const std::string& productId, unsigned token) {
+        // A second purchase while one box shows: the first is over (the controller would drop
+        // its answer anyway, as it no longer answers the latest request).
+        if (box_) closeBox("superseded", token_);
+        engine::Scene* scene = sceneForBox();
+        if (!scene) {
+            engine::log("Sandbox host: no scene to show the purchase of '%s' on; failed",
+                        productId.c_str());
+            failPurchase(token);
+            return;
+        }
+        token_ = token;
+        box_ = quill::SandboxPurchaseBox::create(
+            productId, [this, productId, token](quill::SandboxPurchaseBox::Answer a) {
+                answerBox(a, productId, token);
+            });
+        scene->addChild(box_.get(), kOverlayZ);
+        add("box shown " + quoted(productId));
+    }
+
+    void answerBox(quill::SandboxPurchaseBox::Answer a, const std::string& productId,
+                   unsigned token) {
+        using Answer = quill::SandboxPurchaseBox::Answer;
+        box_ = nullptr;
+        if (a == Answer::kBuy) {
+            add("box Buy");
+            buy(productId, token);
+        } else if (a == Answer::kCancel) {
+            add("box Cancel");
+            failPurchase(token);
+        } else {
+            // Answered on the next frame, never from inside the scene change.
+            engine::log("Sandbox host: the scene went while the purchase of '%s' waited; failed",
+                        productId.c_str());
+            add("box gone with its scene");
+            engine::Director::getInstance()->getScheduler()->schedule(
+                [this, token](float) { failPurchase(token); }, this,
+                "sandbox box gone " + std::to_string(nextReply_++), 0, 0, 0, false);
+        }
+    }
+
+    void closeBox(const char* why, unsigned token) {
+        auto box = std::move(box_);
+        box->dismiss();
+        add(std::string("box ") + why);
+        failPurchase(token);
+    }
+
+    void buy(const std::string& productId, unsigned token) {
+        State s = load();
+        ++s.lastOrder;
+        // An order number that was not kept could be handed out again after a restart.
+        if (!save(s)) {
+            engine::log("Sandbox host: purchase of '%s' failed: its order was not kept",
+                        productId.c_str());
+            failPurchase(token);
+            return;
+        }
+        const std::string order = kOrderPrefix + std::to_string(s.lastOrder);
+        reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
+        KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+    }
+
+    void failPurchase(unsigned token) {
+        reply("productPurchaseFailed");
+        KXHostCallbacks::productPurchaseFailed(token);
+    }
+
+    // --- The busy indicator ---
+    void showSpinner() {
+        if (!spinner_) spinner_ = quill::SandboxSpinner::create();
+        followScene();
+        // Checked every frame: a scene change takes the indicator off with the old scene.
+        engine::Director::getInstance()->getScheduler()->schedule([this](float) { followScene(); },
+                                                                  this, kSpinnerWatch, 0,
+                                                                  engine::kRepeatForever, 0, false);
+    }
+
+    void followScene() {
+        auto* running = engine::Director::getInstance()->getRunningScene();
+        if (!spinner_ || !running || spinner_->getParent() == running) return;
+        spinner_->removeFromParentAndCleanup(false);
+        running->addChild(spinner_.get(), kOverlayZ + 1);
+    }
+
+    void removeSpinner() {
+        engine::Director::getInstance()->getScheduler()->unschedule(kSpinnerWatch, this);
+        if (auto spinner = std::move(spinner_)) spinner->removeFromParent();
+    }
+
+    void dismissOverlays() {
+        removeSpinner();
+        if (auto box = std::move(box_)) box->dismiss();
+    }
+
+    std::string folder_;
+    std::vector<std::string> calls_;
+    bool purchasesFail_ = false;
+    bool neverAnswers_ = false;
+    unsigned nextReply_ = 0;
+    engine::RefPtr<quill::SandboxPurchaseBox> box_;
+    unsigned token_ = 0;  // the purchase the box asks about
+    engine::RefPtr<quill::SandboxSpinner> spinner_;
+};
+
 KXSandboxHost::KXSandboxHost(std::string folder)
     : core_(engine::makeRef<Core>(std::move(folder))) {}
 
 KXSandboxHost::~KXSandboxHost() {
     // Replies still in flight go with the host, as a real host's would with its connection.
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(core_.get());
+    core_->dismissOverlays();
+}
+
+std::string KXSandboxHost::quoted(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\"\\") == std::string::npos) return word;
+    std::string out = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
 }
 
 void KXSandboxHost::setPurchasesFail(bool fail) {
@@ -252,6 +491,10 @@ const std::vector<std::string>& KXSandboxHost::getCalls() const {
     return core_->calls_;
 }
 
+void KXSandboxHost::record(std::string line) {
+    core_->add(std::move(line));
+}
+
 void KXSandboxHost::clear() {
     core_->calls_.clear();
 }
@@ -260,157 +503,160 @@ std::string KXSandboxHost::getStatePath() const {
     return core_->path();
 }
 
-void KXSandboxHost::request(std::string call, std::function<std::string(Core&)> answer) {
+std::string KXSandboxHost::getCloudPath() const {
+    return core_->cloudPath();
+}
+
+void KXSandboxHost::request(std::string call, std::function<void(Core&)> answer) {
     engine::logVerbose("Host call: %s", call.c_str());
-    core_->calls_.push_back(std::move(call));
+    core_->add(std::move(call));
     if (core_->neverAnswers_) return;
     Core* core = core_.get();  // the scheduler keeps its target alive while the reply runs
     const std::string key = "sandbox reply " + std::to_string(core->nextReply_++);
     engine::Director::getInstance()->getScheduler()->schedule(
-        [core, answer = std::move(answer)](float) {
-            std::string line = answer(*core);
-            engine::logVerbose("Host reply: %s", line.c_str());
-            core->calls_.push_back(std::move(line));
-        },
-        core, key, 0, 0, kReplyDelay, false);
+        [core, answer = std::move(answer)](float) { answer(*core); }, core, key, 0, 0, kReplyDelay,
+        false);
 }
 
 void KXSandboxHost::notice(std::string call) {
     engine::log("Sandbox host: %s", call.c_str());
-    core_->calls_.push_back(std::move(call));
+    core_->add(std::move(call));
 }
 
 // --- Requests ---
 
 void KXSandboxHost::facebookSignin(unsigned token) {
-    request("facebookSignin", [token](Core&) {
-        engine::SettingsStore::getInstance()->setBoolForKey("IS_USER_LOGGED_IN", true);
-        controller()->onfacebookSignIn(token, true);
-        return std::string("onfacebookSignIn ok");
+    request("facebookSignin", [token](Core& core) {
+        // The cloud copy comes back before the game hears it is signed in, as one unit.
+        if (const auto cloud = core.loadCloud())
+            core.saveCloud(KXHostCallbacks::mergeCloudCopy(*cloud), "merged");
+        core.reply("onFacebookSignin 1");
+        KXHostCallbacks::onFacebookSignin(1, token);
     });
 }
 
 void KXSandboxHost::facebookSignout(unsigned token) {
-    request("facebookSignout", [token](Core&) {
-        engine::SettingsStore::getInstance()->setBoolForKey("IS_USER_LOGGED_IN", false);
-        controller()->onFacebookSignout(token, true);
-        return std::string("onFacebookSignout ok");
+    request("facebookSignout", [token](Core& core) {
+        core.reply("onFacebookSignout 1");
+        KXHostCallbacks::onFacebookSignout(1, token);
     });
 }
 
 void KXSandboxHost::getUserFriends(unsigned token) {
     request("getUserFriends", [token](Core& core) {
         const State s = core.load();
-        const Items ids = friendIds(s);
-        controller()->onFriendListAchieved(token, true, ids, s.namesOf(ids));
-        return listLine("onFriendListAchieved", true, ids);
+        core.replyList("onFriendListAchieved", s, friendIds(s),
+                       &KXHostCallbacks::onFriendListAchieved, token);
     });
 }
 
-void KXSandboxHost::sendLifeRequest(const std::string& joined, unsigned token) {
-    request("sendLifeRequest " + joined, [joined, token](Core& core) {
+void KXSandboxHost::sendLifeRequest(const std::string& ids, unsigned token) {
+    request("sendLifeRequest " + ids, [ids, token](Core& core) {
         State s = core.load();
-        Items ids;
-        bool ok = takeIds(joined, friendIds(s), "sendLifeRequest", ids);
+        Items asked;
+        bool ok = takeIds(ids, friendIds(s), "sendLifeRequest", asked);
         if (ok) {
             // Sandbox friends are generous: each one asked sends a life straight back.
-            for (const auto& id : ids)
+            for (const auto& id : asked)
                 if (std::find(s.lives.begin(), s.lives.end(), id) == s.lives.end())
                     s.lives.push_back(id);
             ok = core.save(s);
         }
-        controller()->onRequestSent(token, ok);
-        return std::string("onRequestSent ") + okText(ok);
+        core.replyStatus("onRequestSent", ok, &KXHostCallbacks::onRequestSent, token);
     });
 }
 
 void KXSandboxHost::getLifeRequests(unsigned token) {
     request("getLifeRequests", [token](Core& core) {
         const State s = core.load();
-        controller()->onRequestListAchieved(token, true, s.requests, s.namesOf(s.requests));
-        return listLine("onRequestListAchieved", true, s.requests);
+        core.replyList("onRequestListAchieved", s, s.requests,
+                       &KXHostCallbacks::onRequestListAchieved, token);
     });
 }
 
-void KXSandboxHost::acceptLifeRequest(const std::string& joined, unsigned token) {
-    request("acceptLifeRequest " + joined, [joined, token](Core& core) {
+void KXSandboxHost::acceptLifeRequest(const std::string& ids, unsigned token) {
+    request("acceptLifeRequest " + ids, [ids, token](Core& core) {
         State s = core.load();
-        Items ids;
-        bool ok = takeIds(joined, s.requests, "acceptLifeRequest", ids);
+        Items accepted;
+        bool ok = takeIds(ids, s.requests, "acceptLifeRequest", accepted);
         if (ok) {
-            removeAll(s.requests, ids);
+            removeAll(s.requests, accepted);
             ok = core.save(s);
         }
-        controller()->onAcceptLifeRequest(token, ok);
-        return std::string("onAcceptLifeRequest ") + okText(ok);
+        core.replyStatus("onRequestAccepted", ok, &KXHostCallbacks::onRequestAccepted, token);
     });
 }
 
 void KXSandboxHost::getAcceptedLives(unsigned token) {
     request("getAcceptedLives", [token](Core& core) {
         const State s = core.load();
-        controller()->onAcceptedLives(token, true, s.lives, s.namesOf(s.lives));
-        return listLine("onAcceptedLives", true, s.lives);
+        core.replyList("onAcceptedLivesAchieved", s, s.lives,
+                       &KXHostCallbacks::onAcceptedLivesAchieved, token);
     });
 }
 
-void KXSandboxHost::userUsedLives(const std::string& joined, unsigned token) {
-    request("userUsedLives " + joined, [joined, token](Core& core) {
+void KXSandboxHost::userUsedLives(const std::string& ids, unsigned token) {
+    request("userUsedLives " + ids, [ids, token](Core& core) {
         State s = core.load();
-        Items ids;
-        bool ok = takeIds(joined, s.lives, "userUsedLives", ids);
+        Items used;
+        bool ok = takeIds(ids, s.lives, "userUsedLives", used);
         if (ok) {
-            removeAll(s.lives, ids);
+            removeAll(s.lives, used);
             ok = core.save(s);
         }
-        controller()->onLivesUsed(token, ok);
-        return std::string("onLivesUsed ") + okText(ok);
+        core.replyStatus("onLivesUsed", ok, &KXHostCallbacks::onLivesUsed, token);
     });
 }
 
 void KXSandboxHost::getStageResults(int stage, unsigned token) {
     request("getStageResults " + std::to_string(stage), [stage, token](Core& core) {
-        const State s = core.load();
-        const auto [best, score] = bestResult(s, stage, 0);
-        controller()->onStageResultsAchieved(token, true, best->id, best->name, score);
-        return "onStageResultsAchieved ok " + best->id + " " + score;
+        core.replyResult("onStageResultsAchieved", stage, 0,
+                         &KXHostCallbacks::onStageResultsAchieved, token);
     });
 }
 
 void KXSandboxHost::getLevelResults(const std::string& stage, const std::string& level,
                                     unsigned token) {
     request("getLevelResults " + stage + " " + level, [stage, level, token](Core& core) {
-        const State s = core.load();
-        const auto [best, score] =
-            bestResult(s, std::atoi(stage.c_str()), std::atoi(level.c_str()));
-        controller()->onLevelResultsAchieved(token, true, best->id, best->name, score);
-        return "onLevelResultsAchieved ok " + best->id + " " + score;
+        core.replyResult("onLevelResultsAchieved", std::atoi(stage.c_str()),
+                         std::atoi(level.c_str()), &KXHostCallbacks::onLevelResultsAchieved, token);
     });
 }
 
 void KXSandboxHost::purchaseProducts(const std::string& productId, unsigned token) {
     request("purchaseProducts " + productId, [productId, token](Core& core) {
-        const bool ok = !core.purchasesFail_ && !productId.empty();
-        if (!ok) engine::log("Sandbox host: purchase of '%s' failed", productId.c_str());
-        controller()->onProductPurchased(token, ok, productId);
-        return std::string("onProductPurchased ") + okText(ok) + " " + productId;
+        if (core.purchasesFail_ || productId.empty()) {
+            engine::log("Sandbox host: purchase of '%s' failed", productId.c_str());
+            core.failPurchase(token);
+            return;
+        }
+        core.showBox(productId, token);
     });
 }
 
 // --- Calls without a reply ---
 
 void KXSandboxHost::updateDataOnParse() {
-    // Only recorded: the sandbox keeps no cloud copy of the progress yet.
+    core_->add("updateDataOnParse");
+    if (!isUserLoggedIn()) {
+        engine::logVerbose("Host call: updateDataOnParse while signed out; cloud copy kept");
+        core_->add("cloud kept: signed out");
+        return;
+    }
     engine::logVerbose("Host call: updateDataOnParse");
-    core_->calls_.push_back("updateDataOnParse");
+    core_->saveCloud(KXHostCallbacks::progressForCloud(), "saved");
 }
 
 void KXSandboxHost::showProgress() {
-    notice("showProgress");
+    engine::logVerbose("Host call: showProgress");
+    core_->add("showProgress");
+    core_->showSpinner();
 }
 
 void KXSandboxHost::removePorgress() {
-    notice("removePorgress");
+    engine::logVerbose("Host call: removePorgress");
+    core_->add("removePorgress");
+    core_->removeSpinner();
 }
 
 void KXSandboxHost::vibrateForTime(int seconds) {

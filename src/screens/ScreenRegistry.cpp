@@ -64,9 +64,11 @@ void registerScreens() {
     Navigation::addFactory(kOpeningScreen, openingScene);
 
     auto* registry = engine::SceneRegistry::getInstance();
-    // Every call the game has made to the host so far, one per line.
-    registry->registerRecord(
-        "host.txt", [] { return KXSocialAPIController::getSharedInstance()->getHostCalls(); });
+    // Every call the game has made to the recording host so far, one per line, unless the
+    // program installed a host that keeps its own record (the replay tool's sandbox).
+    if (!registry->getRecords().count("host.txt"))
+        registry->registerRecord(
+            "host.txt", [] { return KXSocialAPIController::getSharedInstance()->getHostCalls(); });
 
     addCommandUnlessTaken("set-stage", [](const Args& args) {
         int stage = 0;

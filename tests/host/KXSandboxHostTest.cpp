@@ -3,12 +3,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/KXDBController.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
 #include "host/KXSandboxHost.h"
+#include "host/SandboxPurchaseBox.h"
+#include "host/SandboxSpinner.h"
+#include "social/KXHostCallbacks.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -16,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using Items = std::vector<std::string>;
 using Controller = KXSocialAPIController;
+using quill::SandboxPurchaseBox;
+using quill::SandboxSpinner;
 
 /// A screen that writes down every reply it gets as one line.
 class Screen : public KXSocialAPIDelegate {
@@ -40,8 +53,8 @@ public:
         list("lives", ok, ids, n);
     }
     void onLivesUsed(bool ok) override { got.push_back(line("used", ok)); }
-    void onProductPurchased(bool ok, const char* id) override {
-        got.push_back(line("purchased", ok) + id);
+    void onProductPurchasedWithOrder(bool ok, const char* id, const char* order) override {
+        got.push_back(line("purchased", ok) + id + (*order ? " " : "") + order);
     }
     void onStageResultsAchieved(bool ok, const char* id, const char* name,
                                 const char* score) override {
@@ -63,6 +76,14 @@ private:
 };
 
 const std::string kFox = "Mika \xF0\x9F\xA6\x8A Tanaka";
+constexpr const char* kSeededFriends = "friends ok sb-1,sb-2,sb-3,sb-4,sb-5";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class KXSandboxHostTest : public ::testing::Test {
 protected:
@@ -76,6 +97,8 @@ protected:
     }
     void TearDown() override {
         Controller::purgeSharedInstance();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
@@ -85,18 +108,46 @@ protected:
         auto owned = std::make_unique<KXSandboxHost>(folder);
         KXSandboxHost* raw = owned.get();
         social()->setHost(std::move(owned));
+        host = raw;
         return raw;
     }
     Controller* social() { return Controller::getSharedInstance(); }
     /// Long enough for every reply asked for so far to arrive.
     void settle() { h.stepSeconds(KXSandboxHost::kReplyDelay + 0.1); }
     std::string statePath() const { return (fs::path(folder) / "sandbox-state.txt").string(); }
+    std::string cloudPath() const { return (fs::path(folder) / "sandbox-cloud.txt").string(); }
     /// The host's own log lines (the buffer also keeps the verbose call and reply lines).
     Items hostLog() const {
         Items out;
         for (auto& line : h.logLines())
             if (line.rfind("Sandbox host:", 0) == 0) out.push_back(line);
         return out;
+    }
+    engine::Node* shown(const char* name) const {
+        auto* scene = h.runningScene();
+        return scene ? scene->getChildByName(name) : nullptr;
+    }
+    /// Asks for a purchase and waits for its box (a plain scene is started when none runs).
+    SandboxPurchaseBox* askToBuy(const char* productId, Screen& shop) {
+        if (!h.runningScene()) h.runScene(engine::Scene::create());
+        social()->purchaseProductWithID(productId, &shop);
+        settle();
+        return dynamic_cast<SandboxPurchaseBox*>(shown(SandboxPurchaseBox::kName));
+    }
+    /// The answer the box's "Buy" brings.
+    std::string buy(const char* productId) {
+        Screen shop;
+        if (!askToBuy(productId, shop)) return "no box";
+        h.tap(h.findLabel(SandboxPurchaseBox::kBuyLabel));
+        return shop.got.empty() ? "no answer" : shop.got.back();
+    }
+    /// What a relaunch on a new profile does: both stores start over in an empty folder.
+    void freshProfile(const std::string& name) {
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
+        const std::string fresh = h.writablePath() + name + "/";
+        fs::create_directories(fresh);
+        engine::FileUtils::getInstance()->setWritablePath(fresh);
     }
 
     engine::testing::Harness h;
@@ -105,21 +156,23 @@ protected:
     Screen screen;
 };
 
-TEST_F(KXSandboxHostTest, SignInIsAnsweredLaterOnTheLoopAndSignOutUndoesIt) {
+TEST_F(KXSandboxHostTest, SignInIsAnsweredLaterOnTheLoopThroughTheCallbacksAndSignOutUndoesIt) {
     social()->facebookSign(&screen);
     EXPECT_TRUE(screen.got.empty()) << "answered inside the request";
     h.step();
     EXPECT_TRUE(screen.got.empty()) << "answered on the very next frame";
     settle();
     EXPECT_EQ(screen.got, Items{"signedIn ok "});
-    EXPECT_TRUE(social()->isUserLoggedIn());
+    // The key is the callbacks' to write; the host only tells them the flag.
+    EXPECT_TRUE(engine::SettingsStore::getInstance()->getBoolForKey("IS_USER_LOGGED_IN", false));
 
     social()->facebookSignout(&screen);
     settle();
     EXPECT_EQ(screen.got.back(), "signOut ok ");
     EXPECT_FALSE(social()->isUserLoggedIn());
-    EXPECT_EQ(host->getCalls(), (Items{"facebookSignin", "onfacebookSignIn ok", "facebookSignout",
-                                       "onFacebookSignout ok"}));
+    EXPECT_EQ(host->getCalls(),
+              (Items{"facebookSignin", "cloud missing", "reply onFacebookSignin 1",
+                     "facebookSignout", "reply onFacebookSignout 1"}));
 }
 
 TEST_F(KXSandboxHostTest, FriendListPairsIdsWithUtf8NamesAndResultsNameTheBestFriend) {
@@ -131,6 +184,11 @@ TEST_F(KXSandboxHostTest, FriendListPairsIdsWithUtf8NamesAndResultsNameTheBestFr
     ASSERT_EQ(screen.got, Items(2, "friends ok sb-1,sb-2,sb-3,sb-4,sb-5"));
     EXPECT_EQ(screen.names,
               (Items{"Renée Fontaine", "Jürgen Weiß", "Inès Côté", "Søren Ødegård", kFox}));
+    // Recorded as the host's own call, which a replay's `host` line can repeat word for word.
+    EXPECT_EQ(host->getCalls()[1],
+              "reply onFriendListAchieved sb-1,sb-2,sb-3,sb-4,sb-5 "
+              "\"Renée Fontaine,Jürgen Weiß,Inès Côté,Søren Ødegård," +
+                  kFox + "\"");
 
     social()->getResultsForStage(3, &screen);
     social()->getResultsForLevel(5, 2, &screen);
@@ -179,18 +237,140 @@ TEST_F(KXSandboxHostTest, ChangesAreSeenByASecondHostOnTheSameFolder) {
     }
 }
 
-TEST_F(KXSandboxHostTest, PurchasesSucceedUnlessTheSwitchMakesThemFail) {
+// The box is the one way a purchase succeeds; every other end of it is a failure.
+TEST_F(KXSandboxHostTest, PurchaseIsAnsweredByItsConfirmationBox) {
     struct Case {
-        bool fail;
-        const char* got;
-    } cases[] = {{false, "purchased ok coins_100"}, {true, "purchased failed coins_100"}};
+        const char* name;
+        std::function<void()> act;  // with the box on screen
+        const char* got;            // null: no answer at all
+        const char* recorded;       // the record's last line
+    } cases[] = {
+        {"Buy", [this] { h.tap(h.findLabel("Buy")); }, "purchased ok diamonds_10 ",
+         "reply productPurchasedWithOrder diamonds_10 sandbox-order-"},
+        {"Cancel", [this] { h.tap(h.findLabel("Cancel")); }, "purchased failed ",
+         "reply productPurchaseFailed"},
+        {"back key", [this] { h.pressBack(); }, "purchased failed ", "reply productPurchaseFailed"},
+        {"scene replaced", [this] { h.runScene(engine::Scene::create()); }, "purchased failed ",
+         "reply productPurchaseFailed"},
+        {"host swapped", [this] { social()->setHost(nullptr); }, nullptr, nullptr},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        install();
+        h.runScene(engine::Scene::create());
+        // Something below the box that would hear a touch or the back key.
+        int heardBelow = 0;
+        auto below = engine::EventListenerTouchOneByOne::create();
+        below->onTouchBegan = [&](engine::Touch*, engine::Event*) { return ++heardBelow > 0; };
+        h.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            below, h.runningScene());
+
         Screen shop;
-        host->setPurchasesFail(c.fail);
-        social()->purchaseProductWithID("coins_100", &shop);
-        settle();
-        EXPECT_EQ(shop.got, Items{c.got});
+        SandboxPurchaseBox* box = askToBuy("diamonds_10", shop);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(h.findLabel("Buy diamonds_10?"), nullptr);
+        EXPECT_TRUE(shop.got.empty()) << "answered before the player chose";
+        h.tap({20, 20});
+        EXPECT_EQ(heardBelow, 0) << "the box let a touch through";
+        EXPECT_EQ(shown(SandboxPurchaseBox::kName), box);
+
+        Items calls = host->getCalls();
+        c.act();
+        h.step();
+        EXPECT_EQ(shown(SandboxPurchaseBox::kName), nullptr);
+        EXPECT_EQ(heardBelow, 0);
+        if (!c.got) {
+            EXPECT_TRUE(shop.got.empty());
+            continue;
+        }
+        ASSERT_EQ(shop.got.size(), 1u);
+        EXPECT_EQ(shop.got.front().rfind(c.got, 0), 0u) << shop.got.front();
+        EXPECT_EQ(host->getCalls().back().rfind(c.recorded, 0), 0u) << host->getCalls().back();
     }
+}
+
+TEST_F(KXSandboxHostTest, PurchasesSwitchedToFailNeedNoBox) {
+    host->setPurchasesFail(true);
+    Screen shop;
+    EXPECT_EQ(askToBuy("coins_100", shop), nullptr);
+    EXPECT_EQ(shop.got, Items{"purchased failed "});
+    host->setPurchasesFail(false);
+    EXPECT_EQ(buy("coins_100"), "purchased ok coins_100 sandbox-order-1");
+}
+
+// Each purchase is made by a new host on the folder, as after a restart of the game.
+TEST_F(KXSandboxHostTest, OrderIdsAreNewForEveryPurchaseAcrossRestarts) {
+    struct Case {
+        const char* name;
+        const char* state;  // the state file found; null: none
+        Items orders;
+        const char* friends;  // the friend list it goes on with
+    } cases[] = {
+        {"fresh folder", nullptr, {"sandbox-order-1", "sandbox-order-2"}, kSeededFriends},
+        {"state from before order numbers",
+         "quillmoor-sandbox 1\nfriend\tsb-9\t5\tNia\n",
+         {"sandbox-order-1", "sandbox-order-2"},
+         "friends ok sb-9"},
+        {"counted on",
+         "quillmoor-sandbox 1\nfriend\tsb-9\t5\tNia\norder\t41\n",
+         {"sandbox-order-42", "sandbox-order-43"},
+         "friends ok sb-9"},
+        {"damaged, its count kept",
+         "quillmoor-sandbox 1\nfriend\tsb-9\tlots\tNia\norder\t7\n",
+         {"sandbox-order-8", "sandbox-order-9"},
+         kSeededFriends},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(statePath());
+        if (c.state) std::ofstream(statePath(), std::ios::binary) << c.state;
+        for (const auto& order : c.orders) {
+            install();
+            EXPECT_EQ(buy("diamonds_10"), "purchased ok diamonds_10 " + order);
+        }
+        install();
+        Screen friends;
+        social()->getFriendList(&friends);
+        settle();
+        EXPECT_EQ(friends.got, Items{c.friends});
+    }
+}
+
+// The indicator is drawn over whatever scene runs, across a plain change and a cross-fade.
+TEST_F(KXSandboxHostTest, SpinnerStaysOverTheTopUntilRemovedAcrossSceneChanges) {
+    h.runScene(engine::Scene::create());
+    social()->showProgress();
+    auto* spinner = dynamic_cast<SandboxSpinner*>(shown(SandboxSpinner::kName));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_NE(h.findLabel(SandboxSpinner::kCaption), nullptr);
+
+    const std::function<void()> changes[] = {
+        [&] { h.runScene(engine::Scene::create()); },
+        [&] {
+            h.director()->replaceScene(
+                engine::TransitionFade::create(0.5f, engine::Scene::create()));
+            h.step(2);
+            EXPECT_EQ(spinner->getParent(), h.runningScene()) << "not over the cross-fade";
+            h.stepSeconds(0.6);
+        },
+    };
+    for (const auto& change : changes) {
+        engine::Scene* before = h.runningScene();
+        change();
+        h.step();
+        ASSERT_NE(h.runningScene(), before);
+        EXPECT_EQ(shown(SandboxSpinner::kName), spinner);
+        EXPECT_EQ(spinner->getLocalZOrder(), KXSandboxHost::kOverlayZ + 1);
+        const float turned = spinner->getWheel()->getRotation();
+        h.stepSeconds(0.25);
+        EXPECT_NE(spinner->getWheel()->getRotation(), turned) << "the wheel stopped";
+    }
+    social()->removePorgress();
+    EXPECT_EQ(shown(SandboxSpinner::kName), nullptr);
+    h.runScene(engine::Scene::create());
+    h.step();
+    EXPECT_EQ(shown(SandboxSpinner::kName), nullptr) << "came back after its removal";
+    EXPECT_EQ(host->getCalls(), (Items{"showProgress", "removePorgress"}));
 }
 
 TEST_F(KXSandboxHostTest, NeverAnsweringHostRecordsCallsAndLeavesScreensWaiting) {
@@ -203,16 +383,12 @@ TEST_F(KXSandboxHostTest, NeverAnsweringHostRecordsCallsAndLeavesScreensWaiting)
     EXPECT_FALSE(social()->isUserLoggedIn());
 }
 
-TEST_F(KXSandboxHostTest, NoticesAreLoggedAndRecordedWithoutAReply) {
-    social()->showProgress();
-    social()->removePorgress();
+TEST_F(KXSandboxHostTest, AdvertsAndVibrationAreLoggedAndRecordedWithoutAReply) {
     social()->vibrateForTime(2);
     social()->showAdd();
-    social()->updateDataOnParse();
     settle();
-    EXPECT_EQ(host->getCalls(), (Items{"showProgress", "removePorgress", "vibrateForTime 2",
-                                       "showAdd", "updateDataOnParse"}));
-    EXPECT_TRUE(h.logContains("Sandbox host: vibrateForTime 2"));
+    EXPECT_EQ(host->getCalls(), (Items{"vibrateForTime 2", "showAdd"}));
+    EXPECT_EQ(hostLog(), (Items{"Sandbox host: vibrateForTime 2", "Sandbox host: showAdd"}));
     EXPECT_TRUE(screen.got.empty());
 }
 
@@ -223,6 +399,79 @@ TEST_F(KXSandboxHostTest, ReplyInFlightGoesWithItsHost) {
     EXPECT_TRUE(screen.got.empty());
 }
 
+// A second profile (a fresh data folder) signs in on the same host folder and gets the
+// progress the first uploaded; it cannot overwrite that copy before it has signed in.
+TEST_F(KXSandboxHostTest, CloudCopyCarriesProgressToAFreshProfileOnSignIn) {
+    namespace cb = KXHostCallbacks;
+    social()->facebookSign(&screen);
+    settle();
+    auto* db = KXDBController::sharedInstence();
+    db->updateUserStars(17);
+    db->updateStageStars(0, 17);
+    db->updateLevelStars(0, 3, 2);
+    db->updatePowerupStatus(6, 2);
+    social()->updateDataOnParse();
+    const cb::CloudCopy uploaded = cb::progressForCloud();
+    const std::string file = readFile(cloudPath());
+    EXPECT_NE(file.find("\nstars\t17\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nlevels\t" + uploaded.levels + "\n"), std::string::npos);
+
+    freshProfile("second");
+    ASSERT_NE(cb::progressForCloud().stars, uploaded.stars);
+    social()->updateDataOnParse();
+    EXPECT_EQ(readFile(cloudPath()), file) << "a signed-out profile overwrote the cloud copy";
+
+    Screen second;
+    social()->facebookSign(&second);
+    settle();
+    EXPECT_EQ(second.got, Items{"signedIn ok "});
+    const cb::CloudCopy local = cb::progressForCloud();
+    EXPECT_EQ(local.stars, uploaded.stars);
+    EXPECT_EQ(local.stages, uploaded.stages);
+    EXPECT_EQ(local.levels, uploaded.levels);
+    EXPECT_EQ(local.powerups, uploaded.powerups);
+    EXPECT_EQ(readFile(cloudPath()), file) << "the merged copy is not the one written back";
+    const Items& calls = host->getCalls();
+    const Items tail(calls.end() - 3, calls.end());
+    EXPECT_EQ(tail, (Items{"facebookSignin", "cloud merged", "reply onFacebookSignin 1"}));
+}
+
+TEST_F(KXSandboxHostTest, DamagedOrMissingCloudCopyMergesNothing) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        const char* logged;
+    } cases[] = {
+        {"missing", nullptr, "no cloud copy"},
+        {"garbage", "\x01\xff not a copy\n", "damaged cloud copy"},
+        {"cut short", "quillmoor-cloud 1\nstars\t99\nstages\t1,1,1,1\n", "damaged cloud copy"},
+        {"out of order", "quillmoor-cloud 1\nstages\t\nstars\t99\nlevels\t\npowerups\t\n",
+         "damaged cloud copy"},
+        {"trailing junk", "quillmoor-cloud 1\nstars\t99\nstages\t\nlevels\t\npowerups\t\nx\n",
+         "damaged cloud copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(cloudPath());
+        if (c.text) std::ofstream(cloudPath(), std::ios::binary) << c.text;
+        const auto before = KXHostCallbacks::progressForCloud();
+        const auto logged = hostLog().size();
+        Screen s;
+        social()->facebookSign(&s);
+        settle();
+        EXPECT_EQ(s.got, Items{"signedIn ok "});
+        const auto lines = hostLog();
+        ASSERT_EQ(lines.size(), logged + 1);
+        EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("nothing merged"), std::string::npos) << lines.back();
+        EXPECT_EQ(KXHostCallbacks::progressForCloud().stars, before.stars);
+        EXPECT_EQ(fs::exists(cloudPath()), c.text != nullptr);
+        if (c.text) {
+            EXPECT_EQ(readFile(cloudPath()), c.text);
+        }
+    }
+}
+
 TEST_F(KXSandboxHostTest, DamagedOrMissingStateLogsOnceAndFallsBackToTheSandboxFriends) {
     struct Case {
         const char* name;
@@ -230,11 +479,14 @@ TEST_F(KXSandboxHostTest, DamagedOrMissingStateLogsOnceAndFallsBackToTheSandboxF
         const char* logged;
     } cases[] = {
         {"missing", nullptr, "no state at"},
-        {"garbage", "\x01\xff not a sandbox\n", "is damaged"},
-        {"no friends", "quillmoor-sandbox 1\n", "is damaged"},
-        {"stranger's request", "quillmoor-sandbox 1\nfriend\tx\t5\tX\nrequest\ty\n", "is damaged"},
-        {"bad score", "quillmoor-sandbox 1\nfriend\tx\tlots\tX\n", "is damaged"},
-        {"cut short", "quillmoor-sandbox 1\nfriend\tx\t5\n", "is damaged"},
+        {"garbage", "\x01\xff not a sandbox\n", "damaged state"},
+        {"no friends", "quillmoor-sandbox 1\n", "damaged state"},
+        {"stranger's request", "quillmoor-sandbox 1\nfriend\tx\t5\tX\nrequest\ty\n",
+         "damaged state"},
+        {"bad score", "quillmoor-sandbox 1\nfriend\tx\tlots\tX\n", "damaged state"},
+        {"cut short", "quillmoor-sandbox 1\nfriend\tx\t5\n", "damaged state"},
+        {"comma in a name", "quillmoor-sandbox 1\nfriend\tx\t5\tX, Jr\n", "damaged state"},
+        {"bad order", "quillmoor-sandbox 1\nfriend\tx\t5\tX\norder\tmany\n", "damaged state"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

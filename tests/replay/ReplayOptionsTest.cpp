@@ -21,18 +21,20 @@ TEST(ReplayOptionsTest, DefaultsToTheFirstOfJanuaryAndSeedOne) {
     EXPECT_EQ(o.epoch, 1767225600);
     EXPECT_EQ(o.seed, 1u);
     EXPECT_TRUE(o.dataDir.empty());
+    EXPECT_TRUE(o.hostDir.empty());
     EXPECT_TRUE(o.assetRoot.empty());
 }
 
 TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     ReplayOptions o;
     std::string error;
-    ASSERT_TRUE(
-        parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets", "a"}, o,
-              error))
+    ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
+                       "a", "--host", "h"},
+                      o, error))
         << error;
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.hostDir, "h");
     EXPECT_EQ(o.epoch, 100);
     EXPECT_EQ(o.assetRoot, "a");
     EXPECT_EQ(o.script, "s.qmr");
@@ -45,6 +47,7 @@ TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
         {"s.qmr"},
         {"s.qmr", "out", "extra"},
         {"--seed"},
+        {"s.qmr", "out", "--host"},
         {"--seed", "-1", "s.qmr", "out"},
         {"--seed", "4294967296", "s.qmr", "out"},
         {"--epoch", "soon", "s.qmr", "out"},

@@ -319,6 +319,33 @@ TEST_F(ReplayRunnerTest, WritesScreenshotsDumpsAndRecords) {
     EXPECT_EQ(fixtureLog(), (Lines{"began at 10,10", "ended at 10,10"}));
 }
 
+// The host's folder is the one given (made when missing, kept), else a fresh one of the run's
+// own that goes with it; either way apart from the game's writable folder.
+TEST_F(ReplayRunnerTest, GivesTheHostAFolderOfItsOwn) {
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "given" : "temporary");
+        ReplayOptions options;
+        options.script = "s.replay";
+        options.outDir = (root_ / "out-host").string();
+        options.dataDir = (root_ / "data-host").string();
+        if (given) options.hostDir = (root_ / "host" / "deeper").string();
+        fs::path hostDir;
+        {
+            ReplayRunner runner(options);
+            std::string why;
+            ASSERT_TRUE(runner.start(launchFixture, why)) << why;
+            hostDir = runner.getHostDir();
+            EXPECT_TRUE(hostDir.is_absolute());
+            EXPECT_TRUE(fs::is_directory(hostDir));
+            EXPECT_NE(fs::weakly_canonical(hostDir), fs::weakly_canonical(options.dataDir));
+            if (given) {
+                EXPECT_EQ(hostDir, fs::absolute(options.hostDir).lexically_normal());
+            }
+        }
+        EXPECT_EQ(fs::exists(hostDir), given);
+    }
+}
+
 TEST_F(ReplayRunnerTest, ChecksScenesAndRunsTheGameHooks) {
     const auto played = play(
         "expect-scene ReplayFixtureLayer\n"

@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "tree menu.tree\nsettings after_run\nexpect-scene KXZMainMenuLayer\n"
                   "expect-label \"Level 1\"\nexpect-no-label X\nexpect-frame f.png\n"
                   "expect-setting music 1\ngoto KXZStageSelection\nset-stage 2\nset-level -1\n"
-                  "loadout\n",
+                  "loadout\nhost productPurchaseFailed\nhost onFriendListAchieved a,b \"A, B\" x\n"
+                  "host-mode never-answers\nhost-mode purchases-succeed\nask getFriendList\n"
+                  "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n",
                   0, ""},
         ParseCase{"wait 1\n\ntapp 1 2\n", 3, "unknown command 'tapp'"},
         ParseCase{"wait 1\nwait 2\nwaitt 3", 3, "unknown command"},
@@ -88,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"shot ../escape\n", 1, "plain file name"},
         ParseCase{"shot .hidden\n", 1, "plain file name"}, ParseCase{"tree log\n", 1, "records"},
         ParseCase{"tree host.txt\n", 1, "records"}, ParseCase{"expect-setting music\n", 1, "usage"},
-        ParseCase{"set-stage two\n", 1, "whole number"}, ParseCase{"loadout now\n", 1, "usage"}));
+        ParseCase{"set-stage two\n", 1, "whole number"}, ParseCase{"loadout now\n", 1, "usage"},
+        ParseCase{"host\n", 1, "usage: host METHOD [ARGS...]"},
+        ParseCase{"ask\n", 1, "usage: ask REQUEST [ARGS...]"},
+        ParseCase{"host-mode sometimes\n", 1, "never-answers, answers, purchases-fail or"},
+        ParseCase{"host-mode\n", 1, "usage: host-mode"},
+        ParseCase{"expect-host a b\n", 1, "usage: expect-host"}));
 
 struct NumberCase {
     const char* word;

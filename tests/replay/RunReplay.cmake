@@ -1,12 +1,14 @@
 # Plays one script with quillmoor-replay, as ctest runs it:
 #   cmake -DTOOL=... -DSCRIPT=... -DRUN=... -DASSETS=... [-DEPOCH=S] [-DSEED=N]
 #         [-DEXPECT_EXIT=N] [-DEXPECT_STDERR=REGEX] [-DTWICE=ON]
-#         [-DTHEN=SCRIPT2 -DTHEN_AFTER=SECONDS] -P RunReplay.cmake
-# RUN/data (the game's writable folder) and RUN/out are emptied first, so every run starts as a
-# first launch. The run must exit with EXPECT_EXIT (0 unless given) and, when EXPECT_STDERR is
-# given, say something matching it on standard error. TWICE plays the script again and requires
-# the second run to write the same files, byte for byte. THEN starts the game again on the same
-# data folder, SECONDS after the first run's epoch, and plays SCRIPT2 into RUN/then: a relaunch.
+#         [-DTHEN=SCRIPT2 -DTHEN_AFTER=SECONDS [-DTHEN_FRESH_DATA=ON]] -P RunReplay.cmake
+# RUN/data (the game's writable folder), RUN/host (the sandbox host's folder) and RUN/out are
+# emptied first, so every run starts as a first launch. The run must exit with EXPECT_EXIT (0
+# unless given) and, when EXPECT_STDERR is given, say something matching it on standard error.
+# TWICE plays the script again and requires the second run to write the same files, byte for
+# byte. THEN starts the game again on the same folders, SECONDS after the first run's epoch,
+# and plays SCRIPT2 into RUN/then: a relaunch. With THEN_FRESH_DATA the second run gets an
+# empty data folder but keeps the host folder: a new profile of the same sandbox player.
 foreach(required TOOL SCRIPT RUN ASSETS)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "RunReplay.cmake needs -D${required}=...")
@@ -23,15 +25,15 @@ if(NOT DEFINED EXPECT_EXIT)
 endif()
 
 function(play out_dir)
-  file(REMOVE_RECURSE ${RUN}/data ${out_dir})
+  file(REMOVE_RECURSE ${RUN}/data ${RUN}/host ${out_dir})
   file(MAKE_DIRECTORY ${RUN}/data)
   run(${SCRIPT} ${EPOCH} ${out_dir})
 endfunction()
 
 function(run script epoch out_dir)
   execute_process(
-    COMMAND ${TOOL} --data ${RUN}/data --assets ${ASSETS} --epoch ${epoch} --seed ${SEED}
-      ${script} ${out_dir}
+    COMMAND ${TOOL} --data ${RUN}/data --host ${RUN}/host --assets ${ASSETS} --epoch ${epoch}
+      --seed ${SEED} ${script} ${out_dir}
     RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE complained)
   message("${said}${complained}")
   if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
@@ -46,6 +48,10 @@ play(${RUN}/out)
 if(DEFINED THEN)
   math(EXPR later "${EPOCH} + ${THEN_AFTER}")
   file(REMOVE_RECURSE ${RUN}/then)
+  if(THEN_FRESH_DATA)
+    file(REMOVE_RECURSE ${RUN}/data)
+    file(MAKE_DIRECTORY ${RUN}/data)
+  endif()
   run(${THEN} ${later} ${RUN}/then)
 endif()
 if(NOT TWICE)

@@ -50,9 +50,11 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
             out.help = true;
             return true;
         }
-        if (arg == "--data" || arg == "--assets" || arg == "--epoch" || arg == "--seed") {
+        if (arg == "--data" || arg == "--host" || arg == "--assets" || arg == "--epoch" ||
+            arg == "--seed") {
             if (!readValue(argc, argv, i, value, error)) return false;
             if (arg == "--data") out.dataDir = value;
+            if (arg == "--host") out.hostDir = value;
             if (arg == "--assets") out.assetRoot = value;
             if (arg == "--epoch" && !readEpoch(value, out.epoch, error)) return false;
             if (arg == "--seed" && !readSeed(value, out.seed, error)) return false;
@@ -73,12 +75,14 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
 }
 
 const char* ReplayOptions::usage() {
-    return "usage: quillmoor-replay [--data DIR] [--assets DIR] [--epoch SECONDS] [--seed N] "
-           "SCRIPT OUTDIR\n"
+    return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
+           "                        [--seed N] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
-           "platform.txt (and host.txt once the game records host calls), screenshots, scene\n"
-           "dumps and settings dumps into OUTDIR.\n"
+           "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
+           "settings dumps into OUTDIR.\n"
            "  --data DIR       the game's writable folder (default: a fresh temporary one)\n"
+           "  --host DIR       the sandbox host's folder: its friends, store orders and the\n"
+           "                   cloud copy of progress (default: a fresh temporary one)\n"
            "  --assets DIR     the asset pack (default: $QUILL_ASSET_ROOT, else the build's)\n"
            "  --epoch SECONDS  the wall clock at start (default 1767225600)\n"
            "  --seed N         the random seed (default 1)\n"

@@ -5,14 +5,15 @@
 
 namespace replay {
 
-/// The command line: quillmoor-replay [--data DIR] [--assets DIR] [--epoch SECONDS] [--seed N]
-/// SCRIPT OUTDIR.
+/// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
+/// [--seed N] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
     std::string script;
     std::string outDir;
     std::string dataDir;    // empty: a fresh temporary folder
+    std::string hostDir;    // the sandbox host's folder; empty: a fresh temporary one
     std::string assetRoot;  // empty: $QUILL_ASSET_ROOT, else the build tree's asset pack
     long long epoch = kDefaultEpoch;
     std::uint32_t seed = 1;

@@ -1,5 +1,7 @@
 #include "ReplayRunner.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -93,6 +95,10 @@ ReplayRunner::~ReplayRunner() {
     // The store closes before a temporary writable folder is removed.
     engine::SettingsStore::getInstance()->close();
     harness_.reset();
+    if (hostDirIsTemporary_) {
+        std::error_code ignored;
+        fs::remove_all(hostDir_, ignored);
+    }
 }
 
 bool ReplayRunner::start(const Launch& launch, std::string& error) {
@@ -128,6 +134,22 @@ bool ReplayRunner::prepareFolders(std::string& error) {
         }
         options_.dataDir = fs::absolute(options_.dataDir).lexically_normal().string();
         if (!options_.dataDir.ends_with('/')) options_.dataDir += '/';
+    }
+    if (options_.hostDir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "quill-replay-host-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot create a temporary folder for the host";
+            return false;
+        }
+        hostDir_ = pattern;
+        hostDirIsTemporary_ = true;
+    } else {
+        fs::create_directories(options_.hostDir, ec);
+        if (ec || !fs::is_directory(options_.hostDir)) {
+            error = "cannot create the host folder " + options_.hostDir;
+            return false;
+        }
+        hostDir_ = fs::absolute(options_.hostDir).lexically_normal().string();
     }
     records_ = std::make_unique<RecordWriter>(options_.outDir);
     const bool made = records_->add("log.txt", [] {
@@ -214,6 +236,10 @@ const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
         {"set-stage", &ReplayRunner::setStage},
         {"set-level", &ReplayRunner::setLevel},
         {"loadout", &ReplayRunner::loadout},
+        {"host", &ReplayRunner::host},
+        {"host-mode", &ReplayRunner::hostMode},
+        {"ask", &ReplayRunner::ask},
+        {"expect-host", &ReplayRunner::expectHost},
     };
     return table;
 }

@@ -22,7 +22,8 @@ namespace replay {
 ///
 /// The engine runs on the headless window with the fake clock (wall clock at the chosen
 /// epoch, frames of 1/60 s) and a seeded random source; the writable directory is fresh or the
-/// one given. OUTDIR gets log.txt, sounds.txt, platform.txt and every record the game
+/// one given, and so is the host's folder (getHostDir), which the launch hands to the host it
+/// installs. OUTDIR gets log.txt, sounds.txt, platform.txt and every record the game
 /// registers (host.txt), kept current after each line.
 class ReplayRunner {
 public:
@@ -44,6 +45,8 @@ public:
     void flushRecords() {
         if (records_) records_->flush();
     }
+    /// The host's folder, absolute: the one given, or a fresh one removed with the runner.
+    const std::string& getHostDir() const { return hostDir_; }
 
 private:
     using Args = std::vector<std::string>;
@@ -79,12 +82,18 @@ private:
     std::string setStage(const Args& a) { return gameCommand("set-stage", a); }
     std::string setLevel(const Args& a) { return gameCommand("set-level", a); }
     std::string loadout(const Args& a) { return gameCommand("loadout", a); }
+    std::string host(const Args& a) { return gameCommand("host", a); }
+    std::string hostMode(const Args& a) { return gameCommand("host-mode", a); }
+    std::string ask(const Args& a) { return gameCommand("ask", a); }
+    std::string expectHost(const Args& a) { return gameCommand("expect-host", a); }
     std::string tapNth(const std::vector<engine::Node*>& found, const Args& a,
                        const std::string& what);
 
     static const std::map<std::string, Handler>& handlers();
 
     ReplayOptions options_;
+    std::string hostDir_;
+    bool hostDirIsTemporary_ = false;
     // Declared before the harness so it outlives the textures the game's scenes still hold
     // while the harness tears the engine down.
     std::unique_ptr<ScreenshotDevice> screen_;

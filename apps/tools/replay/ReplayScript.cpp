@@ -19,14 +19,19 @@ enum class Arg {
     FileName,  // plain file name
     DumpName,  // plain file name that is not one of the record files
     Integer,
-    BackKey,  // the word "back"
+    BackKey,   // the word "back"
+    HostMode,  // one of the sandbox host's modes
 };
+
+constexpr const char* kHostModes[] = {"never-answers", "answers", "purchases-fail",
+                                      "purchases-succeed"};
 
 struct Signature {
     const char* name;
     std::vector<Arg> required;
     std::vector<Arg> optional;
     const char* usage;
+    bool rest = false;  // any number of words may follow; the game's hook checks them
 };
 
 const std::vector<Signature>& signatures() {
@@ -55,6 +60,13 @@ const std::vector<Signature>& signatures() {
         {"set-stage", {A::Integer}, {}, "set-stage STAGE"},
         {"set-level", {A::Integer}, {}, "set-level LEVEL"},
         {"loadout", {}, {}, "loadout"},
+        {"ask", {A::Text}, {}, "ask REQUEST [ARGS...]", true},
+        {"host", {A::Text}, {}, "host METHOD [ARGS...]", true},
+        {"host-mode",
+         {A::HostMode},
+         {},
+         "host-mode never-answers|answers|purchases-fail|purchases-succeed"},
+        {"expect-host", {A::Text}, {}, "expect-host \"TEXT\""},
     };
     return table;
 }
@@ -100,6 +112,10 @@ std::string checkArg(Arg kind, const std::string& word) {
             return ScriptValue::integer(word) ? "" : "a whole number";
         case Arg::BackKey:
             return word == "back" ? "" : "the key name back";
+        case Arg::HostMode:
+            for (const char* mode : kHostModes)
+                if (word == mode) return "";
+            return "never-answers, answers, purchases-fail or purchases-succeed";
     }
     return "a known kind of word";
 }
@@ -138,11 +154,12 @@ bool ReplayScript::parseLine(const std::string& text, int number, ScriptLine& ou
     }
     const std::size_t given = words.size() - 1;
     const std::size_t least = sig->required.size();
-    if (given < least || given > least + sig->optional.size()) {
+    if (given < least || (!sig->rest && given > least + sig->optional.size())) {
         error = "wrong number of arguments; usage: " + std::string(sig->usage);
         return false;
     }
     for (std::size_t i = 0; i < given; ++i) {
+        if (i >= least + sig->optional.size()) break;  // the rest is the hook's to check
         const Arg kind = i < least ? sig->required[i] : sig->optional[i - least];
         if (const auto want = checkArg(kind, words[i + 1]); !want.empty()) {
             error = "argument " + std::to_string(i + 1) + " of " + sig->name + " ('" +

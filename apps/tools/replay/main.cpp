@@ -1,6 +1,7 @@
 // quillmoor-replay: plays a script against the real game on the headless backend.
 //
-//     quillmoor-replay [--data DIR] [--assets DIR] [--epoch SECONDS] [--seed N] SCRIPT OUTDIR
+//     quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS] [--seed N]
+//                      SCRIPT OUTDIR
 //
 // Exit status 0 when every line ran and held, 1 when an expectation failed or the game crashed,
 // 2 for a malformed script or command line. The format is described in docs/replay.md.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "CrashGuard.h"
+#include "HostScripting.h"
 #include "ReplayOptions.h"
 #include "ReplayRunner.h"
 #include "ReplayScript.h"
@@ -64,9 +66,13 @@ int main(int argc, char** argv) {
 
     replay::CrashGuard::install(options.script.c_str());
     replay::ReplayRunner runner(options);
-    // The same start-up as the desktop program, on the headless window the runner installed.
+    // Declared after the runner so that it ends first, while the engine still runs.
+    replay::HostScripting hostScripting;
+    // The same start-up as the desktop program, on the headless window the runner installed,
+    // with the sandbox host on the run's host folder.
     if (!runner.start(
-            [] {
+            [&] {
+                hostScripting.install(runner.getHostDir());
                 registerScreens();
                 quill::Navigation::setFirstScreen(kOpeningScreen);
                 quill::launchGame(nullptr);
