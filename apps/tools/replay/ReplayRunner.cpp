@@ -231,6 +231,7 @@ const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
         {"expect-label", &ReplayRunner::expectLabel},
         {"expect-no-label", &ReplayRunner::expectNoLabel},
         {"expect-frame", &ReplayRunner::expectFrame},
+        {"expect-no-frame", &ReplayRunner::expectNoFrame},
         {"expect-setting", &ReplayRunner::expectSetting},
         {"goto", &ReplayRunner::gotoScene},
         {"set-stage", &ReplayRunner::setStage},
@@ -368,13 +369,27 @@ std::string ReplayRunner::expectLabel(const Args& a) {
            " is shown; labels shown: " + shownList(&Node::getDescriptionText);
 }
 
+namespace {
+
+std::string shownAt(const Node& node) {
+    const Vec2 at = NodeFinder::centreOf(node);
+    char where[64];
+    std::snprintf(where, sizeof where, " is shown at (%.0f, %.0f)", at.x, at.y);
+    return where;
+}
+
+}  // namespace
+
 std::string ReplayRunner::expectNoLabel(const Args& a) {
     const auto found = NodeFinder::findLabels(a[0]);
     if (found.empty()) return {};
-    const Vec2 at = NodeFinder::centreOf(*found.front());
-    char where[64];
-    std::snprintf(where, sizeof where, " at (%.0f, %.0f)", at.x, at.y);
-    return "the label " + inQuotes(a[0]) + " is shown" + where;
+    return "the label " + inQuotes(a[0]) + shownAt(*found.front());
+}
+
+std::string ReplayRunner::expectNoFrame(const Args& a) {
+    const auto found = NodeFinder::findFrames(a[0]);
+    if (found.empty()) return {};
+    return "the frame " + inQuotes(a[0]) + shownAt(*found.front());
 }
 
 std::string ReplayRunner::expectFrame(const Args& a) {

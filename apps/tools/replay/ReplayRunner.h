@@ -76,6 +76,7 @@ private:
     std::string expectLabel(const Args& a);
     std::string expectNoLabel(const Args& a);
     std::string expectFrame(const Args& a);
+    std::string expectNoFrame(const Args& a);
     std::string expectSetting(const Args& a);
     std::string gotoScene(const Args& a);
     std::string gameCommand(const std::string& name, const Args& a);

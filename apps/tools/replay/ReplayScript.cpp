@@ -55,6 +55,7 @@ const std::vector<Signature>& signatures() {
         {"expect-label", {A::Text}, {}, "expect-label \"TEXT\""},
         {"expect-no-label", {A::Text}, {}, "expect-no-label \"TEXT\""},
         {"expect-frame", {A::Text}, {}, "expect-frame \"NAME\""},
+        {"expect-no-frame", {A::Text}, {}, "expect-no-frame \"NAME\""},
         {"expect-setting", {A::Text, A::Text}, {}, "expect-setting KEY VALUE"},
         {"goto", {A::Text}, {}, "goto CLASS"},
         {"set-stage", {A::Integer}, {}, "set-stage STAGE"},
