@@ -59,6 +59,10 @@ void KXPausePopup::addButton(engine::Menu* menu, int choice, const char* frame, 
     auto item = engine::MenuItemSprite::create(
         engine::Sprite::createWithSpriteFrameName(frame).get(),
         engine::Sprite::createWithSpriteFrameName(frame).get(), [this, choice](engine::MenuItem*) {
+            // Every choice ends the pause, so a quick second tap that arrives before the next
+            // scene swaps in must not build a second one.
+            if (chosen_) return;
+            chosen_ = true;
             if (onChoice_) onChoice_(choice);
         });
     item->setPosition(x, buttonY);

@@ -10,7 +10,7 @@ class Menu;
 
 /// The pause popup over the level: a dimmed screen with a board of three captioned buttons,
 /// Resume, Replay and Home. Replay is greyed and inert when the player has no life to spend.
-/// A touched button reports its choice; the level decides what it means.
+/// A touched button reports its choice, the first one only; the level decides what it means.
 ///
 ///     auto popup = KXPausePopup::create(winSize, lives >= 1, [this](int c) { choose(c); });
 ///     addChild(popup.get(), kPopupZ, kPausePopupTag);
@@ -35,4 +35,5 @@ private:
     engine::Size winSize_;
     bool canReplay_;
     std::function<void(int)> onChoice_;
+    bool chosen_ = false;
 };

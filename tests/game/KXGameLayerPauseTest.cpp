@@ -1,4 +1,6 @@
 #include "GameLayerFixture.h"
+#include "app/Navigation.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/service/AudioEngine.h"
@@ -102,6 +104,33 @@ TEST_F(GameLayerPause, WithNoLivesReplayIsGreyedAndInertWhileResumeAndHomeWork) 
     EXPECT_EQ(db().getUserLives(), 0) << "leaving does not return the life";
     EXPECT_FALSE(session().isUpdatingLives());
     EXPECT_EQ(db().getLevelWpm(0, 0), 0.0f);
+}
+
+TEST_F(GameLayerPause, ADoubleTapOnHomeLeavesOnce) {
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    int built = 0;
+    quill::Navigation::addFactory(quill::screen::kStageSelection, [&built] {
+        ++built;
+        auto scene = engine::Scene::create();
+        scene->setName("StageSelection");
+        return scene;
+    });
+    level->showPausePopup();
+    const engine::Node* home = pauseButton(level, KXGameLayer::kPauseHome);
+    const engine::Size size = home->getContentSize();
+    const engine::Vec2 at =
+        h.director()->convertToWindow(home->convertToWorldSpace({size.width / 2, size.height / 2}));
+    for (auto type : {engine::InputEvent::Type::TouchBegan, engine::InputEvent::Type::TouchEnded,
+                      engine::InputEvent::Type::TouchBegan, engine::InputEvent::Type::TouchEnded}) {
+        engine::InputEvent e;
+        e.type = type;
+        e.point = at;
+        h.window().pushEvent(e);
+    }
+    h.step(2);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(h.runningScene()->getName(), "StageSelection");
 }
 
 TEST_F(GameLayerPause, ReplayStartsTheSameLevelAfreshForAnotherLife) {
