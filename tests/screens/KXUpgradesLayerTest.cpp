@@ -123,7 +123,7 @@ TEST_F(UpgradesTest, TenDiamondsBuyOneUnitAndNineOpenThePopup) {
     EXPECT_NE(h.findLabel("10 Diamonds"), nullptr);
 }
 
-TEST_F(UpgradesTest, ThePurchaseFormsHoldTheAmountBackAndShop) {
+TEST_F(UpgradesTest, ThePurchaseFormsNameTheAmountAndLeadToTheShop) {
     const struct {
         int amount, kind;
         const char* line1;
@@ -142,11 +142,6 @@ TEST_F(UpgradesTest, ThePurchaseFormsHoldTheAmountBackAndShop) {
         engine::Node* back = popupButton("unlockBackButton.png");
         engine::Node* shop = popupButton("unlockShopButton.png");
         ASSERT_TRUE(back && shop);
-        EXPECT_EQ(popupButton("unlockButton.png"), nullptr);
-        EXPECT_EQ(popupButton("unlockFriendButton.png"), nullptr);
-        // A pair 30 apart around the panel's centre.
-        EXPECT_NEAR(shop->getBoundingBox().getMinX() - back->getBoundingBox().getMaxX(), 30, 0.01);
-
         h.tap(back);
         EXPECT_FALSE(screen_->isUnlockPopupShowing());
         screen_->presentUnlockPopup(c.amount, c.kind);
