@@ -6,7 +6,7 @@
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
 #include "engine/runtime/Director.h"
-#include "screens/StandInScreens.h"
+#include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 
 void KXLivesPopupHost::presentUnlockPopup() {
@@ -56,9 +56,9 @@ void KXLivesPopupHost::unlockPopupCallback(int tag) {
 
 void KXLivesPopupHost::presentShopLayer() {
     if (shopLayer_) return;
-    // The shop itself comes later; its stand-in keeps the delegate contract.
-    auto shop = StandInScreens::makeShopOverlay(this);
+    auto shop = KXShopeLayer::create();
     if (!shop) return;
+    shop->setDelegate(this);
     addChild(shop.get(), kShopZOrder);
     shopLayer_ = shop.get();
 }

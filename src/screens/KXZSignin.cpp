@@ -12,6 +12,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
+#include "screens/KXShopeLayer.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ engine::RefPtr<KXZSignin> KXZSignin::create() {
 
 KXZSignin::~KXZSignin() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    social()->nullifyDelegate();
+    // Only its own requests: a store purchase from its shop may still be out, and its answer
+    // goes to the purchase credit, which must still get it.
+    if (social()->getDelegate() == this) social()->nullifyDelegate();
     // A touch that began on the card may still end after this screen is gone.
     if (tutorialRecognizer_) tutorialRecognizer_->detachFromNode(background_);
 }
@@ -199,12 +202,12 @@ void KXZSignin::addSettings() {
 }
 
 void KXZSignin::presentShopLayer() {
-    // The shop itself comes later; its stand-in keeps the delegate contract.
-    auto shop = StandInScreens::makeShopOverlay(this);
+    auto shop = KXShopeLayer::create();
     if (!shop) {
         mainMenu_->setEnabled(true);
         return;
     }
+    shop->setDelegate(this);
     addChild(shop.get(), kShopZOrder);
     shopLayer_ = shop.get();
 }

@@ -20,7 +20,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/StandInScreens.h"
+#include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 #include "social/KXSocialAPIController.h"
 
@@ -420,9 +420,9 @@ void KXZStages::unlockPopupCallback(int tag) {
 
 void KXZStages::presentShopLayer() {
     if (shopLayer_) return;
-    // The shop itself comes later; its stand-in keeps the delegate contract.
-    auto shop = StandInScreens::makeShopOverlay(this);
+    auto shop = KXShopeLayer::create();
     if (!shop) return;
+    shop->setDelegate(this);
     topMenu_->setEnabled(false);
     addChild(shop.get(), kShopZOrder);
     shopLayer_ = shop.get();

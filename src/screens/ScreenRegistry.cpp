@@ -10,6 +10,7 @@
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
+#include "screens/KXUpgradesLayer.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
 #include "screens/KXZSignin.h"
@@ -57,10 +58,7 @@ void registerScreens() {
     Navigation::add<KXZStages>(screen::kStageSelection);
     Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
     // The upgrades screen is reached from the main menu's settings and leads back there.
-    Navigation::addFactory(KXZSignin::kUpgradesScreen, [] {
-        return StandInScreens::makeStandIn(KXZSignin::kUpgradesScreen, screen::kMainMenu,
-                                           StandInScreens::kBackToMenuLabel);
-    });
+    Navigation::add<KXUpgradesLayer>(KXZSignin::kUpgradesScreen);
     Navigation::addFactory(kOpeningScreen, openingScene);
 
     auto* registry = engine::SceneRegistry::getInstance();

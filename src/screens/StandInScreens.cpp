@@ -10,15 +10,12 @@
 #include "engine/action/MoveTo.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "screens/KXSettingDelegate.h"
-#include "screens/KXShopDelegate.h"
 
 namespace StandInScreens {
 
@@ -99,52 +96,6 @@ private:
     std::string backLabel_;
 };
 
-/// Stands in for the shop overlay until the shop exists: it offers nothing to buy, only the
-/// way out the real shop has.
-class StandInShop : public engine::ColorLayer {
-public:
-    explicit StandInShop(KXShopDelegate* delegate)
-        : engine::ColorLayer({0, 0, 0, 160}, 768, 1024), delegate_(delegate) {}
-
-    bool init() override {
-        auto* director = engine::Director::getInstance();
-        const engine::Size size = director->getVisibleSize();
-        const engine::Vec2 origin = director->getVisibleOrigin();
-        setContentSize(size);
-        setPosition(origin);
-        // Children use the visible screen's own coordinates from here on.
-        const engine::Vec2 centre{size.width / 2, size.height / 2};
-        auto panel = engine::ColorLayer::create({40, 28, 22, 255}, 640, 420);
-        panel->setPosition(centre.x - 320, centre.y - 230);
-        addChild(panel.get(), 1);
-        addCentredLabel(this, kShopTitle, kTitleFont, 72, kTitleColor,
-                        {centre.x, centre.y + 0.1f * size.height});
-        addCentredLabel(this, "Coin and diamond packs come in a later build.", kTextFont, 30,
-                        kTextColor, {centre.x, centre.y});
-        auto back = textButton("Back", [this](engine::MenuItem*) { close(); });
-        back->setTag(kShopBackTag);
-        back->setPosition(centre.x, centre.y - 0.15f * size.height);
-        addChild(engine::Menu::create(back).get(), 3);
-
-        // Modal, as the shop is: a touch its back button does not take ends here.
-        auto modal = engine::EventListenerTouchOneByOne::create();
-        modal->setSwallowTouches(true);
-        modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, this);
-        return true;
-    }
-
-private:
-    void close() {
-        KXSoundController::getSharedInstance()->playBackSound();
-        KXShopDelegate* delegate = delegate_;
-        removeFromParent();
-        if (delegate) delegate->didCancelShop();
-    }
-
-    KXShopDelegate* delegate_;
-};
-
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title, std::string backTo,
                                           std::string backLabel) {
     auto scene = engine::Scene::create();
@@ -191,7 +142,14 @@ bool StandInSettings::init() {
     });
     back->setTag(kSettingsBackTag);
     back->setPosition(size.width / 2, size.height * 0.3f);
-    addChild(engine::Menu::create(back).get(), 3);
+    // The one way to the upgrades screen until the real panel comes.
+    auto upgrades = textButton("Upgrades", [this](engine::MenuItem*) {
+        KXSoundController::getSharedInstance()->playTapSound();
+        if (delegate_) delegate_->upgradButtonPressed();
+    });
+    upgrades->setTag(kSettingsUpgradesTag);
+    upgrades->setPosition(size.width / 2, size.height * 0.42f);
+    addChild(engine::Menu::create(upgrades, back).get(), 3);
     return true;
 }
 
@@ -214,10 +172,6 @@ void StandInSettings::removeSettings() {
     if (delegate_) delegate_->backbuttonPressed();
     stopAllActions();
     if (hasHome_) runAction(engine::MoveTo::create(0.3f, home_));
-}
-
-engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate) {
-    return engine::createAndInit<StandInShop>(delegate);
 }
 
 }  // namespace StandInScreens

@@ -6,7 +6,6 @@
 #include "engine/scene/Scene.h"
 
 class KXSettingDelegate;
-class KXShopDelegate;
 
 /// Scenes for screens that are not built yet: a titled page with a way back, so every path
 /// through the game leads somewhere a player can see and leave. Each is replaced by the real
@@ -26,14 +25,10 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
 /// selection.
 engine::RefPtr<engine::Scene> friendsScreen();
 
-/// The shop overlay's stand-in: a titled panel whose back button removes it and then tells its
-/// delegate didCancelShop, as the real shop does. The opener adds it and keeps a raw pointer.
-engine::RefPtr<engine::Layer> makeShopOverlay(KXShopDelegate* delegate);
-
 /// The settings overlay's stand-in, answering the calls its opener makes on the real one: a
 /// panel the opener places just off the left edge, which slides in and, by its back button,
-/// out again, telling its delegate backbuttonPressed as it starts to go. It stays a child of
-/// its opener and can be presented again.
+/// out again, telling its delegate backbuttonPressed as it starts to go; its upgrades button
+/// tells it upgradButtonPressed. It stays a child of its opener and can be presented again.
 class StandInSettings : public engine::Layer {
 public:
     static engine::RefPtr<StandInSettings> create();
@@ -59,11 +54,9 @@ private:
 
 inline constexpr const char* kBackLabel = "Back to the map";
 inline constexpr const char* kBackToStagesLabel = "Back to the stages";
-inline constexpr const char* kBackToMenuLabel = "Back to the menu";
-inline constexpr const char* kShopTitle = "Shop";
 inline constexpr const char* kSettingsTitle = "Settings";
 inline constexpr int kStandInBackTag = 7001;
-inline constexpr int kShopBackTag = 7002;
 inline constexpr int kSettingsBackTag = 7003;
+inline constexpr int kSettingsUpgradesTag = 7004;
 
 }  // namespace StandInScreens

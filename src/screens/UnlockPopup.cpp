@@ -116,4 +116,19 @@ engine::RefPtr<engine::ColorLayer> createStageForm(int stars, int diamonds,
     return create(form, std::move(callback));
 }
 
+engine::RefPtr<engine::ColorLayer> createPurchaseForm(int amount, int kind,
+                                                      std::function<void(int)> callback) {
+    const bool coins = kind == kCoinsKind;
+    char line2[64];
+    std::snprintf(line2, sizeof line2, coins ? "%d Coins" : "%d Diamonds", amount);
+    Form form;
+    form.line1 = coins ? "To purchase this upgrade you need" : "To purchase this power up you need";
+    form.line2 = line2;
+    form.backX = [](float width) { return -width / 2 - 15; };
+    // Nothing can be bought here: the only way on is the shop.
+    form.buttons.push_back(
+        {"unlockShopButton.png", kShop, [](float width) { return width / 2 + 15; }});
+    return create(form, std::move(callback));
+}
+
 }  // namespace UnlockPopup

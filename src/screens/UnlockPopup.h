@@ -47,6 +47,13 @@ engine::RefPtr<engine::ColorLayer> createLivesForm(int diamonds, std::function<v
 /// unlock (or, with fewer diamonds than that, shop) as a pair around the panel's centre.
 engine::RefPtr<engine::ColorLayer> createStageForm(int stars, int diamonds,
                                                    std::function<void(int)> callback);
+/// What the upgrades screen shows when the player has too few diamonds (kDiamondsKind) or
+/// coins (kCoinsKind) for a row costing `amount`: the amount, back and shop.
+engine::RefPtr<engine::ColorLayer> createPurchaseForm(int amount, int kind,
+                                                      std::function<void(int)> callback);
+inline constexpr int kDiamondsKind = 1;
+inline constexpr int kCoinsKind = 2;
+
 /// What a stage needing `stars` stars costs in diamonds.
 constexpr int stagePrice(int stars) {
     return 2 * stars;
@@ -54,6 +61,7 @@ constexpr int stagePrice(int stars) {
 
 inline constexpr int kLivesZOrder = 999;
 inline constexpr int kStageZOrder = 20;
+inline constexpr int kPurchaseZOrder = 2000;
 inline constexpr int kLifePrice = 5;
 inline constexpr const char* kAtlas = "UnlockPopup.plist";
 inline constexpr const char* kFont = "QuillFont_2.TTF";

@@ -190,14 +190,14 @@ TEST_F(LevelEndTest, TooFewDiamondsOfferTheShopWhichReportsBackWhenClosed) {
     h.tap(popupButton("unlockShopButton.png"));
     EXPECT_FALSE(screen->isUnlockPopupShowing());
     EXPECT_TRUE(screen->isShopShowing());
-    ASSERT_NE(h.findLabel(StandInScreens::kShopTitle), nullptr);
+    ASSERT_NE(shownShop(), nullptr);
     h.tap(button(KXZLevelEnd::kHomeTag));
     h.step();
     EXPECT_EQ(shown<KXZLevelEnd>(), screen) << "nothing under the shop takes touches";
 
-    h.tap(h.findByTag(StandInScreens::kShopBackTag));
+    h.tap(shopBackButton());
     EXPECT_FALSE(screen->isShopShowing());
-    EXPECT_EQ(h.findLabel(StandInScreens::kShopTitle), nullptr);
+    EXPECT_EQ(shownShop(), nullptr);
     EXPECT_EQ(db().getUserDiamonds(), 4);
     EXPECT_EQ(db().getUserLives(), 0);
 
@@ -207,7 +207,7 @@ TEST_F(LevelEndTest, TooFewDiamondsOfferTheShopWhichReportsBackWhenClosed) {
     EXPECT_TRUE(screen->isShopShowing());
     screen->didPurchaseItemWithSuccess(true);
     EXPECT_FALSE(screen->isShopShowing());
-    EXPECT_EQ(h.findLabel(StandInScreens::kShopTitle), nullptr);
+    EXPECT_EQ(shownShop(), nullptr);
 }
 
 TEST_F(LevelEndTest, UnlockAfterTheRefillFilledTheLivesSpendsNothing) {

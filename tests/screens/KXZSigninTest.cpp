@@ -184,7 +184,7 @@ TEST_F(KXZSigninTest, TheBackKeyClosesTheShopThenTheSettingsThenEndsTheGame) {
     ASSERT_TRUE(menu->isShopShowing());
     h.pressBack();
     EXPECT_FALSE(menu->isShopShowing());
-    EXPECT_EQ(h.findLabel(StandInScreens::kShopTitle), nullptr);
+    EXPECT_EQ(shownShop(), nullptr);
     EXPECT_TRUE(menu->getMainMenu()->isEnabled());
 
     h.tap(item(KXZSignin::kSettingsTag));

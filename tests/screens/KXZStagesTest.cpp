@@ -282,7 +282,7 @@ TEST_F(StagesTest, TheTopButtonsLeadToTheMenuTheFriendsFormsAndTheShop) {
         }
         ASSERT_TRUE(stages->isShopShowing());
         EXPECT_FALSE(stages->getTopMenu()->isEnabled());
-        h.tap(h.findByTag(StandInScreens::kShopBackTag));
+        h.tap(shopBackButton());
         EXPECT_FALSE(stages->isShopShowing());
         EXPECT_TRUE(stages->getTopMenu()->isEnabled());
     }

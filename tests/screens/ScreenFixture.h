@@ -12,6 +12,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionFade.h"
+#include "screens/KXShopeLayer.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
 
@@ -99,6 +100,14 @@ protected:
             return factory();
         });
     }
+
+    /// The shop overlay over the running screen, or null.
+    KXShopeLayer* shownShop() const {
+        const auto shops =
+            h.findAll([](engine::Node* n) { return dynamic_cast<KXShopeLayer*>(n) != nullptr; });
+        return shops.empty() ? nullptr : static_cast<KXShopeLayer*>(shops.front());
+    }
+    engine::Node* shopBackButton() const { return h.findByFrameName("shopBackButton.png"); }
 
     int soundsPlayed(const std::string& file) const {
         const auto& record = engine::AudioEngine::getInstance()->getRecord();

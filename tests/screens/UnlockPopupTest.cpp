@@ -45,6 +45,19 @@ TEST_F(UnlockPopupTest, EachFormsBottomRowOffersWhatTheDiamondsBuy) {
          {"unlockBackButton.png", "unlockShopButton.png"},
          {UnlockPopup::kCancel, UnlockPopup::kShop},
          {-0.5f, 0.5f}},
+        // Nothing is bought from the purchase forms: back and the shop only.
+        {"a powerup for 10 diamonds",
+         [] { return UnlockPopup::createPurchaseForm(10, UnlockPopup::kDiamondsKind, nullptr); },
+         "10 Diamonds",
+         {"unlockBackButton.png", "unlockShopButton.png"},
+         {UnlockPopup::kCancel, UnlockPopup::kShop},
+         {-0.5f, 0.5f}},
+        {"an upgrade for 500 coins",
+         [] { return UnlockPopup::createPurchaseForm(500, UnlockPopup::kCoinsKind, nullptr); },
+         "500 Coins",
+         {"unlockBackButton.png", "unlockShopButton.png"},
+         {UnlockPopup::kCancel, UnlockPopup::kShop},
+         {-0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -392,8 +392,8 @@ void ScreenMock::upgrades() {
         y -= ph + 25;
     };
     section("Boost Ups");
-    row("DiamondWoodUpgrade.png", "BombUpgradeIcon.png", "Bomb", "You have 2 boms", false, "10");
-    row("DiamondWoodUpgrade.png", "FreezUpgradeIcon.png", "Freeze", "You have 0 time freezer",
+    row("DiamondWoodUpgrade.png", "BombUpgradeIcon.png", "Bomb", "You have 2 bombs", false, "10");
+    row("DiamondWoodUpgrade.png", "FreezUpgradeIcon.png", "Freeze", "You have 0 time freezers",
         false, "10");
     row("DiamondWoodUpgrade.png", "FlashIconUpgrade.png", "Word Booster", "You have 1 word booster",
         false, "10");

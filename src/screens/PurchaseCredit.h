@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "social/KXSocialAPIController.h"
+
+namespace quill {
+
+enum class PackCurrency { kCoins, kDiamonds };
+
+/// One pack of the shop: the store's product id, the texts on its plank (fixed: the store's
+/// own prices are not read) and what a purchase adds to the player's coins or diamonds.
+struct ShopPack {
+    const char* productId;
+    const char* amountText;
+    const char* priceText;
+    PackCurrency currency;
+    int credit;
+};
+
+/// The coin packs first, then the diamond packs, each panel's five in plank order.
+inline constexpr std::array<ShopPack, 10> kShopPacks{{
+    {"gold_coins_5000", "5,000", "$0.99", PackCurrency::kCoins, 5000},
+    {"gold_coins_15000", "15,000", "$1.99", PackCurrency::kCoins, 15000},
+    {"gold_coins_40000", "40,000", "$4.99", PackCurrency::kCoins, 40000},
+    {"gold_coins_100000", "100,000", "$9.99", PackCurrency::kCoins, 100000},
+    {"gold_coins_500000", "500,000", "$24.99", PackCurrency::kCoins, 500000},
+    {"diamonds_10", "10", "$0.99", PackCurrency::kDiamonds, 10},
+    {"diamonds_25", "25", "$1.99", PackCurrency::kDiamonds, 25},
+    {"diamonds_75", "75", "$4.99", PackCurrency::kDiamonds, 75},
+    {"diamonds_200", "200", "$9.99", PackCurrency::kDiamonds, 200},
+    {"diamonds_500", "500", "$24.99", PackCurrency::kDiamonds, 500},
+}};
+inline constexpr std::size_t kPacksPerPanel = 5;
+
+/// The pack whose product id is `productId` in full; null for any other id.
+const ShopPack* findShopPack(std::string_view productId);
+
+/// Credits store purchases, whatever is on screen when the store answers. A purchase is asked
+/// for through here, so this object, which lives for the process, is the delegate the social
+/// controller answers, not the shop: the player may close the shop, or the shop's screen may
+/// go, while the store's dialog is still up, and the money the store takes must still buy the
+/// pack. The open shop registers itself and hears each answer after it has been credited.
+///
+///     quill::PurchaseCredit::shared().purchase("diamonds_10");
+///
+/// A success report is credited once: the pack's coins or diamonds and the store's order id
+/// (when the host gives one) are written as one progress unit, and a report of an order
+/// already credited, or of a product outside the pack table, credits nothing and reaches the
+/// shop as a failure. Main thread only.
+class PurchaseCredit final : public KXSocialAPIDelegate {
+public:
+    static PurchaseCredit& shared();
+
+    /// Asks the host store to buy `productId`.
+    void purchase(const std::string& productId);
+    /// Whether a purchase awaits the store's answer, one the controller would still bring
+    /// here: another screen's request, or a screen torn down that cleared the controller's
+    /// delegate, means no answer will come.
+    bool isPurchaseOut() const;
+
+    /// The open shop, told of every answer after the credit; one at a time.
+    void setShop(KXSocialAPIDelegate* shop) { shop_ = shop; }
+    /// A shop that goes; a later answer is still credited, and told to no one.
+    void forgetShop(KXSocialAPIDelegate* shop);
+
+    void onProductPurchasedWithOrder(bool success, const char* productId,
+                                     const char* orderId) override;
+    void onProductPurchased(bool success, const char* productId) override;
+
+    /// Whether the order `orderId` has been credited (among the latest kOrdersKept).
+    static bool wasCredited(const std::string& orderId);
+
+    /// Settings key: the order ids credited, latest last.
+    static constexpr const char* kOrdersKey = "CREDITED_ORDERS";
+    /// A store repeats a report soon after, or at the next start; this many are plenty.
+    static constexpr std::size_t kOrdersKept = 100;
+
+    PurchaseCredit() = default;
+    PurchaseCredit(const PurchaseCredit&) = delete;
+    PurchaseCredit& operator=(const PurchaseCredit&) = delete;
+
+private:
+    /// Adds the pack (and the order, when there is one) as one unit; false when nothing was
+    /// credited.
+    bool credit(bool success, const char* productId, const std::string& orderId);
+
+    bool out_ = false;
+    KXSocialAPIDelegate* shop_ = nullptr;
+};
+
+}  // namespace quill

@@ -1,0 +1,118 @@
+#include <string>
+#include <vector>
+
+#include "ShopFixture.h"
+#include "screens/PurchaseCredit.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using quill::PurchaseCredit;
+
+class PurchaseCreditTest : public ShopFixture {
+protected:
+    static PurchaseCredit& credit() { return PurchaseCredit::shared(); }
+    /// Buys `productId` from an open shop and answers for the host with `report`.
+    ShopOpener* buyAndAnswer(const std::string& productId, const char* reportedId,
+                             const char* order) {
+        ShopOpener* opener = openOpener();
+        credit().purchase(productId);
+        KXHostCallbacks::productPurchasedWithOrder(reportedId, order);
+        return opener;
+    }
+};
+
+TEST_F(PurchaseCreditTest, EachPackAddsItsAmountToItsCurrencyOnly) {
+    // A new player holds 500 coins and 15 diamonds.
+    const struct {
+        const char* productId;
+        Wallet after;
+    } cases[] = {
+        {"gold_coins_5000", {5500, 15}},     {"gold_coins_15000", {15500, 15}},
+        {"gold_coins_40000", {40500, 15}},   {"gold_coins_100000", {100500, 15}},
+        {"gold_coins_500000", {500500, 15}}, {"diamonds_10", {500, 25}},
+        {"diamonds_25", {500, 40}},          {"diamonds_75", {500, 90}},
+        {"diamonds_200", {500, 215}},        {"diamonds_500", {500, 515}},
+    };
+    int order = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.productId);
+        db().updateUserCoins(500);
+        db().updateDiamonds(15);
+        ShopOpener* opener =
+            buyAndAnswer(c.productId, c.productId, ("o-" + std::to_string(++order)).c_str());
+        EXPECT_EQ(wallet(), c.after);
+        EXPECT_EQ(opener->told, Strings{"success"});
+    }
+}
+
+TEST_F(PurchaseCreditTest, ASuccessForAProductOutsideTheTableIsAFailure) {
+    for (const char* id : {"gold_coins_500", "gold_coins_50000", "GOLD_COINS_5000",
+                           "gold_coins_5000 ", "diamonds_10x", "coins_100"}) {
+        SCOPED_TRACE(id);
+        ShopOpener* opener = buyAndAnswer("gold_coins_5000", id, "o-1");
+        EXPECT_EQ(wallet(), (Wallet{500, 15}));
+        EXPECT_EQ(opener->told, Strings{"failure"});
+        EXPECT_EQ(opener->shop(), shownShop()) << "the shop stays open";
+        EXPECT_TRUE(opener->shop()->arePacksEnabled());
+        EXPECT_TRUE(h.logContains(std::string("unknown product '") + id + "'"));
+    }
+    EXPECT_FALSE(PurchaseCredit::wasCredited("o-1"));
+}
+
+TEST_F(PurchaseCreditTest, AnOrderIsCreditedOnceHoweverOftenItIsReported) {
+    ShopOpener* opener = buyAndAnswer("diamonds_75", "diamonds_75", "GPA.12;34 x%");
+    EXPECT_EQ(wallet(), (Wallet{500, 90}));
+    // The store says it again, to whoever now waits for a purchase; and once more later.
+    opener->openShop();
+    credit().purchase("gold_coins_5000");
+    KXHostCallbacks::productPurchasedWithOrder("diamonds_75", "GPA.12;34 x%");
+    credit().onProductPurchasedWithOrder(true, "diamonds_75", "GPA.12;34 x%");
+    EXPECT_EQ(wallet(), (Wallet{500, 90}));
+    EXPECT_EQ(opener->told, (Strings{"success", "failure", "failure"}));
+    EXPECT_TRUE(h.logContains("was credited before"));
+
+    // Ids that only look alike are other orders; one without an id cannot be told apart.
+    for (const char* other : {"GPA.12", "34 x%", "GPA.12;34 x", "GPA.12%3B34 x%"})
+        credit().onProductPurchasedWithOrder(true, "diamonds_10", other);
+    credit().onProductPurchasedWithOrder(true, "diamonds_10", "");
+    credit().onProductPurchasedWithOrder(true, "diamonds_10", "");
+    EXPECT_EQ(wallet(), (Wallet{500, 90 + 6 * 10}));
+
+    // What was credited is remembered across a restart.
+    forgetGameSingletons();
+    credit().onProductPurchasedWithOrder(true, "diamonds_75", "GPA.12;34 x%");
+    EXPECT_EQ(wallet(), (Wallet{500, 150}));
+    EXPECT_TRUE(PurchaseCredit::wasCredited("GPA.12;34 x%"));
+}
+
+TEST_F(PurchaseCreditTest, OnlyTheLatestOrdersAreKept) {
+    for (std::size_t i = 0; i <= PurchaseCredit::kOrdersKept; ++i)
+        credit().onProductPurchasedWithOrder(true, "diamonds_10",
+                                             ("o-" + std::to_string(i)).c_str());
+    EXPECT_FALSE(PurchaseCredit::wasCredited("o-0"));
+    EXPECT_TRUE(PurchaseCredit::wasCredited("o-1"));
+    EXPECT_TRUE(PurchaseCredit::wasCredited("o-" + std::to_string(PurchaseCredit::kOrdersKept)));
+}
+
+TEST_F(PurchaseCreditTest, AFailureCreditsNothingAndLeavesTheShopOpen) {
+    ShopOpener* opener = openOpener();
+    credit().purchase("gold_coins_5000");
+    KXHostCallbacks::productPurchaseFailed();
+    EXPECT_EQ(wallet(), (Wallet{500, 15}));
+    EXPECT_EQ(opener->told, Strings{"failure"});
+    EXPECT_NE(shownShop(), nullptr);
+}
+
+TEST_F(PurchaseCreditTest, ASuccessAfterTheShopClosedIsCreditedAndToldToNobody) {
+    ShopOpener* opener = openOpener();
+    h.tap(plank(opener->shop()->getDiamondsMenu(), 3));
+    h.tap(shopBackButton());
+    EXPECT_TRUE(credit().isPurchaseOut());
+    KXHostCallbacks::productPurchasedWithOrder("diamonds_200", "o-1");
+    EXPECT_EQ(wallet(), (Wallet{500, 215}));
+    EXPECT_EQ(opener->told, Strings{"cancel, shop gone"});
+    EXPECT_FALSE(credit().isPurchaseOut());
+}
+
+}  // namespace
