@@ -76,11 +76,13 @@ PurchaseCredit& PurchaseCredit::shared() {
 
 void PurchaseCredit::purchase(const std::string& productId) {
     out_ = true;
-    KXSocialAPIController::getSharedInstance()->purchaseProductWithID(productId.c_str(), this);
+    auto* social = KXSocialAPIController::getSharedInstance();
+    social->setPurchaseOwner(this);
+    social->purchaseProductWithID(productId.c_str(), this);
 }
 
 bool PurchaseCredit::isPurchaseOut() const {
-    return out_ && KXSocialAPIController::getSharedInstance()->getDelegate() == this;
+    return out_;
 }
 
 void PurchaseCredit::forgetShop(KXSocialAPIDelegate* shop) {

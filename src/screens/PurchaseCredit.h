@@ -56,9 +56,8 @@ public:
 
     /// Asks the host store to buy `productId`.
     void purchase(const std::string& productId);
-    /// Whether a purchase awaits the store's answer, one the controller would still bring
-    /// here: another screen's request, or a screen torn down that cleared the controller's
-    /// delegate, means no answer will come.
+    /// Whether a purchase awaits the store's answer. The controller brings every purchase
+    /// answer here (this is its purchase owner), whatever screens asked or went meanwhile.
     bool isPurchaseOut() const;
 
     /// The open shop, told of every answer after the credit; one at a time.

@@ -15,6 +15,7 @@
 #include "screens/KXZMapLayer.h"
 #include "screens/KXZSignin.h"
 #include "screens/KXZStages.h"
+#include "screens/PurchaseCredit.h"
 #include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
@@ -60,6 +61,9 @@ void registerScreens() {
     // The upgrades screen is reached from the main menu's settings and leads back there.
     Navigation::add<KXUpgradesLayer>(KXZSignin::kUpgradesScreen);
     Navigation::addFactory(kOpeningScreen, openingScene);
+    // A store may report a purchase at any moment, even one of an earlier run, before the
+    // shop is ever opened: the credit hears them all.
+    KXSocialAPIController::getSharedInstance()->setPurchaseOwner(&quill::PurchaseCredit::shared());
 
     auto* registry = engine::SceneRegistry::getInstance();
     // Every call the game has made to the recording host so far, one per line, unless the

@@ -140,6 +140,10 @@ void KXSocialAPIController::showAdd() {
     host_->showInterstitial();
 }
 
+void KXSocialAPIController::setPurchaseOwner(KXSocialAPIDelegate* owner) {
+    purchaseOwner_ = owner;
+}
+
 void KXSocialAPIController::nullifyDelegate() {
     delegate_ = nullptr;
     pending_.fill(0);
@@ -263,6 +267,14 @@ void KXSocialAPIController::onProductPurchased(unsigned token, bool success, std
             getSharedInstance()->onProductPurchased(token, success, productId, orderId);
         }))
         return;
+    if (purchaseOwner_) {
+        // Every report counts, even one for a purchase of an earlier run that the store
+        // delivers late; the owner tells repeats apart by their order ids.
+        if (token == 0) token = latest_[kProductPurchased];
+        if (pending_[kProductPurchased] == token) pending_[kProductPurchased] = 0;
+        purchaseOwner_->onProductPurchasedWithOrder(success, productId.c_str(), orderId.c_str());
+        return;
+    }
     if (auto* d = claim(kProductPurchased, token, "onProductPurchased"))
         d->onProductPurchasedWithOrder(success, productId.c_str(), orderId.c_str());
 }

@@ -91,6 +91,12 @@ public:
     /// Asks the host for an interstitial advert.
     void showAdd();
 
+    /// The one object, living as long as the process, that every purchase reply goes to from
+    /// now on, whichever screen is current or has been torn down, so money the store took is
+    /// always credited; null puts back the routing of other replies. Purchases are still asked
+    /// for through purchaseProductWithID.
+    void setPurchaseOwner(KXSocialAPIDelegate* owner);
+
     KXSocialAPIDelegate* getDelegate() const { return delegate_; }
     /// No screen waits any more: every reply still on its way is dropped.
     void nullifyDelegate();
@@ -162,6 +168,7 @@ private:
     std::unique_ptr<KXHostBridge> host_;
     KXRecordingHost* recorder_ = nullptr;  // host_ while it is the recording one
     KXSocialAPIDelegate* delegate_ = nullptr;
+    KXSocialAPIDelegate* purchaseOwner_ = nullptr;
     // The current delegate's outstanding request of each kind; 0 for none.
     std::array<unsigned, kKinds> pending_{};
     // The latest token handed out for each kind, whoever asked.

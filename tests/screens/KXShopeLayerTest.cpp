@@ -99,15 +99,19 @@ TEST_F(ShopTest, AShopOpenedWhileAPurchaseIsOutWaitsForItsAnswer) {
     EXPECT_EQ(db().getUserDiamonds(), 15 + 25);
     EXPECT_EQ(opener->told, (Strings{"cancel, shop gone", "success"}));
 
-    // A purchase whose answer can no longer come (another screen asked the host since) keeps
-    // no shop shut.
+    // Another screen asking the host meanwhile, and going, does not lose the answer: the shop
+    // waits for it and the pack is credited.
     again = opener->openShop();
     h.tap(plank(again->getDiamondsMenu(), 1));
     h.tap(shopBackButton());
     KXSocialAPIDelegate friendsScreen;
     KXSocialAPIController::getSharedInstance()->getFriendList(&friendsScreen);
-    EXPECT_TRUE(opener->openShop()->arePacksEnabled());
     KXSocialAPIController::getSharedInstance()->nullifyDelegate();
+    again = opener->openShop();
+    EXPECT_FALSE(again->arePacksEnabled());
+    KXHostCallbacks::productPurchasedWithOrder("diamonds_25", "o-2");
+    EXPECT_EQ(db().getUserDiamonds(), 15 + 25 + 25);
+    EXPECT_TRUE(again->arePacksEnabled());
 }
 
 TEST_F(ShopTest, TheBackButtonRemovesTheShopBeforeTellingItsOpener) {

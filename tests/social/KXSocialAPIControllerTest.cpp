@@ -258,3 +258,21 @@ TEST_F(KXSocialAPIControllerTest, SignInFlagIsTheStoredOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KXSocialAPIControllerTest, APurchaseOwnerHearsEveryPurchaseReplyWhoeverAskedOrWent) {
+    Screen owner;
+    social()->setPurchaseOwner(&owner);
+    social()->purchaseProductWithID("diamonds_10", &owner);
+    const unsigned purchase = lastToken();
+    social()->getResultsForStage(1, &popup);  // another screen asks meanwhile
+    social()->nullifyDelegate();              // and goes
+    social()->onProductPurchased(purchase, true, "diamonds_10", "order-1");
+    // A report the game did not ask for in this run (a store delivering late) counts too.
+    social()->onProductPurchased(0, true, "gold_coins_5000", "order-0");
+    EXPECT_EQ(owner.got, (Items{"purchased ok diamonds_10", "purchased ok gold_coins_5000"}));
+    EXPECT_TRUE(popup.got.empty());
+}
+
+}  // namespace
