@@ -12,6 +12,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
+#include "screens/StandInScreens.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ engine::RefPtr<KXZSignin> KXZSignin::create() {
 KXZSignin::~KXZSignin() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     social()->nullifyDelegate();
+    // The reply will reach nobody now, so nothing else would take the spinner away.
+    if (awaitingHost_) social()->removePorgress();
     // A touch that began on the card may still end after this screen is gone.
     if (tutorialRecognizer_) tutorialRecognizer_->detachFromNode(background_);
 }
@@ -132,6 +135,7 @@ void KXZSignin::mainMenuCallBack(int tag) {
             break;
         case kSignInTag:
             sound->playTapSound();
+            awaitingHost_ = true;
             social()->showProgress();
             social()->facebookSign(this);
             break;
@@ -183,8 +187,7 @@ void KXZSignin::addSettings() {
     mainMenu_->setEnabled(false);
     KXSoundController::getSharedInstance()->playTapSound();
     if (!settingsLayer_) {
-        // The real panel comes later; its stand-in answers the same calls.
-        auto layer = StandInScreens::StandInSettings::create();
+        auto layer = KXSettingLayer::create();
         if (!layer) {
             mainMenu_->setEnabled(true);
             return;
@@ -211,6 +214,7 @@ void KXZSignin::presentShopLayer() {
 
 void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
                                    const char*) {
+    awaitingHost_ = false;
     mainMenu_->setEnabled(true);
     social()->removePorgress();
     if (!success) return;
@@ -220,6 +224,8 @@ void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const
 }
 
 void KXZSignin::onfacebookSignOut(bool success) {
+    awaitingHost_ = false;
+    mainMenu_->setEnabled(true);
     social()->removePorgress();
     if (!success) return;
     signInButton_->setEnabled(true);
@@ -228,6 +234,9 @@ void KXZSignin::onfacebookSignOut(bool success) {
 }
 
 void KXZSignin::facebookDidSignout() {
+    // The panel re-enabled the menu as it went; it stays shut until the host replies.
+    mainMenu_->setEnabled(false);
+    awaitingHost_ = true;
     social()->showProgress();
     social()->facebookSignout(this);
 }
