@@ -2,8 +2,10 @@
 
 #include "app/KXSoundController.h"
 #include "app/Navigation.h"
+#include "engine/action/CallFunc.h"
 #include "engine/action/EaseBounceOut.h"
 #include "engine/action/MoveTo.h"
+#include "engine/action/Sequence.h"
 #include "engine/scene/Label.h"
 #include "engine/service/SettingsStore.h"
 #include "screens/KXSettingDelegate.h"
@@ -36,6 +38,8 @@ bool KXSettingLayer::init() {
     if (!engine::Layer::init()) return false;
     presented_ = false;
     addSettingItems();
+    // Off screen until presented, and hidden there, so nothing counts it as shown.
+    setVisible(false);
     return true;
 }
 
@@ -95,6 +99,7 @@ void KXSettingLayer::presentSettings() {
         hasHome_ = true;
     }
     if (menu_) menu_->setEnabled(true);
+    setVisible(true);
     stopAllActions();
     runAction(engine::EaseBounceOut::create(
         engine::MoveTo::create(kSlideInSeconds, {home_.x + panelSize_.width, home_.y})));
@@ -107,7 +112,8 @@ void KXSettingLayer::removeSettings() {
     presented_ = false;
     if (delegate_) delegate_->backbuttonPressed();
     stopAllActions();
-    runAction(engine::MoveTo::create(kSlideOutSeconds, home_));
+    runAction(engine::Sequence::create(engine::MoveTo::create(kSlideOutSeconds, home_),
+                                       engine::CallFunc::create([this] { setVisible(false); })));
 }
 
 void KXSettingLayer::updateStatus() {

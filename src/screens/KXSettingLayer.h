@@ -32,8 +32,8 @@ public:
     void setDelegate(KXSettingDelegate* delegate) { delegate_ = delegate; }
     /// Slides in by one panel width; nothing while presented.
     void presentSettings();
-    /// Slides back to where the opener put it and tells the delegate backbuttonPressed;
-    /// nothing while not presented.
+    /// Slides back to where the opener put it, hidden once there, and tells the delegate
+    /// backbuttonPressed; nothing while not presented.
     void removeSettings();
     bool isSetting() const { return presented_; }
     /// Shows and enables sign-out while a user is signed in, else hides and disables it.

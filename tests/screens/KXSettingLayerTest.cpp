@@ -80,13 +80,16 @@ TEST_F(KXSettingLayerTest, SlidesInFromTheLeftEdgeAndBackToWhereItWasPlaced) {
     h.tap(button(panel, KXSettingLayer::kBackTag));
     EXPECT_FALSE(panel->isSetting());
     EXPECT_EQ(delegate_.calls, (Calls{"back"})) << "told as it starts to go";
+    EXPECT_TRUE(panel->isVisible());
     h.stepSeconds(0.4);
     EXPECT_EQ(panel->getPosition(), home_);
+    EXPECT_FALSE(panel->isVisible()) << "hidden once off screen";
     EXPECT_EQ(soundsPlayed("backSound.mp3"), 1);
 
     panel->presentSettings();
     h.stepSeconds(0.6);
     EXPECT_EQ(panel->getPosition(), shown(panel)) << "kept, and presented again";
+    EXPECT_TRUE(panel->isVisible());
 }
 
 // Back and sign-out stay under the finger while the panel slides out. A second close used to
