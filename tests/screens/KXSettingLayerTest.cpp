@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         h.director()->reset();
+        panel_ = nullptr;
         KXSocialAPIController::purgeSharedInstance();
         ScreenFixture::TearDown();
     }
@@ -48,6 +49,8 @@ protected:
         h.step();
         panel->presentSettings();
         h.stepSeconds(0.6);
+        // Kept past its scene: a button that leaves replaces the scene holding it.
+        panel_ = panel;
         return panel.get();
     }
     engine::Node* button(KXSettingLayer* panel, int tag) const {
@@ -65,6 +68,7 @@ protected:
 
     engine::Vec2 home_;
     RecordingDelegate delegate_;
+    engine::RefPtr<KXSettingLayer> panel_;
 };
 
 TEST_F(KXSettingLayerTest, SlidesInFromTheLeftEdgeAndBackToWhereItWasPlaced) {
