@@ -17,6 +17,9 @@ inline constexpr const char* kLevelMap = "KXZMapLayer";
 inline constexpr const char* kLevel = "KXGameLayer";
 inline constexpr const char* kLevelEnd = "KXZLevelEnd";
 inline constexpr const char* kFriends = "Friends";
+inline constexpr const char* kCharacterSelection = "KXCharacterLayer";
+inline constexpr const char* kTutorial = "KXTutorial";
+inline constexpr const char* kAbout = "KXAboutUs";
 }  // namespace screen
 
 /// The one way screens open each other: by name. The program's entry point registers every

@@ -45,9 +45,10 @@ engine::RefPtr<KXZSignin> KXZSignin::create() {
 
 KXZSignin::~KXZSignin() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    // Only its own requests: a store purchase from its shop may still be out, and its answer
-    // goes to the purchase credit, which must still get it.
+    // Only its own requests: another screen's may be out.
     if (social()->getDelegate() == this) social()->nullifyDelegate();
+    // The reply will reach nobody now, so nothing else would take the spinner away.
+    if (awaitingHost_) social()->removePorgress();
     // A touch that began on the card may still end after this screen is gone.
     if (tutorialRecognizer_) tutorialRecognizer_->detachFromNode(background_);
 }
@@ -135,6 +136,7 @@ void KXZSignin::mainMenuCallBack(int tag) {
             break;
         case kSignInTag:
             sound->playTapSound();
+            awaitingHost_ = true;
             social()->showProgress();
             social()->facebookSign(this);
             break;
@@ -186,8 +188,7 @@ void KXZSignin::addSettings() {
     mainMenu_->setEnabled(false);
     KXSoundController::getSharedInstance()->playTapSound();
     if (!settingsLayer_) {
-        // The real panel comes later; its stand-in answers the same calls.
-        auto layer = StandInScreens::StandInSettings::create();
+        auto layer = KXSettingLayer::create();
         if (!layer) {
             mainMenu_->setEnabled(true);
             return;
@@ -214,6 +215,7 @@ void KXZSignin::presentShopLayer() {
 
 void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
                                    const char*) {
+    awaitingHost_ = false;
     mainMenu_->setEnabled(true);
     social()->removePorgress();
     if (!success) return;
@@ -223,6 +225,8 @@ void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const
 }
 
 void KXZSignin::onfacebookSignOut(bool success) {
+    awaitingHost_ = false;
+    mainMenu_->setEnabled(true);
     social()->removePorgress();
     if (!success) return;
     signInButton_->setEnabled(true);
@@ -231,6 +235,9 @@ void KXZSignin::onfacebookSignOut(bool success) {
 }
 
 void KXZSignin::facebookDidSignout() {
+    // The panel re-enabled the menu as it went; it stays shut until the host replies.
+    mainMenu_->setEnabled(false);
+    awaitingHost_ = true;
     social()->showProgress();
     social()->facebookSignout(this);
 }

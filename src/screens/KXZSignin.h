@@ -6,8 +6,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/GestureRecognizer.h"
 #include "screens/KXSettingDelegate.h"
+#include "screens/KXSettingLayer.h"
 #include "screens/KXShopDelegate.h"
-#include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
 /// The main menu, the home every "home" path returns to: the logo and the characters over the
@@ -15,9 +15,10 @@
 /// shop. Entering it resumes the lives refill and starts the main theme; the very first visit
 /// shows a card that a tap anywhere dismisses.
 ///
-/// Any press disables the menu until what it started is over (a sign-in reply, the settings or
-/// the shop closed); play leaves. The back key closes the shop, else the settings, else ends the
-/// application.
+/// Any press disables the menu until what it started is over (a sign-in or sign-out reply, the
+/// settings or the shop closed); play leaves. Leaving while the host works on a sign-in or
+/// sign-out takes the host's spinner away, as the reply that would have will not come here. The
+/// back key closes the shop, else the settings, else ends the application.
 ///
 ///     quill::Navigation::open(quill::screen::kMainMenu);
 class KXZSignin : public engine::Layer,
@@ -60,7 +61,7 @@ public:
     engine::MenuItem* getSignInButton() const { return signInButton_; }
     bool isTutorialShowing() const { return tutorialOverlay_ != nullptr; }
     bool isShopShowing() const { return shopLayer_ != nullptr; }
-    StandInScreens::StandInSettings* getSettingsLayer() const { return settingsLayer_; }
+    KXSettingLayer* getSettingsLayer() const { return settingsLayer_; }
 
     static constexpr int kPlayTag = 0;
     static constexpr int kSignInTag = 1;
@@ -84,10 +85,12 @@ private:
     engine::Vec2 origin_;
     engine::Menu* mainMenu_ = nullptr;
     engine::Sprite* background_ = nullptr;
-    StandInScreens::StandInSettings* settingsLayer_ = nullptr;
+    KXSettingLayer* settingsLayer_ = nullptr;
     engine::MenuItem* signInButton_ = nullptr;
     engine::Node* tutorialOverlay_ = nullptr;
     // The card's recognizer listens on the background; held here until its listener goes, so
     // no touch can reach a recognizer (or, through it, a screen) that is gone.
     engine::RefPtr<GestureRecognizer> tutorialRecognizer_;
+    // A sign-in or sign-out is with the host, whose spinner shows until the reply.
+    bool awaitingHost_ = false;
 };

@@ -10,6 +10,9 @@
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
+#include "screens/KXAboutUs.h"
+#include "screens/KXCharacterLayer.h"
+#include "screens/KXTutorial.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
@@ -57,6 +60,9 @@ void registerScreens() {
     Navigation::add<KXGameLayer>(screen::kLevel);
     Navigation::add<KXZSignin>(screen::kMainMenu);
     Navigation::add<KXZStages>(screen::kStageSelection);
+    Navigation::add<KXCharacterLayer>(screen::kCharacterSelection);
+    Navigation::add<KXTutorial>(screen::kTutorial);
+    Navigation::add<KXAboutUs>(screen::kAbout);
     Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
     // The upgrades screen is reached from the main menu's settings and leads back there.
     Navigation::add<KXUpgradesLayer>(KXZSignin::kUpgradesScreen);

@@ -6,8 +6,6 @@
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
-#include "engine/action/EaseBounceOut.h"
-#include "engine/action/MoveTo.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ColorLayer.h"
@@ -15,7 +13,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "screens/KXSettingDelegate.h"
 
 namespace StandInScreens {
 
@@ -115,63 +112,6 @@ engine::RefPtr<engine::Scene> friendsScreen() {
     // selection's mailbox and lives buttons.
     if (quill::Navigation::openingForm() == 0) return makeStandIn("Friends");
     return makeStandIn("Friends", quill::screen::kStageSelection, kBackToStagesLabel);
-}
-
-engine::RefPtr<StandInSettings> StandInSettings::create() {
-    return engine::createAndInit<StandInSettings>();
-}
-
-bool StandInSettings::init() {
-    if (!engine::Layer::init()) return false;
-    auto panel = engine::Sprite::createWithSpriteFrameName("settingBackground.png");
-    const engine::Size size = panel->getContentSize();
-    setContentSize(size);
-    panel->setPosition(size.width / 2, size.height / 2);
-    addChild(panel.get());
-    addCentredLabel(this, kSettingsTitle, kTitleFont, 60, kTextColor,
-                    {size.width / 2, size.height * 0.8f});
-    auto note = engine::Label::create("This panel arrives in a later build.", kTextFont, 30,
-                                      {size.width * 0.8f, 0});
-    note->setColor(kTextColor);
-    note->setPosition(size.width / 2, size.height * 0.55f);
-    addChild(note.get(), 2);
-
-    auto back = textButton("Back", [this](engine::MenuItem*) {
-        KXSoundController::getSharedInstance()->playBackSound();
-        removeSettings();
-    });
-    back->setTag(kSettingsBackTag);
-    back->setPosition(size.width / 2, size.height * 0.3f);
-    // The one way to the upgrades screen until the real panel comes.
-    auto upgrades = textButton("Upgrades", [this](engine::MenuItem*) {
-        KXSoundController::getSharedInstance()->playTapSound();
-        if (delegate_) delegate_->upgradButtonPressed();
-    });
-    upgrades->setTag(kSettingsUpgradesTag);
-    upgrades->setPosition(size.width / 2, size.height * 0.42f);
-    addChild(engine::Menu::create(upgrades, back).get(), 3);
-    return true;
-}
-
-void StandInSettings::presentSettings() {
-    if (presented_) return;
-    presented_ = true;
-    // Each slide goes from where the opener put it to one width right and back, however
-    // often it runs or is cut short.
-    if (!hasHome_) {
-        home_ = getPosition();
-        hasHome_ = true;
-    }
-    stopAllActions();
-    runAction(engine::EaseBounceOut::create(
-        engine::MoveTo::create(0.5f, {home_.x + getContentSize().width, home_.y})));
-}
-
-void StandInSettings::removeSettings() {
-    presented_ = false;
-    if (delegate_) delegate_->backbuttonPressed();
-    stopAllActions();
-    if (hasHome_) runAction(engine::MoveTo::create(0.3f, home_));
 }
 
 }  // namespace StandInScreens

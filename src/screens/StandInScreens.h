@@ -5,8 +5,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
-class KXSettingDelegate;
-
 /// Scenes for screens that are not built yet: a titled page with a way back, so every path
 /// through the game leads somewhere a player can see and leave. Each is replaced by the real
 /// screen's scene factory as that screen is written.
@@ -25,38 +23,8 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
 /// selection.
 engine::RefPtr<engine::Scene> friendsScreen();
 
-/// The settings overlay's stand-in, answering the calls its opener makes on the real one: a
-/// panel the opener places just off the left edge, which slides in and, by its back button,
-/// out again, telling its delegate backbuttonPressed as it starts to go; its upgrades button
-/// tells it upgradButtonPressed. It stays a child of its opener and can be presented again.
-class StandInSettings : public engine::Layer {
-public:
-    static engine::RefPtr<StandInSettings> create();
-    bool init() override;
-
-    void setDelegate(KXSettingDelegate* delegate) { delegate_ = delegate; }
-    /// Slides in by its own width; nothing while presented.
-    void presentSettings();
-    /// Slides out and tells the delegate.
-    void removeSettings();
-    bool isSetting() const { return presented_; }
-    /// Nothing on the stand-in depends on the sign-in.
-    void updateStatus() {}
-
-    StandInSettings() = default;
-
-private:
-    KXSettingDelegate* delegate_ = nullptr;
-    bool presented_ = false;
-    engine::Vec2 home_;
-    bool hasHome_ = false;
-};
-
 inline constexpr const char* kBackLabel = "Back to the map";
 inline constexpr const char* kBackToStagesLabel = "Back to the stages";
-inline constexpr const char* kSettingsTitle = "Settings";
 inline constexpr int kStandInBackTag = 7001;
-inline constexpr int kSettingsBackTag = 7003;
-inline constexpr int kSettingsUpgradesTag = 7004;
 
 }  // namespace StandInScreens

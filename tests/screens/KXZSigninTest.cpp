@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/service/Platform.h"
+#include "screens/KXSettingLayer.h"
 #include "screens/KXZSignin.h"
 #include "screens/StandInScreens.h"
 #include "social/KXHostCallbacks.h"
@@ -202,12 +203,128 @@ TEST_F(KXZSigninTest, TheBackKeyClosesTheShopThenTheSettingsThenEndsTheGame) {
     h.tap(item(KXZSignin::kSettingsTag));
     EXPECT_EQ(menu->getSettingsLayer(), panel);
     h.stepSeconds(0.6);
-    h.tap(h.findByTag(StandInScreens::kSettingsBackTag));
+    h.tap(panel->getMenu()->getChildByTag(KXSettingLayer::kBackTag));
     EXPECT_FALSE(panel->isSetting());
     EXPECT_TRUE(menu->getMainMenu()->isEnabled());
 
     h.pressBack();
     EXPECT_EQ(endRequests(), 1);
+}
+
+// The panel's back key and its back button at once: the panel closes once, comes back into
+// view on the next press and the menu answers again when it goes.
+TEST_F(KXZSigninTest, ThePanelClosedTwiceAtOnceStillOpensInViewAndHandsTheMenuBack) {
+    KXZSignin* menu = openMenuSeenBefore();
+    ASSERT_NE(menu, nullptr);
+    h.tap(item(KXZSignin::kSettingsTag));
+    h.stepSeconds(0.6);
+    KXSettingLayer* panel = menu->getSettingsLayer();
+    const engine::Vec2 inView = panel->getPosition();
+    h.pressBack();
+    h.tap(panel->getMenu()->getChildByTag(KXSettingLayer::kBackTag));
+    h.stepSeconds(0.4);
+    EXPECT_TRUE(menu->getMainMenu()->isEnabled());
+
+    h.tap(item(KXZSignin::kSettingsTag));
+    h.stepSeconds(0.6);
+    EXPECT_EQ(panel->getPosition(), inView);
+    EXPECT_FALSE(menu->getMainMenu()->isEnabled());
+    h.tap(panel->getMenu()->getChildByTag(KXSettingLayer::kBackTag));
+    EXPECT_TRUE(menu->getMainMenu()->isEnabled());
+}
+
+// Sign-out from the panel: one request however often it is tapped, the menu shut (so nothing
+// can leave and drop the reply) and the spinner up until the host answers.
+TEST_F(KXZSigninTest, SignOutThroughThePanelKeepsTheMenuShutUntilTheReply) {
+    struct Case {
+        int flag;
+        bool signedOut;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.flag);
+        settings().setBoolForKey("IS_USER_LOGGED_IN", true);
+        KXSocialAPIController::getSharedInstance()->clearHostCalls();
+        KXZSignin* menu = openMenuSeenBefore();
+        ASSERT_NE(menu, nullptr);
+        h.tap(item(KXZSignin::kSettingsTag));
+        h.stepSeconds(0.6);
+        KXSettingLayer* panel = menu->getSettingsLayer();
+        engine::Node* signOut = panel->getMenu()->getChildByTag(KXSettingLayer::kSignOutTag);
+        ASSERT_TRUE(signOut->isVisible());
+        doubleTapInOneFrame(signOut);
+        h.tap(signOut);
+        EXPECT_EQ(hostCalls(), (Calls{"showProgress", "facebookSignout"}));
+        EXPECT_FALSE(panel->isSetting());
+        EXPECT_FALSE(menu->getMainMenu()->isEnabled());
+        h.tap(item(KXZSignin::kPlayTag));
+        h.step(2);
+        ASSERT_EQ(shown<KXZSignin>(), menu) << "play is shut while the host works";
+
+        KXHostCallbacks::onFacebookSignout(c.flag);
+        EXPECT_EQ(hostCalls(), (Calls{"showProgress", "facebookSignout", "removePorgress"}));
+        EXPECT_TRUE(menu->getMainMenu()->isEnabled());
+        EXPECT_EQ(menu->getSignInButton()->isVisible(), c.signedOut);
+        EXPECT_EQ(panel->getSignOutButton()->isVisible(), !c.signedOut);
+    }
+}
+
+// A reply the menu will never get cannot take the spinner away: the menu does as it goes.
+TEST_F(KXZSigninTest, LeavingWhileTheHostWorksTakesItsSpinnerAway) {
+    struct Case {
+        const char* what;
+        bool signedIn;
+        bool ask;
+        bool answered;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"sign-in", false, true, false, {"showProgress", "facebookSignin", "removePorgress"}},
+        {"sign-out", true, true, false, {"showProgress", "facebookSignout", "removePorgress"}},
+        {"sign-in answered",
+         false,
+         true,
+         true,
+         {"showProgress", "facebookSignin", "removePorgress"}},
+        {"nothing asked", false, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().setBoolForKey("IS_USER_LOGGED_IN", c.signedIn);
+        KXSocialAPIController::getSharedInstance()->clearHostCalls();
+        KXZSignin* menu = openMenuSeenBefore();
+        ASSERT_NE(menu, nullptr);
+        if (c.ask && c.signedIn) {
+            h.tap(item(KXZSignin::kSettingsTag));
+            h.stepSeconds(0.6);
+            h.tap(menu->getSettingsLayer()->getMenu()->getChildByTag(KXSettingLayer::kSignOutTag));
+        } else if (c.ask) {
+            h.tap(item(KXZSignin::kSignInTag));
+        }
+        if (c.answered) KXHostCallbacks::onFacebookSignin(0);
+        h.runScene(engine::Scene::create());
+        h.step();
+        EXPECT_EQ(hostCalls(), c.calls);
+        // The late reply reaches nobody.
+        KXHostCallbacks::onFacebookSignin(1);
+        KXHostCallbacks::onFacebookSignout(1);
+        EXPECT_EQ(hostCalls(), c.calls);
+    }
+}
+
+TEST_F(KXZSigninTest, ThePanelsUpgradesButtonOpensTheUpgradesScreenOnce) {
+    int built = 0;
+    countBuilds(
+        KXZSignin::kUpgradesScreen,
+        [] { return StandInScreens::makeStandIn(KXZSignin::kUpgradesScreen); }, built);
+    KXZSignin* menu = openMenuSeenBefore();
+    ASSERT_NE(menu, nullptr);
+    h.tap(item(KXZSignin::kSettingsTag));
+    h.stepSeconds(0.6);
+    doubleTapInOneFrame(
+        menu->getSettingsLayer()->getMenu()->getChildByTag(KXSettingLayer::kUpgradesTag));
+    h.step(2);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(shownSceneName(), KXZSignin::kUpgradesScreen);
 }
 
 TEST_F(KXZSigninTest, ADoubleTapOnPlayOpensTheStageSelectionOnce) {

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr std::uint32_t kMonkeySeed = 20260101;
+// At least; more when needed for every registered screen to get a visit between two levels.
 constexpr int kEvents = 3000;
 constexpr int kEventsPerVisit = 150;
 constexpr int kFullCheckEvery = 25;
@@ -265,7 +266,10 @@ protected:
 
 TEST_F(MonkeyTest, ThousandsOfRandomEventsKeepTheTotalsInBoundsAndTheGameAnswering) {
     int levelEnds = 0;
-    for (int event = 0; event < kEvents; ++event) {
+    const int screens =
+        static_cast<int>(engine::SceneRegistry::getInstance()->getSceneNames().size());
+    const int events = std::max(kEvents, 2 * screens * kEventsPerVisit);
+    for (int event = 0; event < events; ++event) {
         if (event % kEventsPerVisit == 0) visitNextScreen();
 
         // Frames are counted, not timed: every event runs its frames, none stops the loop.

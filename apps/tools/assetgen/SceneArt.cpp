@@ -345,10 +345,10 @@ void bodyLines(Painter& p, double w, double y, std::initializer_list<const char*
 
 void slideTyping(Painter& p, double w, double h) {
     slideFrame(p, w, h, "Type the words", 1);
-    p.roundRect(90, 220, w - 180, 260, 24);
+    p.roundRect(90, 210, w - 180, 210, 24);
     p.fill(Rgba::bytes(34, 50, 32));
     const char* words[] = {"The", "quick", "quill", "writes", "every", "word", "in", "time."};
-    double x = 120, y = 275;
+    double x = 120, y = 265;
     for (int i = 0; i < 8; ++i) {
         double wd = p.textWidth(words[i], 40, Typeface::Sans);
         if (x + wd > w - 120) {
@@ -362,14 +362,15 @@ void slideTyping(Painter& p, double w, double h) {
         p.text(words[i], x, y, 40, Rgba::bytes(207, 151, 74), Align::Left, Typeface::Sans);
         x += wd + 18;
     }
-    p.roundRect(90, 510, w - 180, 80, 24);
+    p.roundRect(90, 440, w - 180, 80, 24);
     p.fill(Rgba::bytes(30, 30, 36));
-    p.text("The", 120, 550, 36, kWhite, Align::Left, Typeface::Sans);
-    p.roundRect(w / 2 - 150, 620, 300, 64, 12);
+    p.text("The", 120, 480, 36, kWhite, Align::Left, Typeface::Sans);
+    p.roundRect(w / 2 - 150, 545, 300, 64, 12);
     p.fill(Rgba::bytes(240, 240, 240), true);
     p.stroke(Rgba::bytes(120, 120, 120), 3);
-    p.text("space", w / 2, 652, 30, Rgba::bytes(80, 80, 80), Align::Centre, Typeface::Sans);
-    bodyLines(p, w, 730,
+    p.text("space", w / 2, 577, 30, Rgba::bytes(80, 80, 80), Align::Centre, Typeface::Sans);
+    // Four lines that end clear of the "Tap to continue" hint.
+    bodyLines(p, w, 665,
               {"Type the first word of the paragraph,", "then press SPACE to send it.",
                "Only an exact match counts:", "capitals, commas and full stops too."});
 }
@@ -398,13 +399,13 @@ void slideHurdles(Painter& p, double w, double h) {
     const char* hurdles[] = {"plant", "rock", "flame"};
     const char* tools[] = {"scissors", "hammer", "bucket"};
     for (int i = 0; i < 3; ++i) {
-        double y = 260 + i * 130;
+        double y = 250 + i * 120;
         SymbolPainter::draw(p, hurdles[i], w * 0.3, y, 100);
         SymbolPainter::draw(p, "next", w / 2, y, 50, Rgba::bytes(200, 120, 40));
         SymbolPainter::draw(p, tools[i], w * 0.7, y, 100);
     }
     bodyLines(
-        p, w, 680,
+        p, w, 620,
         {"Plants, rocks and fires hide some words.", "Scissors cut plants,",
          "the hammer breaks rocks,", "water puts out fires.", "Or just type the hidden word!"});
 }

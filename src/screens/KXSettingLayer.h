@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
+
+class KXSettingDelegate;
+
+/// The settings panel that slides in from the left over the main menu: the sound switch, the
+/// ways to the upgrades, the character selection, the about screen and the tutorial slides,
+/// sign-out (shown only while signed in) and back. It acts on its opener only through its
+/// delegate.
+///
+///     auto panel = KXSettingLayer::create();
+///     panel->setPosition(-panel->getContentSize().width, y);   // just off the left edge
+///     addChild(panel.get());
+///     panel->setDelegate(this);
+///     panel->presentSettings();
+///
+/// It stays a child of its opener between presentations. Once it has started to slide out
+/// (or a button has started to leave the screen) its buttons do nothing more, so a second tap
+/// cannot close it twice, sign out twice or build a second screen.
+class KXSettingLayer : public engine::Layer {
+public:
+    static engine::RefPtr<KXSettingLayer> create();
+
+    bool init() override;
+
+    /// The panel: background, title strip, logo and the buttons, sized by the background.
+    void addSettingItems();
+    void setDelegate(KXSettingDelegate* delegate) { delegate_ = delegate; }
+    /// Slides in by one panel width; nothing while presented.
+    void presentSettings();
+    /// Slides back to where the opener put it, hidden once there, and tells the delegate
+    /// backbuttonPressed; nothing while not presented.
+    void removeSettings();
+    bool isSetting() const { return presented_; }
+    /// Shows and enables sign-out while a user is signed in, else hides and disables it.
+    void updateStatus();
+    /// The buttons by tag: kSoundTag ... kTutorialTag.
+    void settingMenuCallback(int tag);
+
+    engine::Menu* getMenu() const { return menu_; }
+    engine::MenuItemSprite* getSoundButton() const { return soundButton_; }
+    engine::MenuItemSprite* getSignOutButton() const { return signOutButton_; }
+
+    static constexpr int kSoundTag = 0;
+    static constexpr int kSignOutTag = 1;
+    static constexpr int kBackTag = 2;
+    static constexpr int kUpgradesTag = 3;
+    static constexpr int kCharacterTag = 4;
+    static constexpr int kAboutTag = 5;
+    static constexpr int kTutorialTag = 6;
+    static constexpr const char* kSoundOnFrame = "settingSoundButtonOn.png";
+    static constexpr const char* kSoundOffFrame = "settingSoundButtonOff.png";
+    static constexpr float kSlideInSeconds = 0.5f;
+    static constexpr float kSlideOutSeconds = 0.3f;
+
+    KXSettingLayer() = default;
+
+private:
+    /// Shuts the buttons: the screen is about to be replaced.
+    void leave();
+    /// The sound button's images for the stored switch: it shows the state and, pressed, the
+    /// state a tap gives.
+    void showSoundState(bool on);
+
+    engine::Size panelSize_;
+    engine::Menu* menu_ = nullptr;
+    engine::MenuItemSprite* signOutButton_ = nullptr;
+    engine::Sprite* background_ = nullptr;
+    bool presented_ = false;
+    KXSettingDelegate* delegate_ = nullptr;
+    engine::MenuItemSprite* soundButton_ = nullptr;
+    // Where the opener placed the panel, taken at the first presentation: each slide runs to
+    // it or one width right of it, so a slide cut short by the next still ends in place.
+    engine::Vec2 home_;
+    bool hasHome_ = false;
+};
