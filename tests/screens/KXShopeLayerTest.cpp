@@ -111,7 +111,7 @@ TEST_F(ShopTest, AShopOpenedWhileAPurchaseIsOutWaitsForItsAnswer) {
     EXPECT_FALSE(again->arePacksEnabled());
     KXHostCallbacks::productPurchasedWithOrder("diamonds_25", "o-2");
     EXPECT_EQ(db().getUserDiamonds(), 15 + 25 + 25);
-    EXPECT_TRUE(again->arePacksEnabled());
+    EXPECT_EQ(opener->told.back(), "success");  // and the opener closed the shop
 }
 
 TEST_F(ShopTest, TheBackButtonRemovesTheShopBeforeTellingItsOpener) {
