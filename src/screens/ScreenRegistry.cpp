@@ -10,6 +10,7 @@
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
+#include "screens/KXFriendsLayer.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
 #include "screens/KXZSignin.h"
@@ -55,7 +56,11 @@ void registerScreens() {
     Navigation::add<KXGameLayer>(screen::kLevel);
     Navigation::add<KXZSignin>(screen::kMainMenu);
     Navigation::add<KXZStages>(screen::kStageSelection);
-    Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
+    // The friends screen in the scene type its opener asks for: 0 asking friends for lives, 1
+    // their requests, 2 the lives they sent. By its class name too, for the replay's goto.
+    Navigation::addFactory(
+        screen::kFriends, [] { return KXFriendsLayer::createWithType(Navigation::openingForm()); });
+    Navigation::add<KXFriendsLayer>("KXFriendsLayer");
     // The upgrades screen is reached from the main menu's settings and leads back there.
     Navigation::addFactory(KXZSignin::kUpgradesScreen, [] {
         return StandInScreens::makeStandIn(KXZSignin::kUpgradesScreen, screen::kMainMenu,

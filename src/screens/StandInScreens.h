@@ -21,10 +21,6 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title, std::string 
                                           std::string backLabel);
 /// The same leading to the level map of the session's current stage.
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
-/// The friends screen, in the form of its scene type: asking friends for lives (0) leads back
-/// to the level map it came from, the life requests (1) and lives received (2) to the stage
-/// selection.
-engine::RefPtr<engine::Scene> friendsScreen();
 
 /// The shop overlay's stand-in: a titled panel whose back button removes it and then tells its
 /// delegate didCancelShop, as the real shop does. The opener adds it and keeps a raw pointer.
