@@ -10,10 +10,10 @@ namespace {
 
 class CoreLoopTest : public ScreenFixture {
 protected:
-    /// Touches the level's tile on the map and lets the level start.
+    /// Touches the level's tile on the map and its start popup's play.
     void startFromMap(int level) {
         h.tap(tile(level));
-        h.step();
+        tapFrame("popup_play_button.png");
         ASSERT_NE(shown<KXGameLayer>(), nullptr) << "level " << level << " did not start";
     }
     void tapFrame(const std::string& frame) {

@@ -296,7 +296,9 @@ TEST_F(StagesTest, TheFriendsPagesOpenedHereLeadBackHere) {
         h.tap(topButton(tag));
         h.step();
         ASSERT_EQ(shownSceneName(), "Friends");
-        h.tap(h.findByTag(StandInScreens::kStandInBackTag));
+        const auto back = framesNamed("friendBackButton.png");
+        ASSERT_EQ(back.size(), 1u);
+        h.tap(back.front());
         h.step();
         EXPECT_NE(shown<KXZStages>(), nullptr);
     }
