@@ -13,7 +13,9 @@ protected:
     /// Touches the level's tile on the map and its start popup's play.
     void startFromMap(int level) {
         h.tap(tile(level));
-        tapFrame("popup_play_button.png");
+        ASSERT_NE(button("popup_play_button.png"), nullptr) << "level " << level << " has no popup";
+        h.tap(button("popup_play_button.png"));
+        h.step();
         ASSERT_NE(shown<KXGameLayer>(), nullptr) << "level " << level << " did not start";
     }
     void tapFrame(const std::string& frame) {

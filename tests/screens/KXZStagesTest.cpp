@@ -296,9 +296,9 @@ TEST_F(StagesTest, TheFriendsPagesOpenedHereLeadBackHere) {
         h.tap(topButton(tag));
         h.step();
         ASSERT_EQ(shownSceneName(), "Friends");
-        const auto back = framesNamed("friendBackButton.png");
-        ASSERT_EQ(back.size(), 1u);
-        h.tap(back.front());
+        auto* back = button("friendBackButton.png");
+        ASSERT_NE(back, nullptr);
+        h.tap(back);
         h.step();
         EXPECT_NE(shown<KXZStages>(), nullptr);
     }

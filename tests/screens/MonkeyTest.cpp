@@ -303,9 +303,9 @@ TEST_F(MonkeyTest, ThousandsOfRandomEventsKeepTheTotalsInBoundsAndTheGameAnsweri
     if (noLives) {
         EXPECT_TRUE(map->isUnlockPopupShowing());
     } else {
-        const auto play = framesNamed("popup_play_button.png");
-        ASSERT_EQ(play.size(), 1u);
-        h.tap(play.front());
+        auto* play = button("popup_play_button.png");
+        ASSERT_NE(play, nullptr);
+        h.tap(play);
         h.step(2);
         EXPECT_NE(shown<KXGameLayer>(), nullptr);
     }
