@@ -5,12 +5,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -197,13 +197,19 @@ void SandboxPictureServer::serve() {
     }
 }
 
+/// Waits until `fd` is ready for `events`; false when the server is stopping or the client
+/// took longer than kSocketTimeoutSeconds.
+bool SandboxPictureServer::ready(int fd, short events) const {
+    pollfd fds[2] = {{fd, events, 0}, {wake_[0], POLLIN, 0}};
+    if (::poll(fds, 2, kSocketTimeoutSeconds * 1000) <= 0) return false;
+    return !fds[1].revents && fds[0].revents;
+}
+
 void SandboxPictureServer::answer(int fd) {
-    timeval timeout{kSocketTimeoutSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     std::string request;
     char buf[2048];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes) {
+        if (!ready(fd, POLLIN)) return;
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) return;
         request.append(buf, std::size_t(n));
@@ -211,9 +217,11 @@ void SandboxPictureServer::answer(int fd) {
     const std::string response = responseFor(request);
     std::size_t sent = 0;
     while (sent < response.size()) {
-        const ssize_t n = ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += std::size_t(n);
+        if (!ready(fd, POLLOUT)) return;
+        const ssize_t n =
+            ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
+        if (n > 0) sent += std::size_t(n);
     }
 }
 

@@ -55,6 +55,7 @@ public:
 private:
     void serve();
     void answer(int fd);
+    bool ready(int fd, short events) const;
     std::string responseFor(const std::string& request);
 
     int listener_ = -1;
