@@ -288,6 +288,13 @@ public:
         return s;
     }
 
+    /// The friends the state names, or the ones a first load would seed; reads only.
+    Items peekFriends() const {
+        State s;
+        const auto text = readFile(path());
+        return friendIds(text && parse(*text, s) ? s : seeded());
+    }
+
     State loadState() {
         State s;
         const auto text = readFile(path());
@@ -471,6 +478,8 @@ public:
 
 KXSandboxHost::KXSandboxHost(std::string folder) : core_(engine::makeRef<Core>(std::move(folder))) {
     core_->pictures_ = std::make_unique<quill::SandboxPictureServer>();
+    // Known from the start, so a friend's picture can be asked for before any reply.
+    core_->pictures_->setFriends(core_->peekFriends());
     core_->pictures_->route();
 }
 
