@@ -222,7 +222,6 @@ void KXGameStartPopup::dowloadImage() {
                            [this, slot](engine::RefPtr<engine::Texture2D> picture) {
                                pictureArrived(slot, std::move(picture));
                            })) {
-            fetching_ = slot;
             downloading_ = true;
             return;
         }

@@ -89,7 +89,6 @@ private:
     engine::MenuItem* playItem_ = nullptr;
     Block stage_;
     Block level_;
-    Slot fetching_ = kStageSlot;
     bool downloading_ = false;
     bool closing_ = false;
     quill::PictureFetcher fetcher_;

@@ -54,7 +54,6 @@ private:
 };
 
 inline constexpr const char* kBackLabel = "Back to the map";
-inline constexpr const char* kBackToStagesLabel = "Back to the stages";
 inline constexpr const char* kBackToMenuLabel = "Back to the menu";
 inline constexpr const char* kShopTitle = "Shop";
 inline constexpr const char* kSettingsTitle = "Settings";
