@@ -16,6 +16,7 @@
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "host/SandboxPictureServer.h"
 #include "host/SandboxPurchaseBox.h"
 #include "host/SandboxSpinner.h"
 #include "social/KXHostCallbacks.h"
@@ -279,8 +280,22 @@ public:
     std::string path() const { return (fs::path(folder_) / kStateFileName).string(); }
     std::string cloudPath() const { return (fs::path(folder_) / kCloudFileName).string(); }
 
-    /// Read afresh for every reply, so another host on the folder is seen at once.
+    /// Read afresh for every reply, so another host on the folder is seen at once. The
+    /// friends it names are the ones with pictures.
     State load() {
+        State s = loadState();
+        if (pictures_) pictures_->setFriends(friendIds(s));
+        return s;
+    }
+
+    /// The friends the state names, or the ones a first load would seed; reads only.
+    Items peekFriends() const {
+        State s;
+        const auto text = readFile(path());
+        return friendIds(text && parse(*text, s) ? s : seeded());
+    }
+
+    State loadState() {
         State s;
         const auto text = readFile(path());
         if (text && parse(*text, s)) return s;
@@ -458,15 +473,25 @@ public:
     engine::RefPtr<quill::SandboxPurchaseBox> box_;
     unsigned token_ = 0;  // the purchase the box asks about
     engine::RefPtr<quill::SandboxSpinner> spinner_;
+    std::unique_ptr<quill::SandboxPictureServer> pictures_;
 };
 
-KXSandboxHost::KXSandboxHost(std::string folder)
-    : core_(engine::makeRef<Core>(std::move(folder))) {}
+KXSandboxHost::KXSandboxHost(std::string folder) : core_(engine::makeRef<Core>(std::move(folder))) {
+    core_->pictures_ = std::make_unique<quill::SandboxPictureServer>();
+    // Known from the start, so a friend's picture can be asked for before any reply.
+    core_->pictures_->setFriends(core_->peekFriends());
+    core_->pictures_->route();
+}
 
 KXSandboxHost::~KXSandboxHost() {
     // Replies still in flight go with the host, as a real host's would with its connection.
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(core_.get());
     core_->dismissOverlays();
+    core_->pictures_.reset();
+}
+
+const quill::SandboxPictureServer* KXSandboxHost::getPictureServer() const {
+    return core_->pictures_.get();
 }
 
 std::string KXSandboxHost::quoted(const std::string& word) {

@@ -7,6 +7,10 @@
 #include "engine/base/RefPtr.h"
 #include "social/KXHostBridge.h"
 
+namespace quill {
+class SandboxPictureServer;
+}
+
 /// The desktop host: answers every host call in-process, a short moment later on the game
 /// loop's thread (through the Director's scheduler), the way a real host does, and through
 /// KXHostCallbacks with the token of the request, as the phone's natives do. The player is a
@@ -19,6 +23,10 @@
 /// What a phone shows over the game is drawn over the running scene: the store's
 /// confirmation box (a purchase succeeds only on its "Buy") and the busy indicator between
 /// showProgress and removePorgress, which follows the game over a scene change.
+///
+/// The sandbox friends' profile pictures come from a small HTTP server of the host's own on
+/// 127.0.0.1 (SandboxPictureServer), which the game's picture endpoint setting points at while
+/// the host is installed, so the game fetches them over HTTP as it would from the network.
 ///
 /// Every call and every reply is recorded as a line: calls in the recording host's wording
 /// ("getLevelResults 2 5"), replies as "reply " and the callback as the host made it
@@ -80,6 +88,8 @@ public:
     /// Where the sandbox state and the cloud copy are kept.
     std::string getStatePath() const;
     std::string getCloudPath() const;
+    /// Where the friends' pictures are served from; null once the host is going.
+    const quill::SandboxPictureServer* getPictureServer() const;
 
     /// A word as the record writes it: in quotes (with \" and \\) when it is empty or holds a
     /// space, a quote or a backslash, so a recorded reply reads as a replay script's words.

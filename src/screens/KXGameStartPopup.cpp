@@ -1,13 +1,286 @@
 #include "screens/KXGameStartPopup.h"
 
-#include "app/Navigation.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "data/KXDBController.h"
+#include "engine/base/Log.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "game/PlayLevel.h"
+#include "screens/KXFriendCell.h"
+#include "screens/KXZMapLayer.h"
+
+namespace {
+
+constexpr const char* kFont = "QuillFont_1.TTF";
+constexpr engine::Color3B kInk{42, 26, 18};
+// The top scorer's name and score sit on the dark bar.
+constexpr engine::Color3B kOnBar{250, 236, 200};
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame, int tag,
+                                                   engine::MenuItemCallback callback) {
+    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
+    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
+    auto item = engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
+    item->setTag(tag);
+    return item;
+}
+
+engine::RefPtr<engine::Label> inkLabel(const std::string& text, float size) {
+    auto label = engine::Label::create(text, kFont, size);
+    label->setColor(kInk);
+    label->setAnchorPoint({0, 1});
+    return label;
+}
+
+KXSocialAPIController* social() {
+    return KXSocialAPIController::getSharedInstance();
+}
+
+}  // namespace
 
 engine::RefPtr<KXGameStartPopup> KXGameStartPopup::create() {
     return engine::createAndInit<KXGameStartPopup>();
 }
 
-void KXGameStartPopup::onEnter() {
-    engine::Layer::onEnter();
-    // Stand-in for the play button: the real popup waits for the player's tap.
-    quill::Navigation::open(quill::screen::kLevel);
+KXGameStartPopup::~KXGameStartPopup() {
+    // Results still on their way are nobody's now; the fetcher drops its picture with it.
+    if (social()->getDelegate() == this) social()->nullifyDelegate();
+}
+
+bool KXGameStartPopup::init() {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("StartPopup.plist",
+                                                                     "StartPopup.png");
+    auto* director = engine::Director::getInstance();
+    winSize_ = director->getVisibleSize();
+    origin_ = director->getVisibleOrigin();
+    addPopupItems();
+    return true;
+}
+
+void KXGameStartPopup::addPopupItems() {
+    const float w = winSize_.width;
+    const float h = winSize_.height;
+    auto dim = engine::ColorLayer::create({0, 0, 0, 128}, w, h);
+    dim->setPosition(origin_);
+    addChild(dim.get());
+
+    auto background = engine::Sprite::createWithSpriteFrameName("start_popup_background.png");
+    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
+    addChild(background.get(), 1);
+    background_ = background.get();
+    const engine::Rect box = background->getBoundingBox();
+
+    auto callback = [this](engine::MenuItem* item) { popupMenuCallback(item->getTag()); };
+    auto exit = frameButton("popup_exit_button.png", kExitTag, callback);
+    exit->setPosition(box.getMaxX() - 10, box.getMaxY() - 10);
+
+    auto plank = engine::Sprite::createWithSpriteFrameName("popup_title_bg.png");
+    plank->setPosition(background->getPositionX(),
+                       box.getMaxY() - 10 - plank->getContentSize().height / 2);
+    addChild(plank.get(), 2);
+    titlePlank_ = plank.get();
+    const int level = KXZSessionController::sharedInstence()->getCurrentLevelNum();
+    auto title = engine::Label::create("Level " + std::to_string(level + 1), kFont, 35);
+    title->setColor({255, 255, 255});
+    title->setPosition(plank->getPosition());
+    addChild(title.get(), 3);
+
+    auto play = frameButton("popup_play_button.png", kPlayTag, callback);
+    play->setPosition(background->getPositionX(),
+                      box.getMinY() + 15 + play->getContentSize().height / 2);
+    playItem_ = play.get();
+
+    auto menu = engine::Menu::create(exit, play);
+    menu->setPosition(0, 0);
+    addChild(menu.get(), 2);
+    menu_ = menu.get();
+
+    downloading_ = false;
+    addScoreBoard();
+    getResults();
+}
+
+void KXGameStartPopup::addScoreBoard() {
+    auto* session = KXZSessionController::sharedInstence();
+    auto* db = KXDBController::sharedInstence();
+    const int stage = session->getCurrentStage();
+    const int level = session->getCurrentLevelNum();
+    const float below = titlePlank_->getBoundingBox().getMinY() - 14;
+    const float next = addBlock(stage_, "Stage Score", db->getStageWpm(stage), below);
+    addBlock(level_, "Level Score", db->getLevelWpm(stage, level), next - 14);
+}
+
+float KXGameStartPopup::addBlock(Block& b, const char* heading, float wpm, float top) {
+    const engine::Rect box = background_->getBoundingBox();
+    const float left = box.getMinX() + 40;
+    float y = top;
+    for (const auto& [text, size] : {std::pair<std::string, float>{heading, 45},
+                                     {formatted("Your WPM: %0.2f", wpm), 35},
+                                     {"Top Scorer", 35}}) {
+        auto label = inkLabel(text, size);
+        label->setPosition(left, y);
+        addChild(label.get(), 2);
+        y -= label->getContentSize().height;
+    }
+
+    auto bar = engine::Sprite::createWithSpriteFrameName("barStartPopup.png");
+    const engine::Size barSize = bar->getContentSize();
+    bar->setPosition(background_->getPositionX(), y - 4 - barSize.height / 2);
+    addChild(bar.get(), 2);
+    const engine::Rect barBox = bar->getBoundingBox();
+
+    auto frame = engine::Sprite::createWithSpriteFrameName("frameStartPopup.png");
+    const engine::Size frameSize = frame->getContentSize();
+    frame->setPosition(barBox.getMinX() + 10 + frameSize.width / 2, bar->getPositionY());
+    // Over the picture, so a picture of any look sits in the frame.
+    addChild(frame.get(), kPictureZOrder + 1);
+    auto dummy = engine::Sprite::createWithSpriteFrameName("dummyStartPopup.png");
+    dummy->setPosition(frame->getPosition());
+    addChild(dummy.get(), 3);
+    b.placeholder = dummy.get();
+
+    auto name = engine::Label::create(kLoadingText, kFont, 30);
+    name->setColor(kOnBar);
+    name->setAnchorPoint({0, 0.5f});
+    name->setPosition(frame->getBoundingBox().getMaxX() + 10, bar->getPositionY());
+    addChild(name.get(), 3);
+    b.name = name.get();
+    b.nameWidth = 0.6f * barSize.width;
+
+    auto score = engine::Label::create(kNoScoreText, kFont, 30);
+    score->setColor(kOnBar);
+    score->setAnchorPoint({1, 0.5f});
+    score->setPosition(barBox.getMaxX() - 10, bar->getPositionY());
+    addChild(score.get(), 3);
+    b.score = score.get();
+    return barBox.getMinY();
+}
+
+void KXGameStartPopup::getResults() {
+    auto* session = KXZSessionController::sharedInstence();
+    social()->getResultsForStage(session->getCurrentStage(), this);
+    social()->getResultsForLevel(session->getCurrentLevelNum(), session->getCurrentStage(), this);
+}
+
+void KXGameStartPopup::onStageResultsAchieved(bool success, const char* socialId, const char* name,
+                                              const char* score) {
+    if (!success) return;
+    showResult(kStageSlot, socialId, name, score);
+    engine::log("Stage Results:\nName: %s, FBID: %s", name ? name : "", socialId ? socialId : "");
+    dowloadImage();
+}
+
+void KXGameStartPopup::onLevelResultsAchieved(bool success, const char* socialId, const char* name,
+                                              const char* score) {
+    if (!success) return;
+    showResult(kLevelSlot, socialId, name, score);
+    engine::log("Level Results:\nName: %s, FBID: %s", name ? name : "", socialId ? socialId : "");
+    dowloadImage();
+}
+
+void KXGameStartPopup::showResult(Slot slot, const char* socialId, const char* name,
+                                  const char* score) {
+    Block& b = block(slot);
+    b.socialId = socialId ? socialId : "";
+    // The name as the host sent it, on one line within the 0.6 of the bar it has.
+    KXFriendCell::fitText(*b.name, KXFriendCell::shownName(name ? name : ""), b.nameWidth);
+    const char* text = score ? score : "";
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value)) {
+        engine::log("Top result score \"%s\" is not a number; shown as none", text);
+        return;
+    }
+    b.score->setString(formatted("%0.2f", value));
+}
+
+void KXGameStartPopup::dowloadImage() {
+    if (downloading_) return;
+    for (;;) {
+        Slot slot = kStageSlot;
+        if (stage_.socialId)
+            slot = kStageSlot;
+        else if (level_.socialId)
+            slot = kLevelSlot;
+        else
+            return;  // nothing to fetch yet
+        if (fetcher_.fetch(*block(slot).socialId,
+                           [this, slot](engine::RefPtr<engine::Texture2D> picture) {
+                               pictureArrived(slot, std::move(picture));
+                           })) {
+            downloading_ = true;
+            return;
+        }
+        block(slot).socialId.reset();  // an id that is not fetched keeps the placeholder
+    }
+}
+
+void KXGameStartPopup::pictureArrived(Slot slot, engine::RefPtr<engine::Texture2D> picture) {
+    downloading_ = false;
+    Block& b = block(slot);
+    const std::string id = b.socialId.value_or("");
+    b.socialId.reset();
+    // A picture that did not come leaves the placeholder; the other one is still fetched.
+    if (picture && b.placeholder) {
+        const engine::Size size = picture->getContentSize();
+        const engine::Size target = b.placeholder->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            auto sprite = engine::Sprite::createWithTexture(picture);
+            sprite->setDisplayName(kPictureNamePrefix + id);
+            sprite->setPosition(b.placeholder->getPosition());
+            sprite->setScaleX(target.width / size.width);
+            sprite->setScaleY(target.height / size.height);
+            if (b.picture) b.picture->removeFromParent();
+            addChild(sprite.get(), kPictureZOrder);
+            b.picture = sprite.get();
+        }
+    }
+    dowloadImage();
+}
+
+void KXGameStartPopup::popupMenuCallback(int tag) {
+    if (closing_) return;
+    auto* sound = KXSoundController::getSharedInstance();
+    if (tag == kPlayTag) {
+        closing_ = true;
+        sound->playTapSound();
+        if (menu_) menu_->setEnabled(false);
+        playCurrentLevel();
+    } else if (tag == kExitTag) {
+        closing_ = true;
+        sound->playBackSound();
+        KXZSessionController::sharedInstence()->removeAllpowerUps();
+        if (auto* map = dynamic_cast<KXZMapLayer*>(getParent())) map->enableMenu();
+        removeFromParentAndCleanup(true);
+    }
+}
+
+engine::Label* KXGameStartPopup::getNameLabel(Slot slot) const {
+    return block(slot).name;
+}
+
+engine::Label* KXGameStartPopup::getScoreLabel(Slot slot) const {
+    return block(slot).score;
+}
+
+engine::Sprite* KXGameStartPopup::getPlaceholder(Slot slot) const {
+    return block(slot).placeholder;
+}
+
+engine::Sprite* KXGameStartPopup::getPicture(Slot slot) const {
+    return block(slot).picture;
 }

@@ -12,6 +12,7 @@
 #include "game/PowerupLoadout.h"
 #include "screens/KXAboutUs.h"
 #include "screens/KXCharacterLayer.h"
+#include "screens/KXFriendsLayer.h"
 #include "screens/KXTutorial.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/KXZLevelEnd.h"
@@ -19,7 +20,6 @@
 #include "screens/KXZSignin.h"
 #include "screens/KXZStages.h"
 #include "screens/PurchaseCredit.h"
-#include "screens/StandInScreens.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -63,7 +63,11 @@ void registerScreens() {
     Navigation::add<KXCharacterLayer>(screen::kCharacterSelection);
     Navigation::add<KXTutorial>(screen::kTutorial);
     Navigation::add<KXAboutUs>(screen::kAbout);
-    Navigation::addFactory(screen::kFriends, StandInScreens::friendsScreen);
+    // The friends screen in the scene type its opener asks for: 0 asking friends for lives, 1
+    // their requests, 2 the lives they sent. By its class name too, for the replay's goto.
+    Navigation::addFactory(
+        screen::kFriends, [] { return KXFriendsLayer::createWithType(Navigation::openingForm()); });
+    Navigation::add<KXFriendsLayer>("KXFriendsLayer");
     // The upgrades screen is reached from the main menu's settings and leads back there.
     Navigation::add<KXUpgradesLayer>(KXZSignin::kUpgradesScreen);
     Navigation::addFactory(kOpeningScreen, openingScene);

@@ -107,11 +107,4 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title) {
     return makeStandIn(title, quill::screen::kLevelMap, kBackLabel);
 }
 
-engine::RefPtr<engine::Scene> friendsScreen() {
-    // Asking for lives (scene type 0) came from a level map; the other forms from the stage
-    // selection's mailbox and lives buttons.
-    if (quill::Navigation::openingForm() == 0) return makeStandIn("Friends");
-    return makeStandIn("Friends", quill::screen::kStageSelection, kBackToStagesLabel);
-}
-
 }  // namespace StandInScreens

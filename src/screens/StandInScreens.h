@@ -18,10 +18,6 @@ engine::RefPtr<engine::Scene> makeStandIn(const std::string& title, std::string 
                                           std::string backLabel);
 /// The same leading to the level map of the session's current stage.
 engine::RefPtr<engine::Scene> makeStandIn(const std::string& title);
-/// The friends screen, in the form of its scene type: asking friends for lives (0) leads back
-/// to the level map it came from, the life requests (1) and lives received (2) to the stage
-/// selection.
-engine::RefPtr<engine::Scene> friendsScreen();
 
 inline constexpr const char* kBackLabel = "Back to the map";
 inline constexpr const char* kBackToStagesLabel = "Back to the stages";

@@ -10,9 +10,11 @@ namespace {
 
 class CoreLoopTest : public ScreenFixture {
 protected:
-    /// Touches the level's tile on the map and lets the level start.
+    /// Touches the level's tile on the map and its start popup's play.
     void startFromMap(int level) {
         h.tap(tile(level));
+        ASSERT_NE(button("popup_play_button.png"), nullptr) << "level " << level << " has no popup";
+        h.tap(button("popup_play_button.png"));
         h.step();
         ASSERT_NE(shown<KXGameLayer>(), nullptr) << "level " << level << " did not start";
     }

@@ -116,7 +116,7 @@ TEST_F(MapLayerTest, LockedTileIgnoresTheTouch) {
     EXPECT_NE(shown<KXZMapLayer>(), nullptr);
 }
 
-TEST_F(MapLayerTest, OpenTilePreparesTheSessionAndStartsTheLevel) {
+TEST_F(MapLayerTest, OpenTilePreparesTheSessionAndOpensTheStartPopup) {
     db().updateLevelStatus(0, 5, 1);
     session().addPowerUpInCurrentSession(9);  // left over from an earlier level
     auto* map = openMap(0);
@@ -131,7 +131,8 @@ TEST_F(MapLayerTest, OpenTilePreparesTheSessionAndStartsTheLevel) {
         << "the old list cleared, stage 0's loadout with one of each owned powerup";
     EXPECT_FALSE(map->getLevelMenu()->isEnabled());
     h.step();
-    EXPECT_NE(shown<KXGameLayer>(), nullptr);
+    EXPECT_EQ(shown<KXZMapLayer>(), map) << "the level waits for the popup's play";
+    EXPECT_EQ(framesNamed("start_popup_background.png").size(), 1u);
 }
 
 TEST_F(MapLayerTest, NoLivesOpensTheLivesPopupOnceAndTilesWaitForIt) {

@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/scene/Label.h"
+#include "screens/KXFriendsLayer.h"
 #include "screens/KXZStages.h"
 #include "screens/StandInScreens.h"
 #include "screens/UnlockPopup.h"
@@ -295,7 +296,9 @@ TEST_F(StagesTest, TheFriendsPagesOpenedHereLeadBackHere) {
         h.tap(topButton(tag));
         h.step();
         ASSERT_EQ(shownSceneName(), "Friends");
-        h.tap(h.findByTag(StandInScreens::kStandInBackTag));
+        auto* back = button("friendBackButton.png");
+        ASSERT_NE(back, nullptr);
+        h.tap(back);
         h.step();
         EXPECT_NE(shown<KXZStages>(), nullptr);
     }
@@ -328,9 +331,9 @@ TEST_F(StagesTest, ADoubleTapBuildsOneScene) {
         {"back", KXZStages::kTopTagBase + KXZStages::kBackTag, quill::screen::kMainMenu,
          [] { return StandInScreens::makeStandIn("MainMenu"); }},
         {"mailbox", KXZStages::kTopTagBase + KXZStages::kMailboxTag, quill::screen::kFriends,
-         StandInScreens::friendsScreen},
+         [] { return KXFriendsLayer::createWithType(quill::Navigation::openingForm()); }},
         {"lives", KXZStages::kTopTagBase + KXZStages::kLivesTag, quill::screen::kFriends,
-         StandInScreens::friendsScreen},
+         [] { return KXFriendsLayer::createWithType(quill::Navigation::openingForm()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

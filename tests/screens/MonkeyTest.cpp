@@ -295,8 +295,8 @@ TEST_F(MonkeyTest, ThousandsOfRandomEventsKeepTheTotalsInBoundsAndTheGameAnsweri
     EXPECT_GT(levelsWon_, 0) << "some level was won";
     EXPECT_GT(levelEnds, levelsWon_) << "some level was lost";
 
-    // Still answering: level 1's tile on the first stage's map starts the level within two
-    // frames, or with no lives left offers one.
+    // Still answering: level 1's tile on the first stage's map opens its start popup, whose
+    // play starts the level within two frames, or with no lives left offers one.
     session().setCurrentStage(0);
     quill::Navigation::open(quill::screen::kLevelMap);
     h.step();
@@ -304,10 +304,13 @@ TEST_F(MonkeyTest, ThousandsOfRandomEventsKeepTheTotalsInBoundsAndTheGameAnsweri
     ASSERT_NE(map, nullptr);
     const bool noLives = db().getUserLives() < 1;
     h.tap(tile(0));
-    h.step(2);
     if (noLives) {
         EXPECT_TRUE(map->isUnlockPopupShowing());
     } else {
+        auto* play = button("popup_play_button.png");
+        ASSERT_NE(play, nullptr);
+        h.tap(play);
+        h.step(2);
         EXPECT_NE(shown<KXGameLayer>(), nullptr);
     }
 }

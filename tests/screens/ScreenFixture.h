@@ -11,6 +11,7 @@
 #include "engine/backend/InputEvent.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/TransitionFade.h"
 #include "screens/KXShopeLayer.h"
 #include "screens/KXZLevelEnd.h"
@@ -117,6 +118,13 @@ protected:
     }
     std::vector<engine::Node*> framesNamed(const std::string& frame) const {
         return h.findAll([&](engine::Node* n) { return n->getDisplayName() == frame; });
+    }
+    /// The menu item drawing `frame`; null when none or more than one does.
+    engine::MenuItem* button(const std::string& frame) const {
+        const auto found = h.findAll([&](engine::Node* n) {
+            return dynamic_cast<engine::MenuItem*>(n) && n->getDisplayName() == frame;
+        });
+        return found.size() == 1 ? static_cast<engine::MenuItem*>(found.front()) : nullptr;
     }
     static engine::Vec2 worldCentre(const engine::Node* node) {
         const engine::Size s = node->getContentSize();

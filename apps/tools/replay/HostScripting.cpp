@@ -8,6 +8,7 @@
 #include "ScriptValue.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/SceneRegistry.h"
+#include "engine/service/HttpClient.h"
 #include "host/KXSandboxHost.h"
 #include "social/KXHostCallbacks.h"
 #include "social/KXSocialAPIController.h"
@@ -477,6 +478,9 @@ HostScripting::~HostScripting() {
 
 void HostScripting::install(const std::string& folder) {
     social()->setHost(std::make_unique<KXSandboxHost>(folder));
+    // The friends' pictures come over a real socket from the sandbox's server: each frame
+    // that follows a request waits for its answer, so a run repeats exactly.
+    engine::HttpClient::getInstance()->setLockstep(true);
     installed_ = true;
     active = this;
     activeStandIn = standIn_.get();

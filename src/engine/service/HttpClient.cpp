@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,16 +14,30 @@ namespace engine {
 
 namespace {
 
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
 struct Transfer {
     std::uint64_t id = 0;
     HttpResponse response;
+    std::size_t maxBody = 0;  // 0: no limit
+    bool tooLarge = false;
+    std::unique_ptr<curl_slist, SlistFree> connectTo;  // lives as long as the easy handle
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(userdata);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(userdata);
+    auto& body = t->response.body;
+    const size_t n = size * count;
+    // A short count makes libcurl end the transfer: nothing past the limit is read.
+    if (t->maxBody && n > t->maxBody - body.size()) {
+        t->tooLarge = true;
+        return 0;
+    }
+    body.insert(body.end(), data, data + n);
+    return n;
 }
 
 CURL* makeEasy(Transfer& t, double timeoutSeconds) {
@@ -40,8 +55,11 @@ CURL* makeEasy(Transfer& t, double timeoutSeconds) {
         const long ms = static_cast<long>(timeoutSeconds * 1000);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms > 0 ? ms : 1L);
     }
+    if (t.maxBody)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
+    if (t.connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, t.connectTo.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t.response.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     return easy;
@@ -50,7 +68,10 @@ CURL* makeEasy(Transfer& t, double timeoutSeconds) {
 void finish(CURL* easy, CURLcode result, Transfer& t) {
     HttpResponse& r = t.response;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.statusCode);
-    if (result != CURLE_OK) {
+    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        r.error = "body larger than " + std::to_string(t.maxBody) + " bytes; not read further";
+        r.body.clear();
+    } else if (result != CURLE_OK) {
         r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
     } else if (r.statusCode < 200 || r.statusCode > 299) {
         r.error = "HTTP status " + std::to_string(r.statusCode);
@@ -75,15 +96,59 @@ void HttpClient::setMainThreadQueue(TaskQueue* queue) {
     queue_ = queue;
 }
 
-void HttpClient::get(const std::string& url, Callback callback, double timeoutSeconds) {
+void HttpClient::get(const std::string& url, Callback callback, double timeoutSeconds,
+                     std::size_t maxBodyBytes) {
     const std::uint64_t id = nextId_++;
     callbacks_[id] = std::move(callback);
     if (!worker_.joinable()) startWorker();
+    TaskQueue* queue = queue_.load();
+    const bool lockstep = lockstep_ && queue;
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({id, url, timeoutSeconds});
+        if (lockstep) awaited_[id] = url;
+        jobs_.push_back({id, url, timeoutSeconds, maxBodyBytes});
+    }
+    if (lockstep) {
+        // The limit only guards against a transfer that never ends; curl's own timeout comes
+        // first.
+        const double wait = timeoutSeconds > 0 ? timeoutSeconds + 5 : 60;
+        queue->post([this, id, wait] { awaitInLockstep(id, wait); });
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::setConnectTo(const std::string& host, int port, const std::string& toHost,
+                              int toPort) {
+    std::lock_guard lock(mutex_);
+    connectTo_[host + ":" + std::to_string(port)] = toHost + ":" + std::to_string(toPort);
+}
+
+void HttpClient::removeConnectTo(const std::string& host, int port) {
+    std::lock_guard lock(mutex_);
+    connectTo_.erase(host + ":" + std::to_string(port));
+}
+
+void HttpClient::awaitInLockstep(std::uint64_t id, double seconds) {
+    HttpResponse response;
+    {
+        std::unique_lock lock(mutex_);
+        const auto url = awaited_.find(id);
+        if (url == awaited_.end()) return;  // abandoned by shutdown
+        if (callbacks_.count(id)) {
+            settledChanged_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                     [&] { return settled_.count(id) > 0 || stopping_; });
+        }
+        if (auto it = settled_.find(id); it != settled_.end()) {
+            response = std::move(it->second);
+            settled_.erase(it);
+        } else {
+            response.url = url->second;
+            response.error = "no response within " + std::to_string(int(seconds)) + " s";
+        }
+        awaited_.erase(id);
+    }
+    // A response that still comes goes the usual way and finds no callback.
+    deliver(id, response);
 }
 
 void HttpClient::startWorker() {
@@ -99,7 +164,10 @@ void HttpClient::shutdown() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         jobs_.clear();
+        awaited_.clear();
+        settled_.clear();
     }
+    settledChanged_.notify_all();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     worker_.join();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
@@ -111,15 +179,22 @@ void HttpClient::workerLoop() {
     std::map<CURL*, std::unique_ptr<Transfer>> active;
     for (;;) {
         std::deque<Job> fresh;
+        std::map<std::string, std::string> routes;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             fresh.swap(jobs_);
+            if (!fresh.empty()) routes = connectTo_;
         }
         for (Job& job : fresh) {
             auto t = std::make_unique<Transfer>();
             t->id = job.id;
             t->response.url = std::move(job.url);
+            t->maxBody = job.maxBodyBytes;
+            curl_slist* list = nullptr;
+            for (const auto& [from, to] : routes)
+                if (auto* grown = curl_slist_append(list, (from + ":" + to).c_str())) list = grown;
+            t->connectTo.reset(list);
             CURL* easy = makeEasy(*t, job.timeoutSeconds);
             if (!easy) {
                 t->response.error = "cannot start a transfer";
@@ -156,6 +231,14 @@ void HttpClient::workerLoop() {
 }
 
 void HttpClient::post(std::uint64_t id, HttpResponse response) {
+    {
+        std::lock_guard lock(mutex_);
+        if (awaited_.count(id)) {
+            settled_[id] = std::move(response);
+            settledChanged_.notify_all();
+            return;
+        }
+    }
     TaskQueue* queue = queue_.load();
     if (!queue) {
         log("HttpClient: no main-thread queue; response for %s dropped", response.url.c_str());

@@ -134,5 +134,130 @@ TEST_F(HttpClientTest, ShutdownDropsPendingAndQueuedResponses) {
     EXPECT_EQ(delivered, 0);
 }
 
+TEST_F(HttpClientTest, ASlowAnswerArrivesWithinItsTimeout) {
+    TinyHttpServer slow(
+        {{"/slow", TinyHttpServer::Reply::slow(TinyHttpServer::reply(200, "OK", "late"), 300ms)}});
+    std::optional<HttpResponse> got;
+    http->get(
+        slow.url("/slow"), [&](const HttpResponse& r) { got = r; }, 5);
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->succeeded) << got->error;
+    EXPECT_EQ(std::string(got->body.begin(), got->body.end()), "late");
+}
+
+struct LimitCase {
+    const char* name;
+    TinyHttpServer::Reply reply;
+    bool succeeded;
+    std::size_t bodySize;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpBodyLimit : public HttpClientTest, public ::testing::WithParamInterface<LimitCase> {};
+
+constexpr std::size_t kLimit = 1000;
+constexpr std::size_t kHuge = 64u << 20;
+
+TEST_P(HttpBodyLimit, ABodyPastTheLimitIsNotReadOn) {
+    const LimitCase& c = GetParam();
+    TinyHttpServer limited({{"/body", c.reply}});
+    std::optional<HttpResponse> got;
+    http->get(
+        limited.url("/body"), [&](const HttpResponse& r) { got = r; }, 10, kLimit);
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->succeeded, c.succeeded) << got->error;
+    EXPECT_EQ(got->body.size(), c.bodySize);
+    if (!c.succeeded) {
+        EXPECT_NE(got->error.find("larger than 1000 bytes"), std::string::npos) << got->error;
+    }
+    // The client hung up long before the server had sent it all.
+    if (c.reply.streamBytes == kHuge) {
+        EXPECT_LT(limited.bytesStreamed(), kHuge / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, HttpBodyLimit,
+    ::testing::Values(
+        LimitCase{"Under", TinyHttpServer::reply(200, "OK", std::string(999, 'a')), true, 999},
+        LimitCase{"AtTheLimit", TinyHttpServer::reply(200, "OK", std::string(kLimit, 'a')), true,
+                  kLimit},
+        LimitCase{"DeclaredOver", TinyHttpServer::reply(200, "OK", std::string(kLimit + 1, 'a')),
+                  false, 0},
+        LimitCase{"UndeclaredOver", TinyHttpServer::Reply::streamed(kHuge), false, 0},
+        LimitCase{"DeclaredHuge", TinyHttpServer::Reply::streamed(kHuge, true), false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, ConnectToSendsANameToAnotherAddressWithTheRequestUnchanged) {
+    http->setConnectTo("pictures.sandbox.invalid", 80, "127.0.0.1", server.port());
+    std::optional<HttpResponse> got;
+    http->get("http://pictures.sandbox.invalid/hello", [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->succeeded) << got->error;
+    EXPECT_EQ(std::string(got->body.begin(), got->body.end()), "hello world");
+    EXPECT_EQ(server.targets().back(), "/hello");
+
+    // Without the route the name does not resolve.
+    http->removeConnectTo("pictures.sandbox.invalid", 80);
+    got.reset();
+    http->get("http://pictures.sandbox.invalid/hello", [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->succeeded);
+}
+
+class HttpLockstep : public HttpClientTest {
+protected:
+    void SetUp() override {
+        HttpClientTest::SetUp();
+        http->setLockstep(true);
+    }
+    void TearDown() override {
+        http->setLockstep(false);
+        HttpClientTest::TearDown();
+    }
+};
+
+TEST_F(HttpLockstep, TheFirstDrainAfterARequestHandsOverItsResponseHoweverSlow) {
+    TinyHttpServer slow(
+        {{"/slow", TinyHttpServer::Reply::slow(TinyHttpServer::reply(200, "OK", "late"), 300ms)},
+         {"/gone", TinyHttpServer::reply(404, "Not Found", "")}});
+    std::vector<std::string> got;
+    http->get(slow.url("/slow"), [&](const HttpResponse& r) {
+        got.push_back(std::string(r.body.begin(), r.body.end()));
+        // Asked for during a drain: handed over at the next one, not this one.
+        http->get(slow.url("/gone"), [&](const HttpResponse& g) {
+            got.push_back(g.succeeded ? "ok" : "failed " + std::to_string(g.statusCode));
+        });
+    });
+    queue.drain();
+    EXPECT_EQ(got, (std::vector<std::string>{"late"}));
+    queue.drain();
+    EXPECT_EQ(got, (std::vector<std::string>{"late", "failed 404"}));
+    queue.drain();
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST_F(HttpLockstep, AnAnswerThatNeverComesFailsAtItsTimeoutAndShutdownDropsWaiters) {
+    std::optional<HttpResponse> got;
+    http->get(
+        server.url("/silent"), [&](const HttpResponse& r) { got = r; }, 0.3);
+    queue.drain();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->succeeded);
+    EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
+
+    // A waiter left in the queue by a request from before a shutdown returns at once.
+    bool called = false;
+    http->get(
+        server.url("/silent"), [&](const HttpResponse&) { called = true; }, 30);
+    http->shutdown();
+    const auto before = std::chrono::steady_clock::now();
+    queue.drain();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_FALSE(called);
+}
+
 }  // namespace
 }  // namespace engine

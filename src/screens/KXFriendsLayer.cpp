@@ -1,0 +1,444 @@
+#include "screens/KXFriendsLayer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/BackKey.h"
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "app/Navigation.h"
+#include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
+#include "engine/base/Log.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/service/Platform.h"
+
+namespace {
+
+constexpr const char* kTitleFont = "QuillFont_2.TTF";
+constexpr const char* kBackNotification = "BACK";
+constexpr float kCellGap = 20;
+constexpr std::uint8_t kDisabledOpacity = 128;
+
+constexpr const char* kErrorTitle = "Error";
+constexpr const char* kFriendListError = "Sorry an error occurred while getting friend list";
+constexpr const char* kNoFriendsTitle = "Friends not found";
+constexpr const char* kNoFriends = "Sorry couldn't find any of your friends who are using this app";
+constexpr const char* kNotFoundTitle = "Request Not Found";
+constexpr const char* kNoRequests = "Sorry could not find any request from friends";
+constexpr const char* kNoLives = "Sorry could not find any accepted life request";
+constexpr const char* kActionErrorTitle = "Error!";
+constexpr const char* kPostError = "Error occurred while posting requests, please try again";
+constexpr const char* kConnectionError = "Error occurred while making connections...";
+constexpr const char* kLivesFullTitle = "Lives full";
+constexpr const char* kLivesFull = "You already have all your lives; the gifts will wait for you";
+
+const char* const kTitles[] = {"Requests", "Friends", "Bank"};
+
+KXSocialAPIController* social() {
+    return KXSocialAPIController::getSharedInstance();
+}
+
+engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame, int tag,
+                                                   engine::MenuItemCallback callback) {
+    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
+    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
+    auto item = engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
+    item->setTag(tag);
+    return item;
+}
+
+engine::RefPtr<engine::Scene> sceneWith(int type) {
+    auto scene = engine::Scene::create();
+    scene->setName(quill::screen::kFriends);
+    auto layer = KXFriendsLayer::create();
+    if (!layer) return scene;
+    scene->addChild(layer.get());
+    layer->setSceneType(type);
+    layer->addBackground();
+    layer->requestData();
+    return scene;
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> KXFriendsLayer::createScene() {
+    return sceneWith(kAskForLives);
+}
+
+engine::RefPtr<engine::Scene> KXFriendsLayer::createWithType(int type) {
+    return sceneWith(type);
+}
+
+engine::RefPtr<KXFriendsLayer> KXFriendsLayer::create() {
+    return engine::createAndInit<KXFriendsLayer>();
+}
+
+KXFriendsLayer::~KXFriendsLayer() {
+    if (busyShown_) social()->removePorgress();
+    if (social()->getDelegate() == this) social()->nullifyDelegate();
+}
+
+bool KXFriendsLayer::init() {
+    if (!engine::Layer::init()) return false;
+    quill::onBackKey(this, [] {
+        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
+    });
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    sceneType_ = kAskForLives;
+    KXZSessionController::sharedInstence()->addToScene(this);
+    auto* director = engine::Director::getInstance();
+    winSize_ = director->getVisibleSize();
+    origin_ = director->getVisibleOrigin();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Friends.plist",
+                                                                     "Friends.png");
+    return true;
+}
+
+void KXFriendsLayer::onExit() {
+    // A back key on the next screen is that screen's.
+    engine::NotificationCenter::getInstance()->removeObserver(this, kBackNotification);
+    engine::Layer::onExit();
+}
+
+void KXFriendsLayer::setSceneType(int type) {
+    if (type < kAskForLives || type > kLivesReceived) {
+        engine::log("Friends screen: no scene type %d; asking for lives instead", type);
+        type = kAskForLives;
+    }
+    sceneType_ = type;
+}
+
+// --- Asking the host ---
+
+void KXFriendsLayer::requestData() {
+    if (sceneType_ == kLifeRequests)
+        getLifeRequests();
+    else if (sceneType_ == kLivesReceived)
+        getAcceptedLifeRequest();
+    else
+        getFriendList();
+}
+
+void KXFriendsLayer::getFriendList() {
+    social()->showProgress();
+    busyShown_ = true;
+    if (!social()->isUserLoggedIn())
+        social()->facebookSign(this);
+    else
+        social()->getFriendList(this);
+}
+
+void KXFriendsLayer::getLifeRequests() {
+    if (!social()->isUserLoggedIn()) {
+        social()->facebookSign(this);
+        return;
+    }
+    askForData();
+}
+
+void KXFriendsLayer::getAcceptedLifeRequest() {
+    if (!social()->isUserLoggedIn()) {
+        social()->facebookSign(this);
+        return;
+    }
+    askForData();
+}
+
+// Signed in (or just signed in): the list itself, under the busy indicator. A sign-in that
+// succeeded is not checked again, so a host slow to store the flag cannot make a loop.
+void KXFriendsLayer::askForData() {
+    social()->showProgress();
+    busyShown_ = true;
+    if (sceneType_ == kLifeRequests)
+        social()->getLifeRequset(this);
+    else if (sceneType_ == kLivesReceived)
+        social()->getAcceptedLives(this);
+    else
+        social()->getFriendList(this);
+}
+
+void KXFriendsLayer::onfacebookSignedIn(bool success, const char*, const char*, const char*,
+                                        const char*, const char*) {
+    social()->removePorgress();
+    busyShown_ = false;
+    // A sign-in that failed leaves the screen empty; back still leads out.
+    if (success) askForData();
+}
+
+void KXFriendsLayer::onFriendListAchieved(bool success, const std::vector<std::string>& ids,
+                                          const std::vector<std::string>& names) {
+    social()->removePorgress();
+    busyShown_ = false;
+    if (!success) return listFailed(kErrorTitle, kFriendListError);
+    if (ids.empty() || names.empty()) return listFailed(kNoFriendsTitle, kNoFriends);
+    listArrived(ids, names);
+}
+
+void KXFriendsLayer::onRequestListAchieved(bool success, const std::vector<std::string>& ids,
+                                           const std::vector<std::string>& names) {
+    social()->removePorgress();
+    busyShown_ = false;
+    if (!success || ids.empty() || names.empty()) return listFailed(kNotFoundTitle, kNoRequests);
+    listArrived(ids, names);
+}
+
+void KXFriendsLayer::onAcceptedLives(bool success, const std::vector<std::string>& ids,
+                                     const std::vector<std::string>& names) {
+    social()->removePorgress();
+    busyShown_ = false;
+    if (!success || ids.empty() || names.empty()) return listFailed(kNotFoundTitle, kNoLives);
+    listArrived(ids, names);
+}
+
+void KXFriendsLayer::listFailed(const char* title, const char* text) {
+    engine::Platform::showMessageBox(title, text);
+    leave();
+}
+
+void KXFriendsLayer::listArrived(const std::vector<std::string>& ids,
+                                 const std::vector<std::string>& names) {
+    if (!cells_.empty()) return;  // the list is shown once
+    ids_ = ids;
+    names_ = names;
+    addFriends();
+    downloadImage();
+}
+
+// --- Layout ---
+
+void KXFriendsLayer::addBackground() {
+    const float w = winSize_.width;
+    const float h = winSize_.height;
+    auto background = engine::Sprite::create("stagesBackgrounds.png");
+    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
+    if (background->getContentSize().height > 0)
+        background->setScale(h / background->getContentSize().height);
+    addChild(background.get());
+
+    auto plank = engine::Sprite::createWithSpriteFrameName("friendTitleBg.png");
+    plank->setPosition(origin_.x + w / 2, origin_.y + h - 30 - plank->getContentSize().height / 2);
+    addChild(plank.get(), 1);
+    titlePlank_ = plank.get();
+    auto title = engine::Label::create(kTitles[sceneType_], kTitleFont,
+                                       sceneType_ == kAskForLives ? 35 : 40);
+    title->setPosition(plank->getPositionX(), plank->getPositionY() - 5);
+    addChild(title.get(), 2);
+
+    auto back = frameButton("friendBackButton.png", kBackTag,
+                            [this](engine::MenuItem* item) { mainCallBack(item->getTag()); });
+    const engine::Size size = back->getContentSize();
+    back->setPosition(origin_.x + 20 + size.width / 2, origin_.y + h - 20 - size.height / 2);
+    addChild(engine::Menu::create(back).get(), 3);
+}
+
+void KXFriendsLayer::addFriends() {
+    const float w = winSize_.width;
+    const float cx = origin_.x + w / 2;
+    auto callback = [this](engine::MenuItem* item) { mainCallBack(item->getTag()); };
+
+    auto checkAll = frameButton("friendCheckButton.png", kCheckAllTag, callback);
+    const engine::Size checkSize = checkAll->getContentSize();
+    checkAll->setPosition(cx - 30 - checkSize.width / 2, origin_.y + 40 + checkSize.height / 2);
+    checkAllButton_ = checkAll.get();
+    auto checkLabel = engine::Label::create("Check All", kTitleFont, 30);
+    checkLabel->setPosition(checkAll->getPositionX() - 15, checkAll->getPositionY() - 6);
+    addChild(checkLabel.get(), 10);
+    auto mark = engine::Sprite::createWithSpriteFrameName("friendCheckMark.png");
+    mark->setPosition(checkAll->getPositionX() + checkSize.width / 2 - 33,
+                      checkAll->getPositionY() + 1);
+    mark->setVisible(allChecked_);
+    addChild(mark.get(), 10);
+    checkAllMark_ = mark.get();
+
+    auto action = frameButton("friendSendButton.png", kActionTag, callback);
+    action->setPosition(cx + 30 + action->getContentSize().width / 2, checkAll->getPositionY());
+    actionButton_ = action.get();
+    auto actionLabel =
+        engine::Label::create(sceneType_ == kAskForLives ? "Send" : "Accept", kTitleFont, 30);
+    actionLabel->setPosition(action->getPositionX(), action->getPositionY() - 6);
+    addChild(actionLabel.get(), 10);
+
+    auto menu = engine::Menu::create(checkAll, action);
+    addChild(menu.get(), 5);
+    bottomMenu_ = menu.get();
+
+    // Ids and names pair by position; a friend without a name gets no row.
+    const std::size_t n = std::min(ids_.size(), names_.size());
+    const float bottom = checkAll->getBoundingBox().getMaxY() + 30;
+    const float top = titlePlank_ ? titlePlank_->getBoundingBox().getMinY() - 30
+                                  : origin_.y + winSize_.height - 150;
+    std::vector<engine::RefPtr<engine::MenuItem>> items;
+    float cellHeight = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto cell = KXFriendCell::create(
+            [this, i](engine::MenuItem*) { friendListCallback(static_cast<int>(i)); });
+        cell->setFriendName(names_[i]);
+        cellHeight = cell->getContentSize().height;
+        cells_.push_back(cell.get());
+        items.push_back(cell);
+    }
+    const float height = static_cast<float>(n) * (cellHeight + kCellGap);
+    auto container = engine::ColorLayer::create({0, 0, 0, 0}, w, height);
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+        cells_[i]->setPosition(
+            w / 2, height - static_cast<float>(i) * (cellHeight + kCellGap) - cellHeight / 2);
+    container->addChild(engine::Menu::createWithArray(items).get());
+
+    auto view = engine::ScrollView::create({w, std::max(0.0f, top - bottom)}, container.get());
+    view->setDirection(engine::ScrollView::Direction::Vertical);
+    view->setPosition(origin_.x, bottom);
+    view->setContentOffset(view->getMinContainerOffset());  // the first friend at the top
+    addChild(view.get(), 4);
+    scrollView_ = view.get();
+}
+
+// --- Touches ---
+
+void KXFriendsLayer::mainCallBack(int tag) {
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (tag) {
+        case kCheckAllTag:
+            sound->playTapSound();
+            allChecked_ = !allChecked_;
+            if (checkAllMark_) checkAllMark_->setVisible(allChecked_);
+            for (auto* cell : cells_) cell->setChecked(allChecked_);
+            break;
+        case kActionTag: {
+            if (actionPending_) return;  // one request at a time
+            selectedIds_.clear();
+            selectedNames_.clear();
+            for (std::size_t i = 0; i < cells_.size(); ++i) {
+                if (!cells_[i]->getChecked()) continue;
+                selectedIds_.push_back(ids_[i]);
+                selectedNames_.push_back(names_[i]);
+            }
+            if (selectedIds_.empty()) return;
+            sound->playTapSound();
+            if (sceneType_ == kLivesReceived) {
+                // Lives past the maximum would be lost: only the gifts there is room for are
+                // taken, the rest stay with the host for later.
+                auto* db = KXDBController::sharedInstence();
+                const int room = KXZSessionController::kMaxLives - db->getUserLives();
+                if (room <= 0) {
+                    engine::Platform::showMessageBox(kLivesFullTitle, kLivesFull);
+                    return;
+                }
+                if (static_cast<int>(selectedIds_.size()) > room) {
+                    selectedIds_.resize(static_cast<std::size_t>(room));
+                    selectedNames_.resize(static_cast<std::size_t>(room));
+                }
+            }
+            selectedCount_ = static_cast<int>(selectedIds_.size());
+            setActionPending(true);
+            if (sceneType_ == kAskForLives)
+                social()->sendFriendRequest(selectedIds_, selectedNames_, this);
+            else if (sceneType_ == kLifeRequests)
+                social()->acceptLifeRequest(selectedIds_, this);
+            else
+                social()->usedLivesFromUsers(selectedIds_, this);
+            break;
+        }
+        case kBackTag:
+            sound->playBackSound();
+            backButtonPressed();
+            break;
+        default:
+            break;
+    }
+}
+
+void KXFriendsLayer::friendListCallback(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
+    KXSoundController::getSharedInstance()->playTapSound();
+    KXFriendCell* cell = cells_[static_cast<std::size_t>(index)];
+    cell->setChecked(!cell->getChecked());
+}
+
+void KXFriendsLayer::backButtonPressed() {
+    leave();
+}
+
+void KXFriendsLayer::leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    quill::Navigation::open(sceneType_ == kAskForLives ? quill::screen::kLevelMap
+                                                       : quill::screen::kStageSelection);
+}
+
+// --- The action ---
+
+void KXFriendsLayer::setActionPending(bool pending) {
+    actionPending_ = pending;
+    if (actionButton_) {
+        actionButton_->setEnabled(!pending);
+        actionButton_->setOpacity(pending ? kDisabledOpacity : 255);
+    }
+    if (pending)
+        social()->showProgress();
+    else
+        social()->removePorgress();
+    busyShown_ = pending;
+}
+
+bool KXFriendsLayer::actionAnswered(bool success, const char* failureTitle,
+                                    const char* failureText) {
+    setActionPending(false);
+    if (!success) {
+        selectedCount_ = 0;
+        engine::Platform::showMessageBox(failureTitle, failureText);
+        return false;
+    }
+    return true;
+}
+
+void KXFriendsLayer::onRequestsSent(bool success) {
+    if (actionAnswered(success, kActionErrorTitle, kPostError)) leave();
+}
+
+void KXFriendsLayer::onAcceptLifeRequest(bool success) {
+    if (actionAnswered(success, kActionErrorTitle, kConnectionError)) leave();
+}
+
+void KXFriendsLayer::onLivesUsed(bool success) {
+    const int gifts = selectedCount_;
+    if (!actionAnswered(success, kActionErrorTitle, kConnectionError)) return;
+    {
+        const quill::ProgressUnit unit;
+        auto* db = KXDBController::sharedInstence();
+        db->updateLives(std::min(KXZSessionController::kMaxLives, db->getUserLives() + gifts));
+    }
+    selectedCount_ = 0;
+    leave();
+}
+
+// --- Pictures ---
+
+void KXFriendsLayer::downloadImage() {
+    // Never past the last cell: there may be more ids than rows.
+    while (nextPicture_ < cells_.size()) {
+        const std::size_t index = nextPicture_;
+        if (fetcher_.fetch(ids_[index], [this, index](engine::RefPtr<engine::Texture2D> picture) {
+                pictureArrived(index, std::move(picture));
+            }))
+            return;
+        ++nextPicture_;  // an id that is not fetched keeps its placeholder
+    }
+}
+
+void KXFriendsLayer::pictureArrived(std::size_t index, engine::RefPtr<engine::Texture2D> picture) {
+    if (picture && index < cells_.size()) {
+        auto sprite = engine::Sprite::createWithTexture(picture);
+        sprite->setDisplayName(kPictureNamePrefix + ids_[index]);
+        cells_[index]->setFriendPicture(sprite.get());
+    }
+    // Whatever came, the next friend's picture is fetched.
+    ++nextPicture_;
+    downloadImage();
+}
