@@ -13,8 +13,7 @@ void KXLivesPopupHost::presentUnlockPopup() {
     if (popupLayer_) return;
     auto popup = UnlockPopup::createLivesForm(KXDBController::sharedInstence()->getUserDiamonds(),
                                               [this](int tag) { unlockPopupCallback(tag); });
-    addChild(popup.get(), UnlockPopup::kLivesZOrder);
-    popupLayer_ = popup.get();
+    popupLayer_.show(this, popup, UnlockPopup::kLivesZOrder);
 }
 
 void KXLivesPopupHost::unlockPopupCallback(int tag) {
@@ -59,8 +58,7 @@ void KXLivesPopupHost::presentShopLayer() {
     auto shop = KXShopeLayer::create();
     if (!shop) return;
     shop->setDelegate(this);
-    addChild(shop.get(), kShopZOrder);
-    shopLayer_ = shop.get();
+    shopLayer_.show(this, shop, kShopZOrder);
 }
 
 void KXLivesPopupHost::didPurchaseItemWithSuccess(bool success) {
@@ -68,19 +66,13 @@ void KXLivesPopupHost::didPurchaseItemWithSuccess(bool success) {
 }
 
 void KXLivesPopupHost::didCancelShop() {
-    shopLayer_ = nullptr;
+    shopLayer_.forget();
 }
 
 void KXLivesPopupHost::removeUnlockPopup() {
-    if (!popupLayer_) return;
-    engine::Node* popup = popupLayer_;
-    popupLayer_ = nullptr;
-    popup->removeFromParentAndCleanup(true);
+    popupLayer_.remove();
 }
 
 void KXLivesPopupHost::removeShopLayer() {
-    if (!shopLayer_) return;
-    engine::Node* shop = shopLayer_;
-    shopLayer_ = nullptr;
-    shop->removeFromParentAndCleanup(true);
+    shopLayer_.remove();
 }

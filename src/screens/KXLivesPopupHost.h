@@ -2,6 +2,7 @@
 
 #include "engine/scene/Layer.h"
 #include "screens/KXShopDelegate.h"
+#include "screens/OverlaySlot.h"
 
 /// What the level map and the level end screen share: both open the unlock popup in its lives
 /// form when the player has no life left to play with, and the shop overlay from it. The popup
@@ -20,8 +21,8 @@ public:
     void didPurchaseItemWithSuccess(bool success) override;
     void didCancelShop() override;
 
-    bool isUnlockPopupShowing() const { return popupLayer_ != nullptr; }
-    bool isShopShowing() const { return shopLayer_ != nullptr; }
+    bool isUnlockPopupShowing() const { return static_cast<bool>(popupLayer_); }
+    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
 
     static constexpr int kShopZOrder = 999;
     /// The friends screen's scene type that asks friends for lives.
@@ -32,6 +33,6 @@ protected:
     /// Removes the shop overlay (with clean-up) and forgets it.
     void removeShopLayer();
 
-    engine::Node* popupLayer_ = nullptr;
-    engine::Node* shopLayer_ = nullptr;
+    quill::OverlaySlot popupLayer_;
+    quill::OverlaySlot shopLayer_;
 };

@@ -18,7 +18,8 @@
 ///     auto shop = KXShopeLayer::create();
 ///     shop->setDelegate(this);
 ///     addChild(shop.get(), kShopZOrder);
-///     shopLayer_ = shop.get();   // forgotten on didCancelShop, removed on a success
+///     shopLayer_.show(this, shop, kShopZOrder);   // forgotten on didCancelShop, removed on a
+///     success
 class KXShopeLayer : public engine::Layer, public KXSocialAPIDelegate {
 public:
     static engine::RefPtr<KXShopeLayer> create();

@@ -317,8 +317,7 @@ void KXUpgradesLayer::presentUnlockPopup(int amount, int kind) {
     if (popupLayer_ || shopLayer_) return;
     auto popup = UnlockPopup::createPurchaseForm(amount, kind,
                                                  [this](int tag) { unlockPopupCallback(tag); });
-    addChild(popup.get(), UnlockPopup::kPurchaseZOrder);
-    popupLayer_ = popup.get();
+    popupLayer_.show(this, popup, UnlockPopup::kPurchaseZOrder);
 }
 
 void KXUpgradesLayer::unlockPopupCallback(int tag) {
@@ -343,8 +342,7 @@ void KXUpgradesLayer::presentShopLayer() {
     auto shop = KXShopeLayer::create();
     if (!shop) return;
     shop->setDelegate(this);
-    addChild(shop.get(), kShopZOrder);
-    shopLayer_ = shop.get();
+    shopLayer_.show(this, shop, kShopZOrder);
 }
 
 void KXUpgradesLayer::didPurchaseItemWithSuccess(bool success) {
@@ -352,7 +350,7 @@ void KXUpgradesLayer::didPurchaseItemWithSuccess(bool success) {
 }
 
 void KXUpgradesLayer::didCancelShop() {
-    shopLayer_ = nullptr;
+    shopLayer_.forget();
 }
 
 void KXUpgradesLayer::backButtonPressed() {
@@ -368,17 +366,11 @@ void KXUpgradesLayer::backButtonPressed() {
 }
 
 void KXUpgradesLayer::removeUnlockPopup() {
-    if (!popupLayer_) return;
-    engine::Node* popup = popupLayer_;
-    popupLayer_ = nullptr;
-    popup->removeFromParentAndCleanup(true);
+    popupLayer_.remove();
 }
 
 void KXUpgradesLayer::removeShopLayer() {
-    if (!shopLayer_) return;
-    engine::Node* shop = shopLayer_;
-    shopLayer_ = nullptr;
-    shop->removeFromParentAndCleanup(true);
+    shopLayer_.remove();
 }
 
 // --- The tutorial ---

@@ -14,6 +14,7 @@
 #include "game/GestureRecognizer.h"
 #include "screens/KXShopDelegate.h"
 #include "screens/KXUpgradeRefill.h"
+#include "screens/OverlaySlot.h"
 
 /// Where the player spends outside a level, in one scrolling list: "Boost Ups", the bomb,
 /// time freezer and word booster, bought one unit at a time for 10 diamonds and shown with the
@@ -72,8 +73,8 @@ public:
     /// Autofill, water, hammer, scissor, for the bars and the cost labels.
     const std::vector<KXUpgradeRefill*>& getProgressBars() const { return progressBars_; }
     const std::vector<engine::Label*>& getCostLabels() const { return costLabels_; }
-    bool isUnlockPopupShowing() const { return popupLayer_ != nullptr; }
-    bool isShopShowing() const { return shopLayer_ != nullptr; }
+    bool isUnlockPopupShowing() const { return static_cast<bool>(popupLayer_); }
+    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
     bool isTutorialShowing() const { return upperVeil_ != nullptr || lowerVeil_ != nullptr; }
     bool hasGestureRecognizer() const { return recognizer_ != nullptr; }
     bool areUpgradesChanged() const { return upgradesChanged_; }
@@ -126,10 +127,10 @@ private:
     engine::Menu* itemsMenu_ = nullptr;
     engine::Menu* backMenu_ = nullptr;
     engine::MenuItem* backItem_ = nullptr;
-    engine::Node* popupLayer_ = nullptr;
+    quill::OverlaySlot popupLayer_;
     engine::Node* upperVeil_ = nullptr;
     engine::Node* lowerVeil_ = nullptr;
-    engine::Node* shopLayer_ = nullptr;
+    quill::OverlaySlot shopLayer_;
     bool upgradesChanged_ = false;
     bool leaving_ = false;
     engine::ScrollView* scrollView_ = nullptr;

@@ -209,8 +209,7 @@ void KXZSignin::presentShopLayer() {
         return;
     }
     shop->setDelegate(this);
-    addChild(shop.get(), kShopZOrder);
-    shopLayer_ = shop.get();
+    shopLayer_.show(this, shop, kShopZOrder);
 }
 
 void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
@@ -258,7 +257,7 @@ void KXZSignin::didPurchaseItemWithSuccess(bool success) {
 
 void KXZSignin::didCancelShop() {
     mainMenu_->setEnabled(true);
-    shopLayer_ = nullptr;
+    shopLayer_.forget();
 }
 
 void KXZSignin::backButtonPressed() {
@@ -275,8 +274,5 @@ void KXZSignin::backButtonPressed() {
 }
 
 void KXZSignin::removeShopLayer() {
-    if (!shopLayer_) return;
-    engine::Node* shop = shopLayer_;
-    shopLayer_ = nullptr;
-    shop->removeFromParentAndCleanup(true);
+    shopLayer_.remove();
 }

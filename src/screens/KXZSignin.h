@@ -8,6 +8,7 @@
 #include "screens/KXSettingDelegate.h"
 #include "screens/KXSettingLayer.h"
 #include "screens/KXShopDelegate.h"
+#include "screens/OverlaySlot.h"
 #include "social/KXSocialAPIController.h"
 
 /// The main menu, the home every "home" path returns to: the logo and the characters over the
@@ -60,7 +61,7 @@ public:
     engine::Menu* getMainMenu() const { return mainMenu_; }
     engine::MenuItem* getSignInButton() const { return signInButton_; }
     bool isTutorialShowing() const { return tutorialOverlay_ != nullptr; }
-    bool isShopShowing() const { return shopLayer_ != nullptr; }
+    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
     KXSettingLayer* getSettingsLayer() const { return settingsLayer_; }
 
     static constexpr int kPlayTag = 0;
@@ -80,7 +81,7 @@ public:
 private:
     void removeShopLayer();
 
-    engine::Node* shopLayer_ = nullptr;
+    quill::OverlaySlot shopLayer_;
     engine::Size winSize_;
     engine::Vec2 origin_;
     engine::Menu* mainMenu_ = nullptr;

@@ -377,8 +377,7 @@ void KXZStages::presentUnlockPopup(int stars) {
     auto popup =
         UnlockPopup::createStageForm(stars, KXDBController::sharedInstence()->getUserDiamonds(),
                                      [this](int tag) { unlockPopupCallback(tag); });
-    addChild(popup.get(), UnlockPopup::kStageZOrder);
-    popupLayer_ = popup.get();
+    popupLayer_.show(this, popup, UnlockPopup::kStageZOrder);
 }
 
 void KXZStages::unlockPopupCallback(int tag) {
@@ -424,8 +423,7 @@ void KXZStages::presentShopLayer() {
     if (!shop) return;
     shop->setDelegate(this);
     topMenu_->setEnabled(false);
-    addChild(shop.get(), kShopZOrder);
-    shopLayer_ = shop.get();
+    shopLayer_.show(this, shop, kShopZOrder);
 }
 
 void KXZStages::didPurchaseItemWithSuccess(bool success) {
@@ -437,21 +435,15 @@ void KXZStages::didPurchaseItemWithSuccess(bool success) {
 
 void KXZStages::didCancelShop() {
     topMenu_->setEnabled(true);
-    shopLayer_ = nullptr;
+    shopLayer_.forget();
 }
 
 void KXZStages::removeUnlockPopup() {
-    if (!popupLayer_) return;
-    engine::Node* popup = popupLayer_;
-    popupLayer_ = nullptr;
-    popup->removeFromParentAndCleanup(true);
+    popupLayer_.remove();
 }
 
 void KXZStages::removeShopLayer() {
-    if (!shopLayer_) return;
-    engine::Node* shop = shopLayer_;
-    shopLayer_ = nullptr;
-    shop->removeFromParentAndCleanup(true);
+    shopLayer_.remove();
 }
 
 void KXZStages::addTutorialOverlay(engine::RefPtr<engine::Node> overlay) {

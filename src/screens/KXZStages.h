@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/GestureRecognizer.h"
 #include "screens/KXShopDelegate.h"
+#include "screens/OverlaySlot.h"
 
 /// The stage selection: the seven stages as pages, one stage card a page, turned by swiping
 /// left and right, with a row of dots and a pointer over the page shown. The top bar shows the
@@ -72,8 +73,8 @@ public:
     const std::vector<engine::Sprite*>& getPaginationDots() const { return dots_; }
     engine::Menu* getTopMenu() const { return topMenu_; }
     engine::Menu* getStageMenu() const { return stageMenu_; }
-    bool isUnlockPopupShowing() const { return popupLayer_ != nullptr; }
-    bool isShopShowing() const { return shopLayer_ != nullptr; }
+    bool isUnlockPopupShowing() const { return static_cast<bool>(popupLayer_); }
+    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
     bool isTutorialShowing() const { return tutorialShowing_; }
     bool isCountdownShowing() const { return timerLabel_ != nullptr; }
 
@@ -151,8 +152,8 @@ private:
     engine::Sprite* pagePointer_ = nullptr;
     /// One per stage, on its card only while the stage is locked.
     std::vector<engine::RefPtr<engine::Sprite>> lockIcons_;
-    engine::Node* popupLayer_ = nullptr;
-    engine::Node* shopLayer_ = nullptr;
+    quill::OverlaySlot popupLayer_;
+    quill::OverlaySlot shopLayer_;
     engine::Node* tutorialOverlay_ = nullptr;
     engine::RefPtr<GestureRecognizer> recognizer_;
 };
