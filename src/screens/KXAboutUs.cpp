@@ -18,13 +18,6 @@ constexpr float kCornerInset = 15;
 constexpr int kNamesZOrder = 2;
 constexpr int kMenuZOrder = 4;
 
-engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame,
-                                                   engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXAboutUs::createScene() {
@@ -68,11 +61,11 @@ void KXAboutUs::showElements() {
     addChild(names.get(), kNamesZOrder);
 
     auto onItem = [this](engine::MenuItem* item) { creditMenuCallback(item->getTag()); };
-    auto logo = frameButton("creditsLogo.png", onItem);
+    auto logo = engine::MenuItemSprite::createWithFrameName("creditsLogo.png", onItem);
     logo->setTag(kLogoTag);
     logo->setPosition(origin.x + w / 2, origin.y + 0.25f * h);
 
-    auto home = frameButton("home_button.png", onItem);
+    auto home = engine::MenuItemSprite::createWithFrameName("home_button.png", onItem);
     home->setTag(kHomeTag);
     const engine::Size homeSize = home->getContentSize();
     home->setPosition(origin.x + homeSize.width / 2 + kCornerInset,

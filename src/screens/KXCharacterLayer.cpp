@@ -19,13 +19,6 @@ constexpr float kCaptionSize = 25;
 // The home button sits this far in from the top left corner.
 constexpr float kCornerInset = 15;
 
-engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame,
-                                                   engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXCharacterLayer::createScene() {
@@ -70,7 +63,7 @@ void KXCharacterLayer::addCharacterScreenItems() {
 
     auto onItem = [this](engine::MenuItem* item) { onCharacterMenuClick(item->getTag()); };
     auto picture = [&](const char* frame, int tag, float x) {
-        auto item = frameButton(frame, onItem);
+        auto item = engine::MenuItemSprite::createWithFrameName(frame, onItem);
         item->setTag(tag);
         item->setPosition(origin_.x + x * w,
                           origin_.y + 0.2f * h + item->getContentSize().height / 2);
@@ -79,14 +72,15 @@ void KXCharacterLayer::addCharacterScreenItems() {
     auto male = picture("male_character.png", kMaleTag, 0.3f);
     auto female = picture("female_character.png", kFemaleTag, 0.7f);
 
-    auto home = frameButton("home_button.png", onItem);
+    auto home = engine::MenuItemSprite::createWithFrameName("home_button.png", onItem);
     home->setTag(kHomeTag);
     const engine::Size homeSize = home->getContentSize();
     home->setPosition(origin_.x + homeSize.width / 2 + kCornerInset,
                       origin_.y + h - homeSize.height / 2 - kCornerInset);
 
     auto selectUnder = [&](const engine::RefPtr<engine::MenuItemSprite>& shown) {
-        auto item = frameButton("character_select_button.png", onItem);
+        auto item =
+            engine::MenuItemSprite::createWithFrameName("character_select_button.png", onItem);
         item->setTag(shown->getTag());
         const engine::Size size = item->getContentSize();
         const float shownBottom = shown->getPositionY() - shown->getContentSize().height / 2;

@@ -46,9 +46,7 @@ KXSocialAPIController* social() {
 
 engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame, int tag,
                                                    engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    auto item = engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
+    auto item = engine::MenuItemSprite::createWithFrameName(frame, std::move(callback));
     item->setTag(tag);
     return item;
 }

@@ -16,13 +16,6 @@ namespace {
 constexpr const char* kTitleFont = "QuillFont_2.TTF";
 constexpr float kTitleSize = 30;
 
-engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame,
-                                                   engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 bool soundIsOn() {
     return engine::SettingsStore::getInstance()->getIntegerForKey(KXSoundController::kMusicKey,
                                                                   1) == 1;
@@ -68,7 +61,7 @@ void KXSettingLayer::addSettingItems() {
 
     auto onItem = [this](engine::MenuItem* item) { settingMenuCallback(item->getTag()); };
     auto button = [&](const char* frame, int tag, float y) {
-        auto item = frameButton(frame, onItem);
+        auto item = engine::MenuItemSprite::createWithFrameName(frame, onItem);
         item->setTag(tag);
         item->setPosition(cx, y * h);
         return item;

@@ -21,13 +21,6 @@ constexpr engine::Color3B kLabelColour{255, 255, 0};
 // The planks' centres, as shares of the panel background's height above its bottom edge.
 constexpr float kPlankHeights[quill::kPacksPerPanel] = {0.75f, 0.63f, 0.51f, 0.39f, 0.27f};
 
-engine::RefPtr<engine::MenuItemSprite> frameItem(const char* frame,
-                                                 engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 KXSoundController* sound() {
     return KXSoundController::getSharedInstance();
 }
@@ -98,7 +91,8 @@ void KXShopeLayer::addPanel(bool diamonds) {
     const float bottom = centre.y - bg.height / 2;
 
     auto onTab = [this](engine::MenuItem* item) { mainMenuCallback(item->getTag()); };
-    auto tab = frameItem(diamonds ? "shopDiamondsIcon.png" : "shopCoinsIcon.png", onTab);
+    auto tab = engine::MenuItemSprite::createWithFrameName(
+        diamonds ? "shopDiamondsIcon.png" : "shopCoinsIcon.png", onTab);
     tab->setTag(diamonds ? kDiamondsTabTag : kCoinsTabTag);
     tab->setPosition(centre.x + (diamonds ? -bg.width / 4 : bg.width / 4),
                      centre.y + 0.4f * bg.height);
@@ -111,13 +105,14 @@ void KXShopeLayer::addPanel(bool diamonds) {
     const std::size_t first = diamonds ? quill::kPacksPerPanel : 0;
     for (std::size_t i = 0; i < quill::kPacksPerPanel; ++i) {
         const quill::ShopPack& pack = quill::kShopPacks[first + i];
-        auto plank = frameItem(diamonds ? "shopDiamondWood.png" : "shopCoinWood.png",
-                               [this, diamonds](engine::MenuItem* item) {
-                                   if (diamonds)
-                                       diamonsMenuCallback(item->getTag());
-                                   else
-                                       coinsMenuCallback(item->getTag());
-                               });
+        auto plank = engine::MenuItemSprite::createWithFrameName(
+            diamonds ? "shopDiamondWood.png" : "shopCoinWood.png",
+            [this, diamonds](engine::MenuItem* item) {
+                if (diamonds)
+                    diamonsMenuCallback(item->getTag());
+                else
+                    coinsMenuCallback(item->getTag());
+            });
         plank->setTag(static_cast<int>(i));
         const float y = bottom + kPlankHeights[i] * bg.height;
         plank->setPosition(centre.x, y);
@@ -147,7 +142,7 @@ void KXShopeLayer::addPanel(bool diamonds) {
         coinsItems_ = items.get();
         coinsMenu_ = menu.get();
         // One back button serves both panels; the first places it.
-        auto back = frameItem("shopBackButton.png", onTab);
+        auto back = engine::MenuItemSprite::createWithFrameName("shopBackButton.png", onTab);
         back->setTag(kBackTag);
         back->setPosition(centre.x, bottom + 0.14f * bg.height);
         menuItems_.push_back(back);

@@ -63,13 +63,6 @@ constexpr std::array<Row, 4> kUpgradeRows{{
      nullptr},
 }};
 
-engine::RefPtr<engine::MenuItemSprite> frameItem(const char* frame,
-                                                 engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 engine::RefPtr<engine::Label> label(const std::string& text, float size, engine::Color3B colour,
                                     engine::Vec2 anchor) {
     auto l = engine::Label::create(text, kFont, size);
@@ -140,7 +133,7 @@ void KXUpgradesLayer::addUpgradesItems() {
     background_ = background.get();
 
     auto onItem = [this](engine::MenuItem* item) { upgradeMenuCallback(item->getTag()); };
-    auto back = frameItem("BackButtonUpgrade.png", onItem);
+    auto back = engine::MenuItemSprite::createWithFrameName("BackButtonUpgrade.png", onItem);
     back->setTag(kBackTag);
     const float backHeight = back->getContentSize().height;
     back->setPosition(origin_.x + w / 2, origin_.y + 20 + backHeight / 2);
@@ -180,7 +173,7 @@ void KXUpgradesLayer::addUpgradesItems() {
         float textX, centreY, right;
     };
     auto row = [&](const Row& r, const char* plankFrame) {
-        auto plank = frameItem(plankFrame, onItem);
+        auto plank = engine::MenuItemSprite::createWithFrameName(plankFrame, onItem);
         plank->setTag(r.tag);
         const engine::Size ps = plank->getContentSize();
         const float cy = top - ps.height / 2;

@@ -30,13 +30,6 @@ std::string numbered(const char* format, int number) {
     return text;
 }
 
-engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame,
-                                                   engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZMapLayer::createScene() {
@@ -83,7 +76,8 @@ bool KXZMapLayer::init() {
     panel->setPosition(origin_.x + w / 2, origin_.y + h * (stage_ == 0 ? 0.625f : 0.6f));
     addChild(panel.get());
 
-    auto back = frameButton("backButton.png", [this](engine::MenuItem*) { OnHomeButtonClick(); });
+    auto back = engine::MenuItemSprite::createWithFrameName(
+        "backButton.png", [this](engine::MenuItem*) { OnHomeButtonClick(); });
     back->setTag(kBackButtonTag);
     const engine::Size backSize = back->getContentSize();
     back->setPosition(origin_.x + backSize.width / 2 + 50,
@@ -113,7 +107,8 @@ void KXZMapLayer::addLevels() {
 
     std::vector<engine::RefPtr<engine::MenuItem>> tiles;
     for (int i = 0; i < count; ++i) {
-        auto tile = frameButton(tileFrame, [this, i](engine::MenuItem*) { mapIconAtion(i); });
+        auto tile = engine::MenuItemSprite::createWithFrameName(
+            tileFrame, [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kTileTagBase + i);
         // Four columns at fifths of the width, rows 0.12 H apart from 0.45 H down.
         const int column = i % kColumns;

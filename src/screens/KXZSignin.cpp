@@ -20,13 +20,6 @@ constexpr const char* kBackNotification = "BACK";
 // Between the play button's bottom edge and the sign-in button's top edge.
 constexpr float kSignInGap = 40;
 
-engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame,
-                                                   engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 KXSocialAPIController* social() {
     return KXSocialAPIController::getSharedInstance();
 }
@@ -100,15 +93,15 @@ void KXZSignin::addMainScreenItems() {
     addChild(characters.get());
 
     auto onItem = [this](engine::MenuItem* item) { mainMenuCallBack(item->getTag()); };
-    auto settings = frameButton("settingButton.png", onItem);
+    auto settings = engine::MenuItemSprite::createWithFrameName("settingButton.png", onItem);
     settings->setTag(kSettingsTag);
     settings->setPosition(origin_.x + settings->getContentSize().width, origin_.y + 0.1f * h);
 
-    auto play = frameButton("mainMenuPlayeButton.png", onItem);
+    auto play = engine::MenuItemSprite::createWithFrameName("mainMenuPlayeButton.png", onItem);
     play->setTag(kPlayTag);
     play->setPosition(origin_.x + w / 2, origin_.y + 0.23f * h);
 
-    auto signIn = frameButton("facbookButton.png", onItem);
+    auto signIn = engine::MenuItemSprite::createWithFrameName("facbookButton.png", onItem);
     signIn->setTag(kSignInTag);
     const float playBottom = play->getPositionY() - play->getContentSize().height / 2;
     signIn->setPosition(origin_.x + w / 2,
@@ -116,7 +109,7 @@ void KXZSignin::addMainScreenItems() {
     signIn->setVisible(!social()->isUserLoggedIn());
     signInButton_ = signIn.get();
 
-    auto shop = frameButton("shopButton.png", onItem);
+    auto shop = engine::MenuItemSprite::createWithFrameName("shopButton.png", onItem);
     shop->setTag(kShopTag);
     shop->setPosition(origin_.x + w - shop->getContentSize().width, origin_.y + 0.1f * h);
 

@@ -37,13 +37,6 @@ std::string formatted(const char* format, Args... args) {
     return text;
 }
 
-engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame,
-                                                   engine::MenuItemCallback callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto selected = engine::Sprite::createWithSpriteFrameName(frame);
-    return engine::MenuItemSprite::create(normal.get(), selected.get(), std::move(callback));
-}
-
 engine::RefPtr<engine::Sprite> addFrame(engine::Node* parent, const char* frame, engine::Vec2 at,
                                         int z) {
     auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
@@ -123,8 +116,8 @@ bool KXZStages::init() {
                     .get();
 
     auto item = [this](const char* frame, int tag) {
-        auto button =
-            frameButton(frame, [this, tag](engine::MenuItem*) { OnHomeButtonClick(tag); });
+        auto button = engine::MenuItemSprite::createWithFrameName(
+            frame, [this, tag](engine::MenuItem*) { OnHomeButtonClick(tag); });
         button->setTag(kTopTagBase + tag);
         return button;
     };
@@ -200,8 +193,9 @@ void KXZStages::addStages() {
     std::vector<engine::RefPtr<engine::MenuItem>> tiles;
     lockIcons_.clear();
     for (int i = 0; i < kStageCount; ++i) {
-        auto tile = frameButton(formatted("stageIcon_%d.png", i + 1),
-                                [this, i](engine::MenuItem*) { mapIconAtion(i); });
+        auto tile = engine::MenuItemSprite::createWithFrameName(
+            formatted("stageIcon_%d.png", i + 1),
+            [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kStageTagBase + i);
         tile->setPosition(origin_.x + winSize_.width / 2 + static_cast<float>(i) * winSize_.width,
                           origin_.y + winSize_.height / 2);

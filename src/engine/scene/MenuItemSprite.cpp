@@ -1,6 +1,15 @@
 #include "engine/scene/MenuItemSprite.h"
 
+#include "engine/scene/Sprite.h"
+
 namespace engine {
+
+RefPtr<MenuItemSprite> MenuItemSprite::createWithFrameName(const std::string& frame,
+                                                           MenuItemCallback callback) {
+    auto normal = Sprite::createWithSpriteFrameName(frame);
+    auto selected = Sprite::createWithSpriteFrameName(frame);
+    return create(normal.get(), selected.get(), std::move(callback));
+}
 
 RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
                                               MenuItemCallback callback) {

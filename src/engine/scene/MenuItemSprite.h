@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/MenuItem.h"
 
 namespace engine {
@@ -14,6 +16,9 @@ public:
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, MenuItemCallback callback) {
         return create(normal, selected, nullptr, std::move(callback));
     }
+    /// The usual button: the atlas frame `frame` both as it rests and while pressed.
+    static RefPtr<MenuItemSprite> createWithFrameName(const std::string& frame,
+                                                      MenuItemCallback callback);
 
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
