@@ -60,6 +60,7 @@ bool SdlAudioDevice::openMixer() {
         log("SdlAudioDevice: no audio (%s); sound is off", SDL_GetError());
         return false;
     }
+    subsystemUp_ = true;
     Mix_Init(MIX_INIT_MP3);
     // 44.1 kHz first; some devices only take 22.05 kHz.
     for (int rate : {44100, 22050}) {
@@ -67,12 +68,17 @@ bool SdlAudioDevice::openMixer() {
     }
     log("SdlAudioDevice: cannot open an audio device (%s); sound is off", Mix_GetError());
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The subsystem stays up until the device goes: quitting it now would wait for SDL's
+    // device-watching thread to wake from its sleep, and hold up the first frame by as much.
     return false;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    if (!open_) return;
+    if (!subsystemUp_) return;
+    if (!open_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, m] : musics_) Mix_FreeMusic(m);

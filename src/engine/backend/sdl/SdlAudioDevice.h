@@ -44,6 +44,7 @@ private:
     Mix_Chunk* chunk(const std::string& path);
 
     bool open_ = false;
+    bool subsystemUp_ = false;  // SDL's audio subsystem, up even when no device opened
     bool silentMusicPlaying_ = false;
     unsigned silentNextId_ = 1;
     std::map<std::string, _Mix_Music*> musics_;
