@@ -1,6 +1,6 @@
 // The typing loop of a long level (70 words, 16 hurdles of three kinds):
 // - BM_AcceptedWord: one accepted word, i.e. the match, the relayout of the remaining labels
-//   and the moves of the hurdles that follow them;
+//   and the moves of the hurdles that follow them, averaged over the paragraph's positions;
 // - BM_WholeLevel: a whole level played headless, one submitted word per frame from the end of
 //   the countdown to the results (stage 6, level 9: the most hurdles without weather).
 // The asset pack is used when $QUILL_ASSET_ROOT names it, so the art has its real sizes.
@@ -69,14 +69,21 @@ void BM_AcceptedWord(benchmark::State& state) {
     harness.runScene(scene);
     const auto words = seventyWords();
 
-    std::size_t hurdles = 0;
+    // Laying a paragraph out costs far more than accepting a word, so one layout serves every
+    // word but the last (which would end the level) and the next comes only then: each
+    // iteration is one accepted word, from the first position to the last but one.
+    startLevel(level, panel, words);
+    KXParagraph* paragraph = KXParagraph::getSharedInstance();
+    const std::size_t hurdles = paragraph->getHurdleSprites().size();
     for (auto _ : state) {
-        state.PauseTiming();
-        startLevel(level, panel, words);
-        auto* paragraph = KXParagraph::getSharedInstance();
-        hurdles = paragraph->getHurdleSprites().size();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(paragraph->checkForWord("The"));
+        if (paragraph->getCurrentWordIndex() >= paragraph->getTotalNumberOfWords() - 1) {
+            state.PauseTiming();
+            startLevel(level, panel, words);
+            paragraph = KXParagraph::getSharedInstance();
+            state.ResumeTiming();
+        }
+        const std::string word = paragraph->getCurrentWordText().value_or("");
+        benchmark::DoNotOptimize(paragraph->checkForWord(word.c_str()));
     }
     state.counters["hurdles"] = static_cast<double>(hurdles);
     KXParagraph::releaseParagraph();
