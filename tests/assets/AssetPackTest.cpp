@@ -34,22 +34,22 @@ struct Picture {
     int width = 0, height = 0;
 };
 
-struct AtlasSpec {
+struct AtlasWanted {
     std::string name;
     bool single = false;
     std::vector<Picture> frames;
 };
 
-struct SoundSpec {
+struct SoundWanted {
     std::string name;
     bool loop = false;
 };
 
 struct Pack {
-    std::vector<AtlasSpec> atlases;
+    std::vector<AtlasWanted> atlases;
     std::vector<Picture> images;
     std::vector<std::string> fonts, licences;
-    std::vector<SoundSpec> sounds;
+    std::vector<SoundWanted> sounds;
 };
 
 // Words of a manifest line: quotes group, a word starting with '#' ends the line.

@@ -195,13 +195,14 @@ std::string gameTextInJava(std::string_view utf8) {
     return callJava("HostRecord", "describe", "(Ljava/lang/String;)Ljava/lang/String;", made);
 }
 
-std::optional<std::string> javaTextInGame(const std::string& spec) {
+std::optional<std::string> javaTextInGame(const std::string& escaped) {
     JNIEnv* env = javaEnv();
     LocalFrame frame(env);
     jclass record = hostClass(env, "HostRecord");
     jmethodID decode =
         env->GetStaticMethodID(record, "decode", "(Ljava/lang/String;)Ljava/lang/String;");
-    auto text = static_cast<jstring>(env->CallStaticObjectMethod(record, decode, ascii(env, spec)));
+    auto text =
+        static_cast<jstring>(env->CallStaticObjectMethod(record, decode, ascii(env, escaped)));
     if (env->ExceptionCheck()) {
         ADD_FAILURE() << takeException(env);
         return std::nullopt;

@@ -36,9 +36,9 @@ std::vector<std::string> takeHostCalls();
 std::string invokeNative(const std::string& which, const std::string& args = "");
 /// `utf8` made a Java string by the binding, as Java describes its code points.
 std::string gameTextInJava(std::string_view utf8);
-/// The Java string `spec` (as invokeNative reads strings) as the binding hands it to the game;
+/// The Java string `escaped` (as invokeNative reads strings) as the binding hands it to the game;
 /// nullopt for null.
-std::optional<std::string> javaTextInGame(const std::string& spec);
+std::optional<std::string> javaTextInGame(const std::string& escaped);
 
 using Items = std::vector<std::string>;
 

@@ -48,13 +48,13 @@ final class HostRecord {
     }
 
     /** The reverse of describe without the quotes; "null" is null. */
-    static String decode(String spec) {
-        if (spec.equals("null")) return null;
+    static String decode(String escaped) {
+        if (escaped.equals("null")) return null;
         StringBuilder out = new StringBuilder();
-        for (int i = 0; i < spec.length(); ++i) {
-            if (spec.startsWith("\\u{", i)) {
-                int end = spec.indexOf('}', i);
-                int c = Integer.parseInt(spec.substring(i + 3, end), 16);
+        for (int i = 0; i < escaped.length(); ++i) {
+            if (escaped.startsWith("\\u{", i)) {
+                int end = escaped.indexOf('}', i);
+                int c = Integer.parseInt(escaped.substring(i + 3, end), 16);
                 if (c >= 0xD800 && c <= 0xDFFF) {
                     out.append((char) c);  // a lone surrogate, as a broken host could send
                 } else {
@@ -62,7 +62,7 @@ final class HostRecord {
                 }
                 i = end;
             } else {
-                out.append(spec.charAt(i));
+                out.append(escaped.charAt(i));
             }
         }
         return out.toString();
