@@ -1,17 +1,12 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "CrashVfs.h"
-#include "ScreenFixture.h"
+#include "KillFixture.h"
 #include "data/RecordString.h"
 #include "screens/KXZStages.h"
 #include "screens/UnlockPopup.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using quill::testing::CrashVfs;
 
 /// What a start finds of what a stage bought with diamonds changes.
 struct Bought {
@@ -20,50 +15,35 @@ struct Bought {
     bool operator==(const Bought&) const = default;
 };
 
-/// Each run starts from the files in "before" copied to "run"; a child builds the stage
-/// selection there and buys stage 1 open, and is killed at one boundary of the file layer.
-class StagesUnlockKill : public ScreenFixture {
+/// A child builds the stage selection, buys stage 1 open and is killed at one boundary of the
+/// file layer.
+class StagesUnlockKill : public KillFixture {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        beforeDir_ = h.writablePath() + "before/";
-        runDir_ = h.writablePath() + "run/";
-        fs::create_directories(beforeDir_);
-        fs::create_directories(runDir_);
-        engine::FileUtils::getInstance()->setWritablePath(runDir_);
-        db().updateDiamonds(56);
-        settings().setBoolForKey(KXZStages::kFirstTutorialKey, true);
-        settings().setBoolForKey(KXZStages::kSecondTutorialKey, true);
-        forgetGameSingletons();
-        fs::copy(runDir_, beforeDir_, fs::copy_options::recursive);
+        KillFixture::SetUp();
+        startFrom([this] {
+            db().updateDiamonds(56);
+            settings().setBoolForKey(KXZStages::kFirstTutorialKey, true);
+            settings().setBoolForKey(KXZStages::kSecondTutorialKey, true);
+        });
     }
 
     Bought startGame() {
-        forgetGameSingletons();
-        engine::FileUtils::getInstance()->setWritablePath(runDir_);
-        const std::string stages = settings().getStringForKey("STAGE_STATS");
-        Bought b{db().getUserDiamonds(), std::string(quill::records::fieldText(stages, 1, 2))};
-        forgetGameSingletons();
-        return b;
+        return afterRestart([this] {
+            const std::string stages = settings().getStringForKey("STAGE_STATS");
+            return Bought{db().getUserDiamonds(),
+                          std::string(quill::records::fieldText(stages, 1, 2))};
+        });
     }
 
     CrashVfs::ChildEnd buyInChild(CrashVfs::Mode mode, long killAt) {
-        forgetGameSingletons();  // no open connection crosses the fork
-        std::error_code ec;
-        fs::remove_all(runDir_, ec);
-        fs::copy(beforeDir_, runDir_, fs::copy_options::recursive, ec);
-        if (ec) return {};
-        return CrashVfs::runInChild(mode, killAt, [this] {
-            engine::FileUtils::getInstance()->setWritablePath(runDir_);
+        return actInChild(mode, killAt, [] {
             if (auto stages = KXZStages::create()) {
                 stages->mapIconAtion(1);
                 stages->unlockPopupCallback(UnlockPopup::kUnlock);
             }
-            forgetGameSingletons();
         });
     }
-
-    std::string beforeDir_, runDir_;
 };
 
 TEST_F(StagesUnlockKill, TheDiamondsPaidAndTheStageOpenedAreKeptTogether) {

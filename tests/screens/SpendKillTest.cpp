@@ -1,17 +1,12 @@
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 
-#include "CrashVfs.h"
-#include "ScreenFixture.h"
+#include "KillFixture.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/PurchaseCredit.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using quill::testing::CrashVfs;
 
 /// What a start finds of what a spend or a credit changes.
 struct Kept {
@@ -26,49 +21,25 @@ std::ostream& operator<<(std::ostream& out, const Kept& k) {
                << ", orders '" << k.orders << "'";
 }
 
-/// Each run starts from the files in "before" copied to "run"; a child makes one purchase there
-/// and is killed at one boundary of the file layer.
-class SpendKill : public ScreenFixture {
+/// A child makes one purchase and is killed at one boundary of the file layer.
+class SpendKill : public KillFixture {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        beforeDir_ = h.writablePath() + "before/";
-        runDir_ = h.writablePath() + "run/";
-        fs::create_directories(beforeDir_);
-        fs::create_directories(runDir_);
-        engine::FileUtils::getInstance()->setWritablePath(runDir_);
-        db().updateUserCoins(500);
-        settings().setBoolForKey(KXUpgradesLayer::kFirstTutorialKey, true);
-        settings().setBoolForKey(KXUpgradesLayer::kSecondTutorialKey, true);
-        forgetGameSingletons();
-        fs::copy(runDir_, beforeDir_, fs::copy_options::recursive);
-    }
-
-    Kept startGame() {
-        forgetGameSingletons();
-        engine::FileUtils::getInstance()->setWritablePath(runDir_);
-        Kept k{db().getUserCoins(), db().getUserDiamonds(),
-               settings().getStringForKey(KXDBController::kPowerupKey),
-               settings().getStringForKey(quill::PurchaseCredit::kOrdersKey)};
-        forgetGameSingletons();
-        return k;
-    }
-
-    CrashVfs::ChildEnd spendInChild(CrashVfs::Mode mode, long killAt,
-                                    const std::function<void()>& spend) {
-        forgetGameSingletons();  // no open connection crosses the fork
-        std::error_code ec;
-        fs::remove_all(runDir_, ec);
-        fs::copy(beforeDir_, runDir_, fs::copy_options::recursive, ec);
-        if (ec) return {};
-        return CrashVfs::runInChild(mode, killAt, [this, &spend] {
-            engine::FileUtils::getInstance()->setWritablePath(runDir_);
-            spend();
-            forgetGameSingletons();
+        KillFixture::SetUp();
+        startFrom([this] {
+            db().updateUserCoins(500);
+            settings().setBoolForKey(KXUpgradesLayer::kFirstTutorialKey, true);
+            settings().setBoolForKey(KXUpgradesLayer::kSecondTutorialKey, true);
         });
     }
 
-    std::string beforeDir_, runDir_;
+    Kept startGame() {
+        return afterRestart([this] {
+            return Kept{db().getUserCoins(), db().getUserDiamonds(),
+                        settings().getStringForKey(KXDBController::kPowerupKey),
+                        settings().getStringForKey(quill::PurchaseCredit::kOrdersKey)};
+        });
+    }
 };
 
 void tapRow(int tag) {
@@ -93,7 +64,7 @@ TEST_F(SpendKill, WhatIsPaidAndWhatItBuysAreKeptTogether) {
     const Kept before = startGame();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto whole = spendInChild(CrashVfs::Mode::Kill, 0, c.spend);
+        const auto whole = actInChild(CrashVfs::Mode::Kill, 0, c.spend);
         ASSERT_FALSE(whole.killed);
         ASSERT_GT(whole.boundaries, 0);
         const Kept after = startGame();
@@ -105,7 +76,7 @@ TEST_F(SpendKill, WhatIsPaidAndWhatItBuysAreKeptTogether) {
             for (long n = 1; n <= whole.boundaries; ++n) {
                 SCOPED_TRACE((mode == CrashVfs::Mode::Kill ? "kill at " : "power cut at ") +
                              std::to_string(n));
-                ASSERT_TRUE(spendInChild(mode, n, c.spend).killed);
+                ASSERT_TRUE(actInChild(mode, n, c.spend).killed);
                 const Kept seen = startGame();
                 EXPECT_TRUE(seen == before || seen == after) << seen;
             }
