@@ -54,11 +54,7 @@ void KXLivesPopupHost::unlockPopupCallback(int tag) {
 }
 
 void KXLivesPopupHost::presentShopLayer() {
-    if (shopLayer_) return;
-    auto shop = KXShopeLayer::create();
-    if (!shop) return;
-    shop->setDelegate(this);
-    shopLayer_.show(this, shop, kShopZOrder);
+    KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder);
 }
 
 void KXLivesPopupHost::didPurchaseItemWithSuccess(bool success) {

@@ -31,6 +31,15 @@ engine::RefPtr<KXShopeLayer> KXShopeLayer::create() {
     return engine::createAndInit<KXShopeLayer>();
 }
 
+bool KXShopeLayer::openIn(quill::OverlaySlot& slot, engine::Node* opener, KXShopDelegate* delegate,
+                          int z) {
+    if (slot) return false;
+    auto shop = create();
+    if (!shop) return false;
+    shop->setDelegate(delegate);
+    return slot.show(opener, shop, z);
+}
+
 KXShopeLayer::~KXShopeLayer() {
     // The shop was never the social controller's delegate (the purchase credit is), so it
     // clears nothing there: a purchase still out is credited when its answer comes.

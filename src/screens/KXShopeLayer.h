@@ -6,6 +6,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "screens/KXShopDelegate.h"
+#include "screens/OverlaySlot.h"
 #include "social/KXSocialAPIController.h"
 
 /// The shop overlay: over a half-transparent veil, a coins panel and a diamonds panel of five
@@ -15,14 +16,15 @@
 /// tells its delegate. It never closes itself on a purchase: its opener removes it on a
 /// success and leaves it open on a failure. The packs take no touch while a purchase is out.
 ///
-///     auto shop = KXShopeLayer::create();
-///     shop->setDelegate(this);
-///     addChild(shop.get(), kShopZOrder);
-///     shopLayer_.show(this, shop, kShopZOrder);   // forgotten on didCancelShop, removed on a
-///     success
+///     KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder);
+///     // ... shopLayer_.forget() on didCancelShop, shopLayer_.remove() on a success
 class KXShopeLayer : public engine::Layer, public KXSocialAPIDelegate {
 public:
     static engine::RefPtr<KXShopeLayer> create();
+    /// Opens a shop over `opener`, kept in `slot`, telling `delegate`; false when one already
+    /// shows there or none could be built.
+    static bool openIn(quill::OverlaySlot& slot, engine::Node* opener, KXShopDelegate* delegate,
+                       int z);
 
     bool init() override;
 

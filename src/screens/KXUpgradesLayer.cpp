@@ -331,11 +331,7 @@ void KXUpgradesLayer::unlockPopupCallback(int tag) {
 }
 
 void KXUpgradesLayer::presentShopLayer() {
-    if (shopLayer_) return;
-    auto shop = KXShopeLayer::create();
-    if (!shop) return;
-    shop->setDelegate(this);
-    shopLayer_.show(this, shop, kShopZOrder);
+    KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder);
 }
 
 void KXUpgradesLayer::didPurchaseItemWithSuccess(bool success) {

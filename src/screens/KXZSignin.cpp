@@ -196,13 +196,8 @@ void KXZSignin::addSettings() {
 }
 
 void KXZSignin::presentShopLayer() {
-    auto shop = KXShopeLayer::create();
-    if (!shop) {
-        mainMenu_->setEnabled(true);
-        return;
-    }
-    shop->setDelegate(this);
-    shopLayer_.show(this, shop, kShopZOrder);
+    // The press shut the menu; with no shop to show it opens again.
+    if (!KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder)) mainMenu_->setEnabled(true);
 }
 
 void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,

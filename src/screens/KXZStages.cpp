@@ -412,12 +412,7 @@ void KXZStages::unlockPopupCallback(int tag) {
 }
 
 void KXZStages::presentShopLayer() {
-    if (shopLayer_) return;
-    auto shop = KXShopeLayer::create();
-    if (!shop) return;
-    shop->setDelegate(this);
-    topMenu_->setEnabled(false);
-    shopLayer_.show(this, shop, kShopZOrder);
+    if (KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder)) topMenu_->setEnabled(false);
 }
 
 void KXZStages::didPurchaseItemWithSuccess(bool success) {
