@@ -309,6 +309,16 @@ public:
 
     bool save(const State& s) { return write(path(), serialize(s), "its state"); }
 
+    /// Takes the entries `joined` names out of the state's `list` and keeps the state; false
+    /// (logged, nothing changed) when one of them is not there or none is named.
+    bool takeOut(Items State::*list, const std::string& joined, const char* call) {
+        State s = load();
+        Items ids;
+        if (!takeIds(joined, s.*list, call, ids)) return false;
+        removeAll(s.*list, ids);
+        return save(s);
+    }
+
     bool write(const std::string& file, const std::string& text, const char* what) {
         std::error_code ec;
         fs::create_directories(folder_, ec);
@@ -601,13 +611,7 @@ void KXSandboxHost::getLifeRequests(unsigned token) {
 
 void KXSandboxHost::acceptLifeRequest(const std::string& ids, unsigned token) {
     request("acceptLifeRequest " + ids, [ids, token](Core& core) {
-        State s = core.load();
-        Items accepted;
-        bool ok = takeIds(ids, s.requests, "acceptLifeRequest", accepted);
-        if (ok) {
-            removeAll(s.requests, accepted);
-            ok = core.save(s);
-        }
+        const bool ok = core.takeOut(&State::requests, ids, "acceptLifeRequest");
         core.replyStatus("onRequestAccepted", ok, &KXHostCallbacks::onRequestAccepted, token);
     });
 }
@@ -622,13 +626,7 @@ void KXSandboxHost::getAcceptedLives(unsigned token) {
 
 void KXSandboxHost::userUsedLives(const std::string& ids, unsigned token) {
     request("userUsedLives " + ids, [ids, token](Core& core) {
-        State s = core.load();
-        Items used;
-        bool ok = takeIds(ids, s.lives, "userUsedLives", used);
-        if (ok) {
-            removeAll(s.lives, used);
-            ok = core.save(s);
-        }
+        const bool ok = core.takeOut(&State::lives, ids, "userUsedLives");
         core.replyStatus("onLivesUsed", ok, &KXHostCallbacks::onLivesUsed, token);
     });
 }
