@@ -69,8 +69,7 @@ void KXSplashLayer::addBackground() {
 
     auto background = engine::Sprite::create("creditsBackground.png");
     background->setPosition(origin.x + w / 2, origin.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get(), 5);
 
     auto logo = engine::Sprite::create("logo.png");

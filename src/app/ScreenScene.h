@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace quill {
@@ -15,6 +18,21 @@ engine::RefPtr<engine::Scene> sceneOf() {
     auto scene = engine::Scene::create();
     if (auto screen = Screen::create()) scene->addChild(screen.get());
     return scene;
+}
+
+/// The same, named `name` (the screen's navigation name, which tests and replays read).
+template <typename Screen>
+engine::RefPtr<engine::Scene> sceneOf(const std::string& name) {
+    auto scene = sceneOf<Screen>();
+    scene->setName(name);
+    return scene;
+}
+
+/// A full-screen picture is scaled on the vertical axis only, so that its height is the
+/// screen's; one that did not load (no height) is left as it is.
+inline void fitToScreenHeight(engine::Node& picture, float screenHeight) {
+    const float height = picture.getContentSize().height;
+    if (height > 0) picture.setScaleY(screenHeight / height);
 }
 
 }  // namespace quill

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/ScreenScene.h"
 #include "engine/action/FadeOut.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/Sequence.h"
@@ -13,8 +14,7 @@ namespace {
 /// A picture scaled on the vertical axis only to the screen's height, centred.
 engine::RefPtr<engine::Sprite> fullHeight(const char* file, engine::Size win) {
     auto sprite = engine::Sprite::create(file);
-    if (sprite->getContentSize().height > 0)
-        sprite->setScaleY(win.height / sprite->getContentSize().height);
+    quill::fitToScreenHeight(*sprite, win.height);
     sprite->setPosition(win.width / 2, win.height / 2);
     return sprite;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ScreenScene.h"
 #include "engine/scene/MenuItemSprite.h"
 
 namespace {
@@ -37,8 +38,7 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
 
     auto background = engine::Sprite::create(frameForStage("gpBackground_%d.png", s));
     background->setPosition(W / 2, H / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(H / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, H);
     out.background = background.get();
     level->addChild(out.background);
 

@@ -21,9 +21,7 @@ constexpr int kMenuZOrder = 4;
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXAboutUs::createScene() {
-    auto scene = quill::sceneOf<KXAboutUs>();
-    scene->setName(quill::screen::kAbout);
-    return scene;
+    return quill::sceneOf<KXAboutUs>(quill::screen::kAbout);
 }
 
 engine::RefPtr<KXAboutUs> KXAboutUs::create() {
@@ -52,8 +50,7 @@ void KXAboutUs::showElements() {
 
     auto background = engine::Sprite::create("creditsBackground.png");
     background->setPosition(origin.x + w / 2, origin.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get(), 0);
 
     auto names = engine::Sprite::createWithSpriteFrameName("creditsNames.png");

@@ -22,9 +22,7 @@ constexpr float kCornerInset = 15;
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXCharacterLayer::createScene() {
-    auto scene = quill::sceneOf<KXCharacterLayer>();
-    scene->setName(quill::screen::kCharacterSelection);
-    return scene;
+    return quill::sceneOf<KXCharacterLayer>(quill::screen::kCharacterSelection);
 }
 
 engine::RefPtr<KXCharacterLayer> KXCharacterLayer::create() {
@@ -53,8 +51,7 @@ void KXCharacterLayer::addCharacterScreenItems() {
 
     auto background = engine::Sprite::create("mainMenuBackground.png");
     background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get());
 
     auto logo = engine::Sprite::createWithSpriteFrameName("gameLogo.png");

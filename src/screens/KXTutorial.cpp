@@ -17,9 +17,7 @@ std::string slideFile(int number) {
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXTutorial::createScene() {
-    auto scene = quill::sceneOf<KXTutorial>();
-    scene->setName(quill::screen::kTutorial);
-    return scene;
+    return quill::sceneOf<KXTutorial>(quill::screen::kTutorial);
 }
 
 engine::RefPtr<KXTutorial> KXTutorial::create() {
@@ -49,8 +47,7 @@ bool KXTutorial::init() {
 void KXTutorial::addGesture() {
     auto background = engine::Sprite::create("creditsBackground.png");
     background->setPosition(origin_.x + winSize_.width / 2, origin_.y + winSize_.height / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(winSize_.height / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, winSize_.height);
     addChild(background.get(), 0);
     background_ = background.get();
 
@@ -85,8 +82,7 @@ void KXTutorial::nextImage() {
 void KXTutorial::showSlide(int number) {
     auto slide = engine::Sprite::create(slideFile(number));
     slide->setPosition(origin_.x + winSize_.width / 2, origin_.y + winSize_.height / 2);
-    if (slide->getContentSize().height > 0)
-        slide->setScaleY(winSize_.height / slide->getContentSize().height);
+    quill::fitToScreenHeight(*slide, winSize_.height);
     addChild(slide.get(), kSlideZOrder);
     currentSlide_ = slide.get();
 }

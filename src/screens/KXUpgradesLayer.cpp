@@ -127,8 +127,7 @@ void KXUpgradesLayer::addUpgradesItems() {
 
     auto background = engine::Sprite::create("UpgradeBackground.png");
     background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get(), kBackgroundZOrder);
     background_ = background.get();
 

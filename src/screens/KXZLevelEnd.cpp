@@ -81,8 +81,7 @@ void KXZLevelEnd::addEndScreenItems() {
 
     auto background = engine::Sprite::create("mainMenuBackground.png");
     background->setPosition(cx, origin.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get());
 
     auto panel = addSprite(this, "end_popup_background.png", {cx, origin.y + h / 2}, 1);

@@ -66,8 +66,7 @@ bool KXZMapLayer::init() {
 
     auto background = engine::Sprite::create(numbered("tsBackground_%d.png", stage_ + 1));
     background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get());
 
     std::string panelFrame = numbered("tsStarbg_%d.png", stage_ + 1);

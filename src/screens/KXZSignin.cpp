@@ -27,9 +27,7 @@ KXSocialAPIController* social() {
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZSignin::createScene() {
-    auto scene = quill::sceneOf<KXZSignin>();
-    scene->setName(quill::screen::kMainMenu);
-    return scene;
+    return quill::sceneOf<KXZSignin>(quill::screen::kMainMenu);
 }
 
 engine::RefPtr<KXZSignin> KXZSignin::create() {
@@ -78,8 +76,7 @@ void KXZSignin::addMainScreenItems() {
 
     auto background = engine::Sprite::create("mainMenuBackground.png");
     background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get());
     background_ = background.get();
 

@@ -56,9 +56,7 @@ engine::SettingsStore& settings() {
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZStages::createScene() {
-    auto scene = quill::sceneOf<KXZStages>();
-    scene->setName(quill::screen::kStageSelection);
-    return scene;
+    return quill::sceneOf<KXZStages>(quill::screen::kStageSelection);
 }
 
 engine::RefPtr<KXZStages> KXZStages::create() {
@@ -100,8 +98,7 @@ bool KXZStages::init() {
 
     auto background = engine::Sprite::create("stagesBackgrounds.png");
     background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    if (background->getContentSize().height > 0)
-        background->setScaleY(h / background->getContentSize().height);
+    quill::fitToScreenHeight(*background, h);
     addChild(background.get());
 
     starPanel_ =
