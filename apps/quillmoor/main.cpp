@@ -29,6 +29,7 @@
 #include "engine/runtime/SteadyFrameClock.h"
 #include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
+#include "engine/service/SettingsStore.h"
 #include "host/KXSandboxHost.h"
 #include "screens/ScreenRegistry.h"
 #include "social/KXSocialAPIController.h"
@@ -135,6 +136,32 @@ std::filesystem::path executableDir(const char* argv0) {
     return exe.parent_path();
 }
 
+// The window opens at the size the player last left it (fitted to the screen if that has
+// shrunk since); the first start fits the screen.
+constexpr const char* kWindowWidthKey = "WINDOW_WIDTH";
+constexpr const char* kWindowHeightKey = "WINDOW_HEIGHT";
+
+engine::SdlWindow::Options rememberedWindow() {
+    auto* settings = engine::SettingsStore::getInstance();
+    engine::SdlWindow::Options options;
+    options.width = settings->getIntegerForKey(kWindowWidthKey, 0);
+    options.height = settings->getIntegerForKey(kWindowHeightKey, 0);
+    return options;
+}
+
+void rememberWindow(const engine::SdlWindow& window) {
+    const engine::Size size = window.getWindowedSize();
+    auto* settings = engine::SettingsStore::getInstance();
+    if (size.width <= 0 || size.height <= 0) return;
+    if (settings->getIntegerForKey(kWindowWidthKey, 0) == int(size.width) &&
+        settings->getIntegerForKey(kWindowHeightKey, 0) == int(size.height))
+        return;
+    settings->beginTransaction();
+    settings->setIntegerForKey(kWindowWidthKey, int(size.width));
+    settings->setIntegerForKey(kWindowHeightKey, int(size.height));
+    settings->commitTransaction();
+}
+
 void runFrames(long long limit) {
     auto* director = engine::Director::getInstance();
     engine::SteadyFrameClock clock;
@@ -188,7 +215,7 @@ int main(int argc, char** argv) {
     // Text, pictures and the platform's boxes and browser come from SDL, like the window.
     engine::installSdlServices();
     // The window logs why it could not open; one line is all a player needs.
-    auto window = engine::SdlWindow::create("Quillmoor");
+    auto window = engine::SdlWindow::create("Quillmoor", rememberedWindow());
     if (!window) return 1;
     engine::AudioEngine::getInstance()->setDevice(std::make_unique<engine::SdlAudioDevice>());
     engine::Platform::setEndApplicationHandler([] { engine::Director::getInstance()->end(); });
@@ -206,6 +233,7 @@ int main(int argc, char** argv) {
     // The host takes what it shows off the scenes; scenes and sounds go before the window
     // and the device they draw and play on.
     social->setHost(nullptr);
+    rememberWindow(*window);
     engine::Director::getInstance()->reset();
     engine::AudioEngine::getInstance()->setDevice(nullptr);
     return 0;

@@ -74,11 +74,12 @@ void SdlEventTranslator::translate(const SDL_Event& e, std::vector<InputEvent>& 
     }
 }
 
-void SdlEventTranslator::emitTouch(InputEvent::Type type, Vec2 point,
+void SdlEventTranslator::emitTouch(InputEvent::Type type, Vec2 drawablePoint,
                                    std::vector<InputEvent>& out) {
+    const Vec2 point = fit_.toCanvas(drawablePoint);
     InputEvent ev = plainEvent(type);
     ev.point = point;
-    lastPoint_ = point;
+    lastPoint_ = drawablePoint;
     out.push_back(ev);
 }
 
@@ -146,10 +147,12 @@ void SdlEventTranslator::window(const SDL_Event& e, std::vector<InputEvent>& out
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED: {
-            // The new drawable size, in pixels. A repaint the system asks for is reported the
-            // same way (with the size unchanged): either way the next frame must be drawn.
+            // The new frame size, in pixels (the canvas's, once fitted). A repaint the system
+            // asks for is reported the same way: either way the next frame must be shown.
             InputEvent ev = plainEvent(InputEvent::Type::Resized);
-            ev.point = {drawableWidth_, drawableHeight_};
+            ev.point = fit_.target.empty()
+                           ? Vec2{drawableWidth_, drawableHeight_}
+                           : Vec2{float(fit_.canvasWidth), float(fit_.canvasHeight)};
             out.push_back(ev);
             break;
         }
