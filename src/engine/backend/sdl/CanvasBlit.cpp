@@ -76,25 +76,30 @@ void blitCanvas(const std::uint8_t* rgba, const CanvasFit& fit, const PixelRect&
     Taps cols, rows;
     cols.build(x0, x1 - x0, t.x, t.w, fit.canvasWidth);
     rows.build(y0, y1 - y0, t.y, t.h, fit.canvasHeight);
+    // Two channels at a time: red and blue in one word, green and alpha in another, each lane
+    // 16 bits wide so a weight of up to 256 cannot carry into its neighbour.
+    auto lerp = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        const std::uint32_t rb =
+            (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+        const std::uint32_t ga =
+            ((((a >> 8) & 0xFF00FFu) * (256 - w) + ((b >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
+        return rb | ga;
+    };
     for (int j = 0; j < y1 - y0; ++j) {
-        const std::uint8_t* top = rgba + std::size_t(rows.first[j]) * canvasRow;
-        const std::uint8_t* bottom = rgba + std::size_t(rows.second[j]) * canvasRow;
+        const auto* top =
+            reinterpret_cast<const std::uint32_t*>(rgba + std::size_t(rows.first[j]) * canvasRow);
+        const auto* bottom =
+            reinterpret_cast<const std::uint32_t*>(rgba + std::size_t(rows.second[j]) * canvasRow);
         const std::uint32_t wy = rows.weight[j];
         auto* dst =
             reinterpret_cast<std::uint32_t*>(out + std::size_t(y0 + j) * surface->pitch) + x0;
         for (int i = 0; i < x1 - x0; ++i) {
-            const std::uint8_t* a = top + cols.first[i] * 4;
-            const std::uint8_t* b = top + cols.second[i] * 4;
-            const std::uint8_t* c = bottom + cols.first[i] * 4;
-            const std::uint8_t* d = bottom + cols.second[i] * 4;
+            const int a = cols.first[i], b = cols.second[i];
             const std::uint32_t wx = cols.weight[i];
-            std::uint32_t channel[3];
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t upper = a[k] * (256 - wx) + b[k] * wx;
-                const std::uint32_t lower = c[k] * (256 - wx) + d[k] * wx;
-                channel[k] = (upper * (256 - wy) + lower * wy + 32768) >> 16;
-            }
-            *dst++ = pack(channel[0], channel[1], channel[2]);
+            const std::uint32_t p =
+                lerp(lerp(top[a], top[b], wx), lerp(bottom[a], bottom[b], wx), wy);
+            // In memory R, G, B, A: a little-endian word reads 0xAABBGGRR.
+            *dst++ = pack(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
         }
     }
 }

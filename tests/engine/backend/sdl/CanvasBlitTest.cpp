@@ -1,0 +1,42 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/backend/sdl/CanvasBlit.h"
+
+namespace engine {
+namespace {
+
+// Columns alternate black and white; at half size each window pixel sits between a black and a
+// white one, so it must come out mid-grey, in every surface channel order, and rectangles
+// copied apart must give what one whole copy gives.
+TEST(CanvasBlit, SmoothsAtHalfSizeAndRectanglesMeetWithoutSeams) {
+    constexpr int kW = 64, kH = 32;
+    std::vector<std::uint8_t> canvas(kW * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int k = 0; k < 4; ++k) canvas[(y * kW + x) * 4 + k] = (x % 2 || k == 3) ? 255 : 0;
+    const CanvasFit fit = CanvasFit::make(kW, kH, kW / 2, kH / 2);
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, kW / 2, kH / 2, 32, format);
+        SDL_Surface* parts = SDL_CreateRGBSurfaceWithFormat(0, kW / 2, kH / 2, 32, format);
+        blitCanvas(canvas.data(), fit, fit.target, whole);
+        blitCanvas(canvas.data(), fit, {0, 0, 11, 16}, parts);
+        blitCanvas(canvas.data(), fit, {11, 0, 21, 7}, parts);
+        blitCanvas(canvas.data(), fit, {11, 7, 21, 9}, parts);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(static_cast<Uint32*>(whole->pixels)[5], whole->format, &r, &g, &b);
+        EXPECT_NEAR(r, 128, 1);
+        EXPECT_NEAR(g, 128, 1);
+        EXPECT_NEAR(b, 128, 1);
+        EXPECT_EQ(0,
+                  std::memcmp(whole->pixels, parts->pixels, std::size_t(whole->pitch) * whole->h));
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(parts);
+    }
+}
+
+}  // namespace
+}  // namespace engine
