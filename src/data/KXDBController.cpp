@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +41,8 @@ engine::SettingsStore& settings() {
 // pending unit read back from the settings store names its columns by these.
 constexpr const char* kStarsColumn = "USER_STARS";
 constexpr const char* kLivesColumn = "USER_LIVES";
+// The unit's number in a pending unit; the database keeps the last one it committed.
+constexpr const char* kUnitField = "UNIT";
 
 std::string userUpdate(const char* column, int value) {
     char sql[128];
@@ -53,10 +56,10 @@ const char* knownColumn(const std::string& name) {
     return nullptr;
 }
 
-std::string encodeWrites(const std::vector<std::pair<std::string, int>>& writes) {
-    std::string out;
-    for (const auto& [column, value] : writes)
-        out += (out.empty() ? "" : ";") + column + "=" + std::to_string(value);
+// "UNIT=<n>;COLUMN=value;...": the unit's number first, then its writes in order.
+std::string encodeUnit(int unit, const std::vector<std::pair<std::string, int>>& writes) {
+    std::string out = std::string(kUnitField) + "=" + std::to_string(unit);
+    for (const auto& [column, value] : writes) out += ";" + column + "=" + std::to_string(value);
     return out;
 }
 
@@ -152,18 +155,20 @@ void KXDBController::openDatabase(const std::string& path, bool create) {
 }
 
 bool KXDBController::makeCrashSafe(const std::string& path) {
-    // Rollback journal (DELETE) with synchronous=EXTRA: each change is one transaction whose
-    // journal is synced before the file is touched, so a crash or power cut at any moment
-    // leaves the old or the new value. EXTRA also syncs the directory once the journal is
-    // deleted: a deletion a power cut lost would bring the journal back and undo a commit the
-    // settings store has since taken as done (see ProgressUnit). Writes are rare (end of a
-    // level, a life), so WAL's speed buys nothing, and a file without companions can be
-    // renamed into place whole.
+    // WAL with synchronous=FULL: a commit is one append to the log and one sync of it, and a
+    // crash or power cut at any moment leaves the old or the new value (the log's checksums
+    // drop a commit cut short). A file still in rollback-journal (DELETE) mode, as a first
+    // run builds it or an older version left it, keeps that mode until its first write
+    // (useWriteAheadLog), so a start that only reads changes nothing on the disk. Meanwhile
+    // it runs at synchronous=EXTRA: each change's journal is synced before the file is
+    // touched, and the directory once the journal is deleted, since a deletion a power cut
+    // lost would bring the journal back and undo a commit.
     // quick_check refuses a file that is not a database or whose pages are damaged, so the
     // game never writes into one.
     std::string problem;
-    if (db_.exec("PRAGMA journal_mode=DELETE") != SQLITE_OK ||
-        db_.exec("PRAGMA synchronous=EXTRA") != SQLITE_OK) {
+    const bool wal = db_.readText("PRAGMA journal_mode") == "wal";
+    walWanted_ = false;
+    if (db_.exec(wal ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA") != SQLITE_OK) {
         problem = db_.errorMessage();
     } else if (const std::string check = db_.readText("PRAGMA quick_check"); check != "ok") {
         problem = check.empty() ? db_.errorMessage() : check;
@@ -171,10 +176,34 @@ bool KXDBController::makeCrashSafe(const std::string& path) {
         // An empty file passes the check but holds no player.
         problem = "it has no user record";
     }
-    if (problem.empty()) return true;
+    if (problem.empty()) {
+        // The file a first run builds is renamed into place whole, so it keeps one file.
+        walWanted_ = !wal && path == path_;
+        return true;
+    }
     engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), problem.c_str());
     db_.giveUp(SQLITE_NOTADB, problem);
     return false;
+}
+
+void KXDBController::useWriteAheadLog() {
+    if (!walWanted_) return;
+    walWanted_ = false;
+    if (db_.readText("PRAGMA journal_mode=WAL") == "wal" &&
+        db_.exec("PRAGMA synchronous=FULL") == SQLITE_OK)
+        return;
+    // The rollback journal at synchronous=EXTRA is as safe, only slower.
+    engine::log("KXDBController: '%s' keeps its rollback journal: %s", path_.c_str(),
+                db_.errorMessage().c_str());
+}
+
+int KXDBController::committedUnit() {
+    return db_.readLastInt("PRAGMA user_version").value;
+}
+
+void KXDBController::markCommittedUnit(int unit) {
+    if (db_.exec("PRAGMA user_version = " + std::to_string(unit)) != SQLITE_OK)
+        engine::log("KXDBController: cannot number a save: %s", db_.errorMessage().c_str());
 }
 
 bool KXDBController::hasUserRecord() {
@@ -195,42 +224,72 @@ void KXDBController::setAsideAndRebuild(const std::string& why) {
         db_.giveUp(SQLITE_NOTADB, why);
         return;
     }
-    // Its journal belongs to the damaged file, not to the one built next.
-    if (fs::exists(path_ + "-journal", ec)) fs::rename(path_ + "-journal", target + "-journal", ec);
+    // Its journal or log belongs to the damaged file, not to the one built next.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, target + suffix, ec);
     syncDirectory(path_);
     engine::log("KXDBController: damaged database '%s' (%s) moved to '%s'; building a new one",
                 path_.c_str(), why.c_str(), target.c_str());
     createDatabase();
 }
 
-// The settings half of a unit was kept, with the database half beside it, but the database may
-// not have committed: its writes (absolute values) are made again, then forgotten.
+// The settings half of a unit was kept, with the database half beside it and the unit's
+// number, but the database may not have committed it: its writes (absolute values) are made
+// again unless the database's number says it has them, then the key is forgotten.
 void KXDBController::finishInterruptedUnit() {
     const std::string pending = settings().getStringForKey(kPendingKey);
     if (pending.empty()) return;
+    int unit = 0;  // none: a key written before units were numbered, always made again
+    std::vector<std::pair<const char*, int>> writes;
     std::size_t start = 0;
     while (start <= pending.size()) {
         std::size_t end = pending.find(';', start);
         if (end == std::string::npos) end = pending.size();
         const std::string pair = pending.substr(start, end - start);
         const std::size_t eq = pair.find('=');
-        const char* column = eq == std::string::npos ? nullptr : knownColumn(pair.substr(0, eq));
-        if (column)
-            changeUserData(column, std::atoi(pair.c_str() + eq + 1));
+        const bool named = eq != std::string::npos;
+        const std::string name = pair.substr(0, eq);
+        const int value = named ? std::atoi(pair.c_str() + eq + 1) : 0;
+        if (const char* column = named ? knownColumn(name) : nullptr)
+            writes.emplace_back(column, value);
+        else if (named && name == kUnitField)
+            unit = std::max(value, 0);
         else if (!pair.empty())
             engine::log("KXDBController: ignoring '%s' in an interrupted save", pair.c_str());
         start = end + 1;
     }
-    settings().deleteValueForKey(kPendingKey);
-    engine::log("KXDBController: finished the save that was interrupted last time");
+    useWriteAheadLog();  // before BEGIN: the journal mode cannot change inside a transaction
+    if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
+        engine::log("KXDBController: cannot finish an interrupted save: %s",
+                    db_.errorMessage().c_str());
+        return;  // the key stays for the next start
+    }
+    const int committed = committedUnit();
+    const bool missing = unit == 0 || unit > committed;
+    if (missing)
+        for (const auto& [column, value] : writes) changeUserData(column, value);
+    // Numbered even when the database had the unit: this commit's sync carries the log to the
+    // disk, and with it a commit a kill may have left written but not yet synced.
+    markCommittedUnit(std::max(unit, committed));
+    if (db_.exec("COMMIT") != SQLITE_OK) {
+        engine::log("KXDBController: cannot finish an interrupted save: %s",
+                    db_.errorMessage().c_str());
+        db_.exec("ROLLBACK");
+        return;
+    }
+    settings().deleteValueForKeyUnsynced(kPendingKey);
+    engine::log(missing ? "KXDBController: finished the save that was interrupted last time"
+                        : "KXDBController: the save interrupted last time had reached both stores");
 }
 
 void KXDBController::beginProgressUnit() {
     if (unitDepth_++ > 0) return;
     unitWrites_.clear();
+    useWriteAheadLog();  // before BEGIN: the journal mode cannot change inside a transaction
     settings().beginTransaction();
     if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK)
         engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
+    unitNumber_ = committedUnit() + 1;
 }
 
 void KXDBController::commitProgressUnit() {
@@ -238,8 +297,12 @@ void KXDBController::commitProgressUnit() {
     const auto writes = std::move(unitWrites_);
     unitWrites_.clear();
     // The database half rides in the settings transaction: once that is kept, a crash before
-    // the database commits is finished at the next start (finishInterruptedUnit).
-    if (!writes.empty()) settings().setStringForKey(kPendingKey, encodeWrites(writes));
+    // the database commits is finished at the next start (finishInterruptedUnit). The
+    // database commits the unit's number with its writes, so that start can tell.
+    if (!writes.empty()) {
+        markCommittedUnit(unitNumber_);
+        settings().setStringForKey(kPendingKey, encodeUnit(unitNumber_, writes));
+    }
     if (!settings().commitTransaction()) {
         db_.exec("ROLLBACK");
         return;
@@ -250,7 +313,10 @@ void KXDBController::commitProgressUnit() {
         finishInterruptedUnit();
         return;
     }
-    if (!writes.empty()) settings().deleteValueForKey(kPendingKey);
+    // Both commits are synced; the key may go without a sync of its own. A power cut that
+    // brings it back costs nothing: the database has this unit's number, so the next start
+    // only forgets the key again and never writes its values over later ones.
+    if (!writes.empty()) settings().deleteValueForKeyUnsynced(kPendingKey);
 }
 
 void KXDBController::createDatabase() {
@@ -385,6 +451,7 @@ void KXDBController::insertUserData(const std::string& userId, const std::string
 
 void KXDBController::insertUserRow(const std::string& userId, const std::string& fbId, int stars,
                                    int coins, int diamonds, int lives) {
+    useWriteAheadLog();
     char sql[160];
     std::snprintf(sql, sizeof sql, "INSERT INTO USER_DATA VALUES(?, ?, '%d', '%d', '%d', '%d')",
                   stars, coins, diamonds, lives);
@@ -393,7 +460,10 @@ void KXDBController::insertUserRow(const std::string& userId, const std::string&
 }
 
 void KXDBController::changeUserData(const char* column, int value) {
-    if (unitDepth_ > 0) unitWrites_.emplace_back(column, value);
+    if (unitDepth_ > 0)
+        unitWrites_.emplace_back(column, value);
+    else
+        useWriteAheadLog();
     if (db_.exec(userUpdate(column, value)) != SQLITE_OK)
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
 }

@@ -78,7 +78,9 @@ public:
     static constexpr const char* kPowerupKey = "POWERUP_STATS";
     static constexpr const char* kStageKey = "STAGE_STATS";
     static std::string levelKey(int stage);
-    /// Settings key holding the database half of a unit between its two commits.
+    /// Settings key holding the database half of a unit, with the unit's number, between its
+    /// two commits. The database keeps the number of the last unit it committed (its
+    /// user_version), so a key that outlives both commits is known for what it is.
     static constexpr const char* kPendingKey = "PENDING_PROGRESS";
     const std::string& getDatabasePath() const { return path_; }
 
@@ -101,6 +103,10 @@ private:
     bool makeCrashSafe(const std::string& path);
     /// A damaged database is renamed aside with a time stamp and a new one built.
     void setAsideAndRebuild(const std::string& why);
+    /// A file still in rollback-journal mode moves to WAL before its first write.
+    void useWriteAheadLog();
+    int committedUnit();
+    void markCommittedUnit(int unit);
     void finishInterruptedUnit();
     bool hasUserRecord();
     void seedMissingRecords();
@@ -117,7 +123,9 @@ private:
 
     std::string path_;
     quill::SqliteDatabase db_;
+    bool walWanted_ = false;
     int unitDepth_ = 0;
+    int unitNumber_ = 0;  // of the open unit
     /// The database writes of the open unit, as "COLUMN=value" pairs, absolute so that
     /// writing them again after a crash is harmless.
     std::vector<std::pair<std::string, int>> unitWrites_;

@@ -164,6 +164,55 @@ TEST_F(KXDBControllerTest, InterruptedFirstRunStartsOverCleanly) {
     EXPECT_TRUE(lines().empty());
 }
 
+// A first run's file (or an older version's) keeps its rollback journal until the game first
+// writes to it; from then on it is a WAL file, one sync a commit, with everything it held.
+TEST_F(KXDBControllerTest, RollbackJournalFileMovesToWalAtItsFirstWrite) {
+    db().updateUserCoins(700);  // the settings store only
+    EXPECT_EQ(query("PRAGMA journal_mode")[0], "delete");
+    db().updateUserStars(6);
+    EXPECT_EQ(query("PRAGMA journal_mode")[0], "wal");
+    restart();
+    EXPECT_EQ(db().getUserStars(), 6);
+    EXPECT_EQ(db().getUserLives(), 5);
+    EXPECT_EQ(db().getUserCoins(), 700);
+    EXPECT_TRUE(lines().empty()) << lines()[0];
+}
+
+// A start that finds a save's database half still waiting makes those writes again only when
+// the database lacks them: a key that outlived both commits (a power cut lost its deletion)
+// must not put old values over the database's later ones.
+TEST_F(KXDBControllerTest, WaitingSaveIsMadeAgainOnlyWhenTheDatabaseLacksIt) {
+    struct Case {
+        const char* key;
+        int lives, stars;
+        const char* unitAfter;
+        const char* logged;
+    } cases[] = {
+        {"UNIT=7;USER_LIVES=5;USER_STARS=9", 2, 4, "7", "had reached both stores"},
+        {"UNIT=8;USER_LIVES=5;USER_STARS=9", 5, 9, "8", "finished the save"},
+        {"USER_LIVES=5;USER_STARS=9", 5, 9, "7", "finished the save"},  // not yet numbered
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        db().updateLives(2);
+        db().updateUserStars(4);
+        restart();
+        execRaw("PRAGMA user_version = 7");  // the last unit the database committed
+        settings().setStringForKey(KXDBController::kPendingKey, c.key);
+        restart();
+        engine::logbuffer::clear();
+        for (int run = 0; run < 2; ++run) {  // and the key is gone: the next start is plain
+            EXPECT_EQ(db().getUserLives(), c.lives);
+            EXPECT_EQ(db().getUserStars(), c.stars);
+            EXPECT_FALSE(settings().hasKey(KXDBController::kPendingKey));
+            EXPECT_EQ(query("PRAGMA user_version")[0], c.unitAfter);
+            restart();
+        }
+        EXPECT_EQ(lines().size(), 1u);
+        EXPECT_TRUE(engine::logbuffer::contains(c.logged));
+    }
+}
+
 TEST_F(KXDBControllerTest, FailedFirstRunLogsEveryStatementInOrder) {
     restartWith("/proc/quill-cannot-write-here");
     db();

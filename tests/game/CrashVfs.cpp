@@ -58,7 +58,7 @@ void boundary(const char* operation, const std::string& file) {
     for (const auto& [path, bytes] : s.unsyncedDeletes) {
         std::FILE* back = std::fopen(path.c_str(), "wb");
         if (!back) continue;
-        std::fwrite(bytes.data(), 1, bytes.size(), back);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), back);  // an empty log
         std::fclose(back);
     }
     raise(SIGKILL);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -48,7 +49,7 @@ std::string difference(const Progress& seen, const Progress& want) {
 struct ModeSweep {
     CrashVfs::Mode mode;
     const char* name;
-    std::vector<std::string> mixed;  // one line per boundary whose kill left a mix
+    std::vector<std::string> mixed;  // one line per boundary whose kill left a mix or lost a step
 };
 
 /// A save cut short at each of its boundaries, by a kill and by a power cut.
@@ -96,9 +97,10 @@ protected:
     }
 
     /// `save` in a child on fresh copies of the files before; leaving the game closes both
-    /// stores, which is part of what a kill may cut.
+    /// stores, which is part of what a kill may cut. Without `leave` the child ends as the
+    /// save returns, to count the boundaries up to there.
     CrashVfs::ChildEnd saveInChild(CrashVfs::Mode mode, long killAt,
-                                   const std::function<void()>& save) {
+                                   const std::function<void()>& save, bool leave = true) {
         forgetGameSingletons();  // no open connection crosses the fork
         std::error_code ec;
         fs::remove_all(runDir_, ec);
@@ -107,32 +109,56 @@ protected:
         return CrashVfs::runInChild(mode, killAt, [&] {
             engine::FileUtils::getInstance()->setWritablePath(runDir_);
             save();
-            forgetGameSingletons();
+            if (leave) forgetGameSingletons();
         });
     }
 
-    /// Runs `save` whole once to count its boundaries and learn the progress after it, then
-    /// once for each boundary and mode, cut short there.
     Sweep killAtEveryBoundary(const std::function<void()>& save) {
+        return killAtEveryBoundary(std::vector<std::function<void()>>{save});
+    }
+
+    /// Runs the steps whole, each prefix once, to count the boundaries up to the end of each
+    /// step and learn the progress after it; then all of them once for each boundary and
+    /// mode, cut short there. A cut may show the progress after any number of steps, but
+    /// never fewer than had returned before it: a step that returned stays kept.
+    Sweep killAtEveryBoundary(const std::vector<std::function<void()>>& steps) {
         Sweep sweep;
-        const auto whole = saveInChild(CrashVfs::Mode::Kill, 0, save);
-        EXPECT_FALSE(whole.killed);
-        EXPECT_GT(whole.boundaries, 0) << "the save must finish when nothing cuts it short";
-        if (whole.boundaries <= 0) return sweep;
-        sweep.boundaries = whole.boundaries;
-        sweep.after = startGame();
-        EXPECT_NE(sweep.after, before_) << "the save must change something";
+        std::vector<Progress> states{before_};  // [k]: after the first k steps
+        std::vector<long> returned{0};          // [k]: boundaries passed as step k returned
+        for (std::size_t k = 1; k <= steps.size(); ++k) {
+            const auto prefix = [&steps, k] {
+                for (std::size_t i = 0; i < k; ++i) steps[i]();
+            };
+            const auto untilReturn = saveInChild(CrashVfs::Mode::Kill, 0, prefix, false);
+            const auto whole = saveInChild(CrashVfs::Mode::Kill, 0, prefix);
+            EXPECT_FALSE(whole.killed);
+            EXPECT_GT(whole.boundaries, 0) << "the save must finish when nothing cuts it short";
+            if (whole.boundaries <= 0) return sweep;
+            returned.push_back(untilReturn.boundaries);
+            sweep.boundaries = whole.boundaries;
+            states.push_back(startGame());
+            EXPECT_NE(states[k], states[k - 1]) << "step " << k << " must change something";
+        }
+        sweep.after = states.back();
         for (ModeSweep& m : sweep.modes) {
             for (long n = 1; n <= sweep.boundaries; ++n) {
-                const auto end = saveInChild(m.mode, n, save);
+                const auto end = saveInChild(m.mode, n, [&steps] {
+                    for (const auto& step : steps) step();
+                });
                 EXPECT_TRUE(end.killed) << m.name << ": boundary " << n << " never came";
                 if (!end.killed) continue;
                 const Progress seen = startGame();
-                if (seen != before_ && seen != sweep.after)
+                std::size_t done = 0;
+                while (done + 1 < returned.size() && returned[done + 1] < n) ++done;
+                if (std::find(states.begin() + static_cast<long>(done), states.end(), seen) ==
+                    states.end())
                     m.mixed.push_back(
-                        std::string(m.name) + " at boundary " + std::to_string(n) +
-                        ", against the state before:" + difference(seen, before_) +
-                        "\n  against the state after:" + difference(seen, sweep.after));
+                        std::string(m.name) + " at boundary " + std::to_string(n) + " (" +
+                        std::to_string(done) + " steps returned), against the state then:" +
+                        difference(seen, states[done]) +
+                        (done + 1 < states.size()
+                             ? "\n  against the state after:" + difference(seen, sweep.after)
+                             : ""));
             }
         }
         return sweep;
@@ -209,6 +235,31 @@ TEST_F(LevelResultStoreKill, ALossThatStartsTheRefillIsKeptWholeOrNotAtAll) {
     EXPECT_EQ(sweep.after.settings.at(KXZSessionController::kLifeDownTimeKey),
               std::to_string(engine::testing::Harness::kWallClockStart));
     EXPECT_EQ(sweep.after.settings.at("USER_COINS"), "515");
+    expectNeverMixed(sweep);
+}
+
+// A level end's key may outlive both of its commits (its removal waits for a later sync),
+// and the next level's start takes a life in the database alone. A power cut then must not
+// write the level end's lives back over the life taken.
+TEST_F(LevelResultStoreKill, ALifeTakenAfterALevelEndIsNotGivenBackByTheLevelEndsKey) {
+    prepare([](KXDBController& db) { db.updateLives(4); });
+    const Sweep sweep = killAtEveryBoundary({
+        [] {
+            storeLevelResult({.stage = 0,
+                              .level = 0,
+                              .wpm = 20.0f,
+                              .stars = 2,
+                              .won = true,
+                              .coins = 50,
+                              .accuracy = 0.8f});
+        },
+        [] {
+            auto& db = *KXDBController::sharedInstence();
+            db.updateLives(db.getUserLives() - 1);  // as a level's start takes one
+        },
+    });
+    EXPECT_EQ(sweep.after.lives, 4);
+    EXPECT_EQ(sweep.after.stars, 2);
     expectNeverMixed(sweep);
 }
 

@@ -74,6 +74,7 @@ struct SettingsStore::Impl {
     sqlite3_stmt* deleteStmt = nullptr;
     bool quickCheckFailed = false;
     int transactionDepth = 0;
+    std::string openPath;  // for log lines
 
     ~Impl() { close(); }
 
@@ -104,6 +105,7 @@ struct SettingsStore::Impl {
     Opened openAt(const std::string& path) {
         const Opened result = tryOpen(path);
         if (result != Opened::Ok) close();
+        openPath = path;
         return result;
     }
 
@@ -309,6 +311,17 @@ void SettingsStore::setStringForKey(const std::string& key, const std::string& v
 
 bool SettingsStore::hasKey(const std::string& key) {
     return impl_->get(key).has_value();
+}
+
+void SettingsStore::deleteValueForKeyUnsynced(const std::string& key) {
+    if (!impl_->ensureOpen()) return;
+    // The safety level cannot change inside a transaction, whose commit syncs anyway.
+    const bool alone = impl_->transactionDepth == 0;
+    // In WAL mode, NORMAL appends the commit to the log without syncing it; the log's
+    // checksums make a power cut drop it whole.
+    if (alone) impl_->exec("PRAGMA synchronous=NORMAL", impl_->openPath);
+    deleteValueForKey(key);
+    if (alone) impl_->exec("PRAGMA synchronous=FULL", impl_->openPath);
 }
 
 void SettingsStore::deleteValueForKey(const std::string& key) {

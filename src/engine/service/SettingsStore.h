@@ -28,6 +28,11 @@ public:
 
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);
+    /// Deletes `key` without waiting for the disk: the next synced write (or closing the
+    /// store) carries the deletion there, and a power cut before that brings the key back,
+    /// never a damaged file. For keys whose return is harmless. Inside a transaction it is
+    /// one of its writes, synced with the commit.
+    void deleteValueForKeyUnsynced(const std::string& key);
     /// Every key with its value as text, sorted by key (the replay tool's settings dump).
     std::map<std::string, std::string> allEntries();
 

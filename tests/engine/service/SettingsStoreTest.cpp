@@ -109,6 +109,27 @@ TEST_F(SettingsStoreTest, OpenFileIsInWalModeWithFullSyncOnEveryConnection) {
     EXPECT_EQ(store().getIntegerForKey("USER_COINS"), 1);
 }
 
+// The deletion itself skips the sync; the store stays fully synced for every other write.
+TEST_F(SettingsStoreTest, UnsyncedDeleteLeavesTheStoreSyncedAndWorksInsideATransaction) {
+    store().setIntegerForKey("a", 1);
+    store().setIntegerForKey("b", 2);
+    store().deleteValueForKeyUnsynced("a");
+    EXPECT_FALSE(store().hasKey("a"));
+    EXPECT_EQ(store().readPragma("synchronous"), "2");
+
+    store().beginTransaction();
+    store().deleteValueForKeyUnsynced("b");
+    store().setIntegerForKey("c", 3);
+    EXPECT_TRUE(store().commitTransaction());
+    EXPECT_EQ(store().readPragma("synchronous"), "2");
+
+    store().close();
+    EXPECT_FALSE(store().hasKey("a"));
+    EXPECT_FALSE(store().hasKey("b"));
+    EXPECT_EQ(store().getIntegerForKey("c"), 3);
+    EXPECT_TRUE(logbuffer::lines().empty()) << logbuffer::lines()[0];
+}
+
 TEST_F(SettingsStoreTest, GettersConvertBetweenStoredTypes) {
     struct Case {
         const char* stored;  // stored as a string
