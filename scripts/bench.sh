@@ -233,7 +233,9 @@ fi
 
 # ---- the table ----
 echo
-echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, pinned to $CPUS; renderer ${RENDERER:-unknown} on $DISPLAY"
+GAME_RENDERER=$(sed -n 's/^measure renderer //p' "$RUN/level_typing.txt" 2>/dev/null)
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, pinned to $CPUS; on $DISPLAY"
+echo "Renderer: bare window ${RENDERER:-unknown}, game ${GAME_RENDERER:-unknown}"
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 {
   echo "row|figure|baseline|ratio|target|result"
