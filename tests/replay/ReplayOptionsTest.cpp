@@ -23,15 +23,17 @@ TEST(ReplayOptionsTest, DefaultsToTheFirstOfJanuaryAndSeedOne) {
     EXPECT_TRUE(o.dataDir.empty());
     EXPECT_TRUE(o.hostDir.empty());
     EXPECT_TRUE(o.assetRoot.empty());
+    EXPECT_FALSE(o.window);
 }
 
 TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     ReplayOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
-                       "a", "--host", "h"},
+                       "a", "--window", "--host", "h"},
                       o, error))
         << error;
+    EXPECT_TRUE(o.window);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.hostDir, "h");

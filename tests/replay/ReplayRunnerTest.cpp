@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -188,7 +189,8 @@ std::vector<std::string> readLines(const fs::path& path) {
 
 struct Played {
     int status = -1;
-    std::string error;  // what the runner printed on standard error
+    std::string error;   // what the runner printed on standard error
+    std::string output;  // and on standard output
 };
 
 class ReplayRunnerTest : public ::testing::Test {
@@ -204,8 +206,8 @@ protected:
         fs::remove_all(root_, ignored);
     }
 
-    // Plays `text` as script "s.replay" into a fresh output folder. Standard error is kept
-    // unless `captureErrors` is off (a death test captures it itself).
+    // Plays `text` as script "s.replay" into a fresh output folder. Standard error and output
+    // are kept unless `captureErrors` is off (a death test captures them itself).
     Played play(const std::string& text, long long epoch = ReplayOptions::kDefaultEpoch,
                 bool captureErrors = true) {
         ++runs_;
@@ -227,9 +229,15 @@ protected:
             ADD_FAILURE() << why;
             return {};
         }
-        if (captureErrors) ::testing::internal::CaptureStderr();
+        if (captureErrors) {
+            ::testing::internal::CaptureStderr();
+            ::testing::internal::CaptureStdout();
+        }
         played.status = runner.run(script);
-        if (captureErrors) played.error = ::testing::internal::GetCapturedStderr();
+        if (captureErrors) {
+            played.output = ::testing::internal::GetCapturedStdout();
+            played.error = ::testing::internal::GetCapturedStderr();
+        }
         return played;
     }
 
@@ -287,6 +295,31 @@ TEST_F(ReplayRunnerTest, TypesKeysAndMovesTheClock) {
         "typed [h]",  "typed [\"]", "typed [é]", "delete", "key 6 released at 4602",
         "background", "foreground"};
     EXPECT_EQ(fixtureLog(), expected);
+}
+
+// Each span counts the frames run inside it, nested spans too, and reports in the order the
+// spans closed; a headless run has no first frame or whole-run figures to give.
+TEST_F(ReplayRunnerTest, MeasuresTheSpansTheScriptMarks) {
+    const auto played = play(
+        "measure-start outer\n"
+        "wait 1\n"
+        "measure-start inner\n"
+        "tap 10 10\n"
+        "measure-stop inner\n"
+        "measure-stop outer\n");
+    ASSERT_EQ(played.status, 0) << played.error;
+    const std::regex span(
+        "measure (\\S+) cpu=[0-9.]+s wall=[0-9.]+s core=[0-9.]+% frames=([0-9]+) "
+        "presented=([0-9]+) peak-rss=[0-9.]+MB( textures=[0-9.]+MB)?");
+    std::vector<std::string> spans;
+    std::istringstream lines(played.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("measure ")) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, span)) << line;
+        spans.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
+    }
+    EXPECT_EQ(spans, (Lines{"inner 2 2", "outer 62 62"}));
 }
 
 TEST_F(ReplayRunnerTest, WritesScreenshotsDumpsAndRecords) {

@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "expect-setting music 1\ngoto KXZStageSelection\nset-stage 2\nset-level -1\n"
                   "loadout\nhost productPurchaseFailed\nhost onFriendListAchieved a,b \"A, B\" x\n"
                   "host-mode never-answers\nhost-mode purchases-succeed\nask getFriendList\n"
-                  "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n",
+                  "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n"
+                  "measure-start level\nmeasure-start word_1\nmeasure-stop level\n"
+                  "measure-stop word_1\nmeasure-start level\nmeasure-stop level\n",
                   0, ""},
         ParseCase{"wait 1\n\ntapp 1 2\n", 3, "unknown command 'tapp'"},
         ParseCase{"wait 1\nwait 2\nwaitt 3", 3, "unknown command"},
@@ -95,7 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ask\n", 1, "usage: ask REQUEST [ARGS...]"},
         ParseCase{"host-mode sometimes\n", 1, "never-answers, answers, purchases-fail or"},
         ParseCase{"host-mode\n", 1, "usage: host-mode"},
-        ParseCase{"expect-host a b\n", 1, "usage: expect-host"}));
+        ParseCase{"expect-host a b\n", 1, "usage: expect-host"},
+        ParseCase{"measure-start ../up\n", 1, "plain file name"},
+        ParseCase{"wait 1\nmeasure-stop level\n", 2, "no measure-start before it"},
+        ParseCase{"measure-start a\nwait 1\nmeasure-start a\n", 3, "already open since line 1"},
+        ParseCase{"wait 1\nmeasure-start a\nmeasure-start b\nmeasure-stop b\n", 2,
+                  "measure-start a is never stopped"}));
 
 struct NumberCase {
     const char* word;

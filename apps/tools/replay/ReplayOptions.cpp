@@ -50,6 +50,10 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
             out.help = true;
             return true;
         }
+        if (arg == "--window") {
+            out.window = true;
+            continue;
+        }
         if (arg == "--data" || arg == "--host" || arg == "--assets" || arg == "--epoch" ||
             arg == "--seed") {
             if (!readValue(argc, argv, i, value, error)) return false;
@@ -76,7 +80,7 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
 
 const char* ReplayOptions::usage() {
     return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
-           "                        [--seed N] SCRIPT OUTDIR\n"
+           "                        [--seed N] [--window] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
            "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
            "settings dumps into OUTDIR.\n"
@@ -86,6 +90,8 @@ const char* ReplayOptions::usage() {
            "  --assets DIR     the asset pack (default: $QUILL_ASSET_ROOT, else the build's)\n"
            "  --epoch SECONDS  the wall clock at start (default 1767225600)\n"
            "  --seed N         the random seed (default 1)\n"
+           "  --window         play on a real window in real time, paced as the game is, and\n"
+           "                   print what the run cost (measure-start/measure-stop spans)\n"
            "Exit status: 0 every line held, 1 an expectation failed or the game crashed, 2 a\n"
            "malformed script or command line. Script commands: docs/replay.md.\n";
 }

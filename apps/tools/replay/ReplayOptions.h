@@ -6,7 +6,7 @@
 namespace replay {
 
 /// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
-/// [--seed N] SCRIPT OUTDIR.
+/// [--seed N] [--window] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
@@ -17,6 +17,9 @@ struct ReplayOptions {
     std::string assetRoot;  // empty: $QUILL_ASSET_ROOT, else the build tree's asset pack
     long long epoch = kDefaultEpoch;
     std::uint32_t seed = 1;
+    // On a real window with the real clock, paced as the desktop program paces its frames,
+    // so that what a script plays can be measured (docs/replay.md).
+    bool window = false;
     bool help = false;
 
     /// False with the reason in `error` for an unknown option, a missing or bad value, or a

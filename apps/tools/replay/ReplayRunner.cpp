@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,9 +15,12 @@
 #include "ScriptValue.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/TextureCache.h"
 #include "engine/runtime/SceneRegistry.h"
+#include "engine/runtime/Screenshot.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
@@ -26,6 +30,7 @@ namespace replay {
 
 namespace fs = std::filesystem;
 using engine::Director;
+using engine::InputEvent;
 using engine::Node;
 using engine::Vec2;
 
@@ -95,6 +100,10 @@ ReplayRunner::~ReplayRunner() {
     // The store closes before a temporary writable folder is removed.
     engine::SettingsStore::getInstance()->close();
     harness_.reset();
+    if (window_) {
+        engine::TextureCache::getInstance()->releaseDevice(&window_->getRenderDevice());
+        window_.reset();
+    }
     if (hostDirIsTemporary_) {
         std::error_code ignored;
         fs::remove_all(hostDir_, ignored);
@@ -104,6 +113,7 @@ ReplayRunner::~ReplayRunner() {
 bool ReplayRunner::start(const Launch& launch, std::string& error) {
     if (!prepareFolders(error)) return false;
     prepareEngine();
+    if (options_.window && !openWindow(error)) return false;
     crashing = this;
     CrashGuard::setLastWords([] { crashing->flushRecords(); });
     CrashGuard::setLine(0);
@@ -165,10 +175,12 @@ void ReplayRunner::prepareEngine() {
     // The game's own text, picture and screenshot code; Platform stays headless below.
     engine::installSdlServices();
     harness_ = std::make_unique<engine::testing::Harness>(options_.seed);
-    const engine::Size frame = harness_->window().getFrameSize();
-    screen_ = std::make_unique<ScreenshotDevice>(static_cast<int>(frame.width),
-                                                 static_cast<int>(frame.height));
-    if (screen_->isValid()) harness_->window().setRenderDevice(screen_.get());
+    if (!options_.window) {
+        const engine::Size frame = harness_->window().getFrameSize();
+        screen_ = std::make_unique<ScreenshotDevice>(static_cast<int>(frame.width),
+                                                     static_cast<int>(frame.height));
+        if (screen_->isValid()) harness_->window().setRenderDevice(screen_.get());
+    }
     harness_->clock().setWallClock(options_.epoch);
     auto* files = engine::FileUtils::getInstance();
     if (!options_.dataDir.empty()) files->setWritablePath(options_.dataDir);
@@ -179,6 +191,28 @@ void ReplayRunner::prepareEngine() {
     engine::Platform::clearRecord();
     engine::Platform::setEndApplicationHandler([] { Director::getInstance()->end(); });
     engine::AudioEngine::getInstance()->clearRecord();
+}
+
+bool ReplayRunner::openWindow(std::string& error) {
+    // The desktop program's own window; it logs why when it cannot open.
+    auto real = engine::SdlWindow::create("Quillmoor");
+    if (!real) {
+        error = "cannot open a window; is there a display (DISPLAY, or Xvfb)?";
+        return false;
+    }
+    measurements_.setRenderer(real->getRendererName());
+    // The harness's headless window stays as the queue of the script's input.
+    window_ = std::make_unique<ScriptedWindow>(std::move(real), harness_->window(),
+                                               [this] { measurements_.presented(); });
+    // Message boxes and URLs stay recorded: nobody is there to answer a real box.
+    engine::Platform::setHeadless(true);
+    realClock_ = std::make_shared<RealTimeClock>(options_.epoch);
+    auto* director = Director::getInstance();
+    director->setWindow(window_.get());
+    director->setClock(realClock_);
+    // As the desktop program's main loop runs: a still screen is not drawn again.
+    director->setSkipUnchangedFrames(true);
+    return true;
 }
 
 void ReplayRunner::addRecords() {
@@ -204,11 +238,19 @@ int ReplayRunner::run(const ReplayScript& script) {
         if (!why.empty()) {
             std::fprintf(stderr, "quillmoor-replay: %s:%d: %s\n", options_.script.c_str(),
                          line.number, why.c_str());
+            printMeasurements();
             return 1;
         }
     }
     std::printf("quillmoor-replay: %zu lines ran and held\n", script.getLines().size());
+    printMeasurements();
     return 0;
+}
+
+void ReplayRunner::printMeasurements() const {
+    for (const auto& line : measurements_.report(options_.window))
+        std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
@@ -241,6 +283,8 @@ const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
         {"host-mode", &ReplayRunner::hostMode},
         {"ask", &ReplayRunner::ask},
         {"expect-host", &ReplayRunner::expectHost},
+        {"measure-start", &ReplayRunner::measureStart},
+        {"measure-stop", &ReplayRunner::measureStop},
     };
     return table;
 }
@@ -255,35 +299,76 @@ std::string ReplayRunner::outPath(const std::string& name, const char* extension
     return (fs::path(options_.outDir) / ScriptValue::withExtension(name, extension)).string();
 }
 
+void ReplayRunner::step(int frames) {
+    if (!window_) {
+        harness_->step(frames);
+        return;
+    }
+    auto* director = Director::getInstance();
+    if (!pacer_) pacer_.emplace();
+    for (int i = 0; i < frames && !director->isEnded(); ++i)
+        director->stepFrame(
+            static_cast<float>(pacer_->waitForNextFrame(director->getPacingInterval())));
+}
+
+void ReplayRunner::send(const InputEvent& event) {
+    harness_->window().pushEvent(event);
+    step();
+}
+
+void ReplayRunner::sendTouch(InputEvent::Type type, Vec2 point) {
+    InputEvent e;
+    e.type = type;
+    e.point = Director::getInstance()->convertToWindow(point);
+    send(e);
+}
+
+void ReplayRunner::tapAt(Vec2 point) {
+    sendTouch(InputEvent::Type::TouchBegan, point);
+    sendTouch(InputEvent::Type::TouchEnded, point);
+}
+
 std::string ReplayRunner::wait(const Args& a) {
-    harness_->stepSeconds(real(a[0]));
+    step(static_cast<int>(std::lround(real(a[0]) / engine::testing::Harness::kFrameSeconds)));
     return {};
 }
 
 std::string ReplayRunner::clock(const Args& a) {
-    harness_->advanceWallClock(integer(a[0]));
+    if (realClock_)
+        realClock_->advanceWallClock(integer(a[0]));
+    else
+        harness_->advanceWallClock(integer(a[0]));
     return {};
 }
 
 std::string ReplayRunner::background(const Args&) {
-    harness_->enterBackground();
+    InputEvent e;
+    e.type = InputEvent::Type::AppBackground;
+    send(e);
     return {};
 }
 
 std::string ReplayRunner::foreground(const Args&) {
-    harness_->enterForeground();
+    InputEvent e;
+    e.type = InputEvent::Type::AppForeground;
+    send(e);
     return {};
 }
 
 std::string ReplayRunner::tap(const Args& a) {
-    harness_->tap(Vec2{static_cast<float>(real(a[0])), static_cast<float>(real(a[1]))});
+    tapAt(Vec2{static_cast<float>(real(a[0])), static_cast<float>(real(a[1]))});
     return {};
 }
 
 std::string ReplayRunner::swipe(const Args& a) {
+    constexpr int kMoves = 10;
     const Vec2 from{static_cast<float>(real(a[0])), static_cast<float>(real(a[1]))};
     const Vec2 to{static_cast<float>(real(a[2])), static_cast<float>(real(a[3]))};
-    harness_->swipe(from, to, 10);
+    sendTouch(InputEvent::Type::TouchBegan, from);
+    for (int i = 1; i <= kMoves; ++i)
+        sendTouch(InputEvent::Type::TouchMoved,
+                  from + (to - from) * (static_cast<float>(i) / kMoves));
+    sendTouch(InputEvent::Type::TouchEnded, to);
     return {};
 }
 
@@ -295,7 +380,7 @@ std::string ReplayRunner::tapNth(const std::vector<Node*>& found, const Args& a,
         return "only " + std::to_string(found.size()) + " nodes on screen show " + what +
                ", not a " + ordinal(k);
     }
-    harness_->tap(NodeFinder::centreOf(*found[static_cast<std::size_t>(k - 1)]));
+    tapAt(NodeFinder::centreOf(*found[static_cast<std::size_t>(k - 1)]));
     return {};
 }
 
@@ -310,25 +395,50 @@ std::string ReplayRunner::tapLabel(const Args& a) {
 }
 
 std::string ReplayRunner::text(const Args& a) {
-    harness_->typeText(a[0]);
+    // One event per UTF-8 character, each with its frame.
+    const std::string& utf8 = a[0];
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        InputEvent e;
+        e.type = InputEvent::Type::TextEntered;
+        e.text = utf8.substr(i, len);
+        send(e);
+        i += len;
+    }
     return {};
 }
 
 std::string ReplayRunner::backspace(const Args&) {
-    harness_->deleteBackward();
+    InputEvent e;
+    e.type = InputEvent::Type::DeleteBackward;
+    send(e);
     return {};
 }
 
 std::string ReplayRunner::key(const Args&) {
-    harness_->pressBack();
+    InputEvent e;
+    e.keyCode = engine::kKeyCodeBack;
+    e.type = InputEvent::Type::KeyPressed;
+    send(e);
+    e.type = InputEvent::Type::KeyReleased;
+    send(e);
     return {};
 }
 
 std::string ReplayRunner::shot(const Args& a) {
-    if (!screen_->isValid()) return "the software renderer could not start; no screenshots";
-    if (!screen_->hasFrame()) return "nothing has been drawn yet; wait a frame first";
     engine::Image image;
-    if (!screen_->readPixels(image)) return "cannot read the frame back";
+    if (window_) {
+        // What the window shows is not read back; the scene is drawn again, at the size a
+        // headless run's shots have.
+        if (!Director::getInstance()->getRunningScene())
+            return "nothing has been drawn yet; wait a frame first";
+        if (!engine::captureRunningScene(image)) return "cannot draw the scene for a shot";
+    } else {
+        if (!screen_->isValid()) return "the software renderer could not start; no screenshots";
+        if (!screen_->hasFrame()) return "nothing has been drawn yet; wait a frame first";
+        if (!screen_->readPixels(image)) return "cannot read the frame back";
+    }
     const auto path = outPath(a[0], ".png");
     return engine::writePng(image, path) ? "" : "cannot write " + path;
 }
@@ -417,12 +527,26 @@ std::string ReplayRunner::gotoScene(const Args& a) {
     }
     auto scene = registry->createScene(a[0]);
     if (!scene) return "the scene factory for " + a[0] + " built no scene";
-    harness_->runScene(scene);
+    auto* director = Director::getInstance();
+    if (!director->getRunningScene()) {
+        director->runWithScene(scene);
+        return {};
+    }
+    director->replaceScene(scene);
+    step();
     return {};
 }
 
 std::string ReplayRunner::gameCommand(const std::string& name, const Args& a) {
     return engine::SceneRegistry::getInstance()->runCommand(name, a);
+}
+
+std::string ReplayRunner::measureStart(const Args& a) {
+    return measurements_.start(a[0]) ? "" : "measure-start " + a[0] + " is already open";
+}
+
+std::string ReplayRunner::measureStop(const Args& a) {
+    return measurements_.stop(a[0]);
 }
 
 }  // namespace replay

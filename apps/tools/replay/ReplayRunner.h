@@ -3,13 +3,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Measurements.h"
+#include "RealTimeClock.h"
 #include "RecordWriter.h"
 #include "ReplayOptions.h"
 #include "ReplayScript.h"
 #include "ScreenshotDevice.h"
+#include "ScriptedWindow.h"
+#include "engine/runtime/SteadyFrameClock.h"
 #include "engine/testing/Harness.h"
 
 namespace replay {
@@ -25,6 +30,11 @@ namespace replay {
 /// one given, and so is the host's folder (getHostDir), which the launch hands to the host it
 /// installs. OUTDIR gets log.txt, sounds.txt, platform.txt and every record the game
 /// registers (host.txt), kept current after each line.
+///
+/// With ReplayOptions::window the game runs on a real desktop window instead, with the real
+/// clock: every frame a line runs is a real frame, paced and skipped when unchanged as the
+/// desktop program's main loop does, and input still comes only from the script. When the
+/// script is done the run prints what it measured (Measurements).
 class ReplayRunner {
 public:
     /// Starts the game as the desktop program does, on the window already installed.
@@ -39,7 +49,8 @@ public:
     /// data folder cannot be made or the launch throws. The asset root is taken as given.
     bool start(const Launch& launch, std::string& error);
     /// Plays every line; on the first failure prints "quillmoor-replay: line N: why" on
-    /// standard error and returns 1, else returns 0.
+    /// standard error and returns 1, else returns 0. Either way the figures measured so far
+    /// follow on standard output.
     int run(const ReplayScript& script);
     /// Writes what the records gained since the last flush (also done after every line).
     void flushRecords() {
@@ -55,8 +66,17 @@ private:
     bool prepareFolders(std::string& error);
     void prepareEngine();
     void addRecords();
+    bool openWindow(std::string& error);
+    void printMeasurements() const;
     std::string runLine(const ScriptLine& line);
     std::string outPath(const std::string& name, const char* extension) const;
+
+    // The script's input, each event delivered by a frame of its own, as the Harness does,
+    // but through step(), which a windowed run paces.
+    void step(int frames = 1);
+    void send(const engine::InputEvent& event);
+    void sendTouch(engine::InputEvent::Type type, engine::Vec2 point);
+    void tapAt(engine::Vec2 point);
 
     std::string wait(const Args& a);
     std::string clock(const Args& a);
@@ -87,6 +107,8 @@ private:
     std::string hostMode(const Args& a) { return gameCommand("host-mode", a); }
     std::string ask(const Args& a) { return gameCommand("ask", a); }
     std::string expectHost(const Args& a) { return gameCommand("expect-host", a); }
+    std::string measureStart(const Args& a);
+    std::string measureStop(const Args& a);
     std::string tapNth(const std::vector<engine::Node*>& found, const Args& a,
                        const std::string& what);
 
@@ -98,8 +120,13 @@ private:
     // Declared before the harness so it outlives the textures the game's scenes still hold
     // while the harness tears the engine down.
     std::unique_ptr<ScreenshotDevice> screen_;
+    // A windowed run's window, clock and pacing; the window outlives the harness too.
+    std::unique_ptr<ScriptedWindow> window_;
+    std::shared_ptr<RealTimeClock> realClock_;
+    std::optional<engine::SteadyFrameClock> pacer_;  // made at the first frame a line runs
     std::unique_ptr<engine::testing::Harness> harness_;
     std::unique_ptr<RecordWriter> records_;
+    Measurements measurements_;
 };
 
 }  // namespace replay

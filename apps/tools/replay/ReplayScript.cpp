@@ -1,5 +1,7 @@
 #include "ReplayScript.h"
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "ScriptTokenizer.h"
@@ -68,6 +70,8 @@ const std::vector<Signature>& signatures() {
          {},
          "host-mode never-answers|answers|purchases-fail|purchases-succeed"},
         {"expect-host", {A::Text}, {}, "expect-host \"TEXT\""},
+        {"measure-start", {A::FileName}, {}, "measure-start NAME"},
+        {"measure-stop", {A::FileName}, {}, "measure-stop NAME"},
     };
     return table;
 }
@@ -141,7 +145,35 @@ bool ReplayScript::parse(const std::string& text, ReplayScript& out, Error& erro
         }
         out.lines_.push_back(std::move(parsed));
     }
-    return true;
+    return checkSpans(out.lines_, error);
+}
+
+bool ReplayScript::checkSpans(const std::vector<ScriptLine>& lines, Error& error) {
+    std::map<std::string, int> open;  // name -> the line that opened it
+    for (const auto& line : lines) {
+        const bool starts = line.command == "measure-start";
+        if (!starts && line.command != "measure-stop") continue;
+        const std::string& name = line.args.at(0);
+        const auto it = open.find(name);
+        if (starts && it != open.end()) {
+            error = {line.number, "measure-start " + name + " is already open since line " +
+                                      std::to_string(it->second)};
+            return false;
+        }
+        if (!starts && it == open.end()) {
+            error = {line.number, "measure-stop " + name + " has no measure-start before it"};
+            return false;
+        }
+        if (starts)
+            open.emplace(name, line.number);
+        else
+            open.erase(it);
+    }
+    if (open.empty()) return true;
+    const auto first = std::min_element(open.begin(), open.end(),
+                                        [](auto& a, auto& b) { return a.second < b.second; });
+    error = {first->second, "measure-start " + first->first + " is never stopped"};
+    return false;
 }
 
 bool ReplayScript::parseLine(const std::string& text, int number, ScriptLine& out,

@@ -26,6 +26,8 @@ public:
 
 private:
     static bool parseLine(const std::string& text, int number, ScriptLine& out, std::string& error);
+    /// Every measure-stop closes a span a measure-start opened, and every span is closed.
+    static bool checkSpans(const std::vector<ScriptLine>& lines, Error& error);
 
     std::vector<ScriptLine> lines_;
 };

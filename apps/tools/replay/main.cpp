@@ -1,7 +1,8 @@
-// quillmoor-replay: plays a script against the real game on the headless backend.
+// quillmoor-replay: plays a script against the real game on the headless backend, or with
+// --window on a real window in real time, measured.
 //
 //     quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS] [--seed N]
-//                      SCRIPT OUTDIR
+//                      [--window] SCRIPT OUTDIR
 //
 // Exit status 0 when every line ran and held, 1 when an expectation failed or the game crashed,
 // 2 for a malformed script or command line. The format is described in docs/replay.md.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/Window.h"
+#include "engine/backend/headless/HeadlessWindow.h"
+
+namespace replay {
+
+/// The window of a --window run: the game draws, presents and reads sizes through the real
+/// desktop window it is given, as the desktop program does, but its input is the script's
+/// (pushed into `script`, a headless window used as the queue). Of the real window's own events
+/// only what the desktop tells a game besides a player's input (resized, minimised and
+/// restored, closed) gets through, so a stray pointer over the window changes nothing.
+class ScriptedWindow : public engine::Window {
+public:
+    ScriptedWindow(std::unique_ptr<engine::Window> real, engine::HeadlessWindow& script,
+                   std::function<void()> onPresent)
+        : real_(std::move(real)), script_(script), onPresent_(std::move(onPresent)) {}
+
+    engine::Size getFrameSize() const override { return real_->getFrameSize(); }
+    bool pollEvent(engine::InputEvent& event) override;
+    engine::RenderDevice& getRenderDevice() override { return real_->getRenderDevice(); }
+    void present() override;
+    void setTextInputActive(bool active) override { real_->setTextInputActive(active); }
+    void setTitle(const std::string& title) override { real_->setTitle(title); }
+
+private:
+    std::unique_ptr<engine::Window> real_;
+    engine::HeadlessWindow& script_;
+    std::function<void()> onPresent_;
+};
+
+}  // namespace replay
