@@ -113,6 +113,14 @@ void SdlWindow::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
+bool SdlWindow::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        return true;
+    log("SdlWindow: cannot %s: %s", fullscreen ? "go full screen" : "leave full screen",
+        SDL_GetError());
+    return false;
+}
+
 std::string SdlWindow::getRendererName() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
