@@ -9,10 +9,10 @@ set(QUILL_PACKAGE_CONTACT "The Quillmoor developers <maintainers@quillmoor.examp
   "The maintainer named in the .deb")
 set(CPACK_PACKAGE_CONTACT "${QUILL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "typing game: type the story before the time runs out")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Quillmoor shows a paragraph of a story in each level, to be typed word by word against a\n"
-  "time budget set by a target speed that rises with stage and level. Seven stages of twelve\n"
-  "levels, stars, coins and diamonds, hurdles over words, powerups and weather.")
+# One string: several would be joined with ";" as a CMake list.
+set(CPACK_PACKAGE_DESCRIPTION "Quillmoor shows a paragraph of a story in each level, to be \
+typed word by word against a time budget set by a target speed that rises with stage and level. \
+Seven stages of twelve levels, stars, coins and diamonds, hurdles over words, powerups and weather.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${QUILL_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
