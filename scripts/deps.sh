@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when any is missing.
-# Sourced by play.sh and test.sh; uses apt-get as root, through sudo otherwise.
+# Sourced by play.sh, test.sh and balance.sh; uses apt-get as root, through sudo otherwise.
+# `quill_install_deps EXTRA...` also installs the packages only that script's steps use.
 set -euo pipefail
 
 QUILL_PACKAGES=(
@@ -29,7 +30,7 @@ quill_has_jdk() {
 
 quill_missing_packages() {
   local p
-  for p in "${QUILL_PACKAGES[@]}"; do
+  for p in "${QUILL_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       printf '%s\n' "$p"
     fi
@@ -39,7 +40,7 @@ quill_missing_packages() {
 
 quill_install_deps() {
   local missing
-  missing=$(quill_missing_packages | tr '\n' ' ')
+  missing=$(quill_missing_packages "$@" | tr '\n' ' ')
   [ -z "${missing// /}" ] && return 0
   echo "Installing missing packages: $missing"
   local apt=(apt-get)

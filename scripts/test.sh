@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the house formatting check, the whole suite on the dev
-# build, then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# build (the menu entry's and metainfo's validators and an install into a scratch prefix among
+# them), the .deb built from it and started from where it unpacks, then the whole suite again
+# under AddressSanitizer + UndefinedBehaviorSanitizer.
 # Exits non-zero when anything fails; the last lines are ctest's summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 set -e
-quill_install_deps
+# The validators, and dpkg-shlibdeps for the .deb's dependencies.
+quill_install_deps desktop-file-utils appstream dpkg-dev
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 
@@ -22,6 +25,8 @@ echo "== formatting =="
 scripts/format-check.sh || status=1
 echo "== dev build =="
 ctest --test-dir build/dev -j "$jobs" --output-on-failure --timeout 300 || status=1
+echo "== Debian package =="
+scripts/package-check.sh build/dev || status=1
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 600 || status=1
 exit $status

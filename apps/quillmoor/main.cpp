@@ -1,14 +1,17 @@
 // The desktop game: an SDL window and sound device around the one GameApp.
 //
-//     quillmoor [--data-dir DIR] [--host-dir DIR] [--verbose] [--frames N]
+//     quillmoor [--data-dir DIR] [--host-dir DIR] [--windowed | --fullscreen] [--mute]
+//               [--verbose] [--frames N] [--version] [--help]
 //
 // --data-dir DIR keeps progress in DIR instead of $XDG_DATA_HOME/quillmoor (an empty or new DIR
 // is a fresh profile). --host-dir DIR is the desktop sandbox host's own folder (its friends,
-// store orders and the cloud copy of progress) instead of $XDG_DATA_HOME/quillmoor-sandbox; a
-// fresh profile on the same host folder gets its progress back by signing in. --verbose, or
-// QUILL_VERBOSE=1, also shows the developers' log lines.
-// --frames N runs N frames and exits with 0 (smoke tests). The asset pack is found through
-// $QUILL_ASSET_ROOT, else the build tree's assets folder, else the installed data folder.
+// store orders and the cloud copy of progress) instead of $XDG_STATE_HOME/quillmoor-sandbox; a
+// fresh profile on the same host folder gets its progress back by signing in. --mute opens no
+// sound device, so nothing plays this run and the player's sound setting stays as it is.
+// --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines. --frames N runs N
+// frames and exits with 0 (smoke tests). The asset pack is found through $QUILL_ASSET_ROOT,
+// else <exe>/../share/quillmoor (an installed game, wherever its prefix), else the build
+// tree's assets folder, else the data folder the build was configured to install to.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,26 +34,48 @@
 #include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
 #include "host/KXSandboxHost.h"
+#include "host/SandboxHostDir.h"
 #include "screens/ScreenRegistry.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quillmoor [--data-dir DIR] [--host-dir DIR] [--verbose] [--frames N]\n"
-    "  --data-dir DIR  keep progress in DIR (default $XDG_DATA_HOME/quillmoor)\n"
-    "  --host-dir DIR  the sandbox host's friends, orders and cloud copy of progress\n"
-    "                  (default $XDG_DATA_HOME/quillmoor-sandbox)\n"
+constexpr const char* kUsageLine =
+    "usage: quillmoor [--data-dir DIR] [--host-dir DIR] [--windowed | --fullscreen] [--mute]\n"
+    "                 [--verbose] [--frames N] [--version] [--help]\n";
+
+constexpr const char* kHelp =
+    "Quillmoor, a typing game: type each word of the paragraph before the time runs out.\n"
+    "\n"
+    "  --data-dir DIR  keep progress and settings in DIR (an empty DIR is a fresh profile)\n"
+    "  --host-dir DIR  keep the sandbox host's friends, orders and cloud copy of progress\n"
+    "                  in DIR\n"
+    "  --windowed      play in a window\n"
+    "  --fullscreen    fill the screen\n"
+    "  --mute          no music or sound effects this run (the sound setting is kept)\n"
     "  --verbose       also show the developers' log lines (or set QUILL_VERBOSE=1)\n"
     "  --frames N      run N frames, then exit\n"
-    "  --help          show this and exit\n";
+    "  --version       show the version and exit\n"
+    "  --help          show this and exit\n"
+    "\n"
+    "Where things live:\n"
+    "  progress and settings  $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor\n"
+    "  sandbox host's state   $XDG_STATE_HOME/quillmoor-sandbox,\n"
+    "                         else ~/.local/state/quillmoor-sandbox\n"
+    "  the asset pack         <the game's folder>/../share/quillmoor\n"
+    "                         (or $QUILL_ASSET_ROOT)\n";
+
+enum class Screen { Unchanged, Windowed, Fullscreen };
 
 struct Options {
     long long frames = 0;  // 0 = until the window closes
     std::string dataDir;
-    std::string hostDir;  // empty: defaultHostDir()
+    std::string hostDir;  // empty: quill::defaultSandboxHostDir()
+    Screen screen = Screen::Unchanged;
+    bool mute = false;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     std::string error;  // set when the command line cannot be used
 };
 
@@ -74,10 +99,17 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--host-dir") {
             options.hostDir = argv[++i];
             if (options.hostDir.empty()) options.error = "--host-dir needs a folder";
+        } else if (arg == "--windowed" || arg == "--fullscreen") {
+            // The last one given wins, as with most desktop programs.
+            options.screen = arg == "--fullscreen" ? Screen::Fullscreen : Screen::Windowed;
+        } else if (arg == "--mute") {
+            options.mute = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else {
             options.error = "unknown option " + arg;
         }
@@ -106,15 +138,6 @@ bool useDataDir(const std::string& dir, std::string& why) {
     }
     engine::FileUtils::getInstance()->setWritablePath(std::filesystem::absolute(dir).string());
     return true;
-}
-
-// Beside the game's own data folder, never inside it, so a fresh profile keeps the host's.
-std::string defaultHostDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return (std::filesystem::path(xdg) / "quillmoor-sandbox").string();
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return "./quillmoor-sandbox";
-    return (std::filesystem::path(home) / ".local/share/quillmoor-sandbox").string();
 }
 
 /// The host's folder made absolute and created; false (with why) when it cannot be used.
@@ -180,13 +203,18 @@ void runFrames(long long limit) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "quillmoor: %s\n%sTry 'quillmoor --help' for more.\n",
+                     options.error.c_str(), kUsageLine);
+        return 2;
+    }
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::printf("%s\n%s", kUsageLine, kHelp);
         return 0;
     }
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "quillmoor: %s\n%s", options.error.c_str(), kUsage);
-        return 2;
+    if (options.version) {
+        std::printf("quillmoor %s\n", QUILL_VERSION);
+        return 0;
     }
     engine::logbuffer::setVerbose(options.verbose);
     if (!hasDisplay()) {
@@ -202,22 +230,33 @@ int main(int argc, char** argv) {
     }
     // The default folder is made when the host first writes to it, so a run that never asks
     // the host leaves nothing behind.
-    std::string hostDir = options.hostDir.empty() ? defaultHostDir() : options.hostDir;
+    std::string hostDir =
+        options.hostDir.empty() ? quill::defaultSandboxHostDir() : options.hostDir;
     if (std::string why; !options.hostDir.empty() && !useHostDir(hostDir, why)) {
         std::fprintf(stderr, "quillmoor: cannot use %s for the sandbox host: %s\n", hostDir.c_str(),
                      why.c_str());
         return 1;
     }
+    // Beside the program first, so an installed game finds its own pack whatever the prefix;
+    // a game run from the build tree (apps/quillmoor/) has none there and finds the tree's.
     const auto exeDir = executableDir(argv[0]);
-    engine::FileUtils::getInstance()->setResourceRoot(
-        quill::findAssetRoot((exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS));
+    const std::string assets =
+        quill::findAssetRoot({(exeDir / "../share/quillmoor").string(),
+                              (exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS});
+    engine::FileUtils::getInstance()->setResourceRoot(assets);
+    engine::logVerbose("quillmoor: the asset pack is in %s", assets.c_str());
 
     // Text, pictures and the platform's boxes and browser come from SDL, like the window.
     engine::installSdlServices();
     // The window logs why it could not open; one line is all a player needs.
     auto window = engine::SdlWindow::create("Quillmoor", rememberedWindow());
     if (!window) return 1;
-    engine::AudioEngine::getInstance()->setDevice(std::make_unique<engine::SdlAudioDevice>());
+    if (options.screen != Screen::Unchanged)
+        window->setFullscreen(options.screen == Screen::Fullscreen);
+    // Muted, the engine keeps its silent device: nothing plays, and the stored sound setting
+    // (which the settings panel shows and changes) is left as the player chose it.
+    if (!options.mute)
+        engine::AudioEngine::getInstance()->setDevice(std::make_unique<engine::SdlAudioDevice>());
     engine::Platform::setEndApplicationHandler([] { engine::Director::getInstance()->end(); });
     GameApp::setViewFactory(
         [](const std::string& name) { return engine::SdlWindow::create(name); });

@@ -6,12 +6,13 @@
 
 namespace quill {
 
-std::string findAssetRoot(const std::string& buildTreeAssets, const std::string& installedAssets) {
+std::string findAssetRoot(const std::vector<std::string>& candidates) {
     if (const char* root = std::getenv("QUILL_ASSET_ROOT"); root && *root) return root;
     std::error_code ec;
-    if (!buildTreeAssets.empty() && std::filesystem::is_directory(buildTreeAssets, ec))
-        return std::filesystem::path(buildTreeAssets).lexically_normal().string();
-    return installedAssets;
+    for (const std::string& candidate : candidates)
+        if (!candidate.empty() && std::filesystem::is_directory(candidate, ec))
+            return std::filesystem::path(candidate).lexically_normal().string();
+    return candidates.empty() ? std::string() : candidates.back();
 }
 
 }  // namespace quill

@@ -114,7 +114,7 @@ void KXHurdelLayer::removeHurdels() {
     addChild(toolSprite_);
     play(toolSprite_, art->toolPrefix, art->toolFrames, art->toolFrameDelay, true);
 
-    const float crossing = size.width / 2 / art->toolSpeed;
+    const float crossing = getCrossingSeconds();
     toolSprite_->runAction(engine::MoveBy::create(crossing, {size.width, 0}));
     scheduleOnce(
         [this](float) {
@@ -131,6 +131,11 @@ void KXHurdelLayer::removeHurdels() {
             }
         },
         "KXHurdelLayer.removal", crossing);
+}
+
+float KXHurdelLayer::getCrossingSeconds() const {
+    const HurdleArt* art = artFor(hurdelType_);
+    return art ? getContentSize().width / 2 / art->toolSpeed : 0.0f;
 }
 
 void KXHurdelLayer::removePlantHurdel() {

@@ -26,6 +26,10 @@ public:
 
     /// Starts the animated removal for the stored type (once; later calls are ignored).
     void removeHurdels();
+    /// How long the tool takes to cross the word at the current size (0 for no type).
+    float getCrossingSeconds() const;
+    /// From removeHurdels() until the layer is gone: the crossing, then the removal animation.
+    float getRemovalSeconds() const { return getCrossingSeconds() + kRemovalSeconds; }
     /// Second steps of the removal, run once the tool has crossed the word.
     void removePlantHurdel();
     void removeRockHurdel();

@@ -123,6 +123,8 @@ TEST_F(KXHurdelLayerTest, TheToolCrossesAtItsSpeedThenTheHurdleAnimatesAwayAndGo
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
         auto layer = hurdle(c.type, c.width, h);
+        // What the balancing tool waits for; the steps below check the layer keeps to it.
+        EXPECT_FLOAT_EQ(layer->getRemovalSeconds(), static_cast<float>(c.crossing) + 0.2f);
         layer->removeHurdels();
         engine::RefPtr<engine::Sprite> tool = layer->getToolSprite();
         ASSERT_NE(tool, nullptr);

@@ -2,6 +2,7 @@
 //
 //   quill-assetgen --manifest assets/manifest.txt --source assets --out BUILD/assets
 //                  [--preview DIR] [--threads N]
+//   quill-assetgen --icons DIR NAME   only the desktop icons NAME.png (hicolor theme layout)
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "AppIcon.h"
 #include "AssetPackBuilder.h"
 #include "Manifest.h"
 
@@ -18,13 +20,20 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: quill-assetgen --manifest FILE --source DIR --out DIR "
-                 "[--preview DIR] [--threads N]\n");
+                 "[--preview DIR] [--threads N]\n"
+                 "       quill-assetgen --icons DIR NAME\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
+        std::string error;
+        if (assetgen::writeAppIcons(argv[2], argv[3], error)) return 0;
+        std::fprintf(stderr, "quill-assetgen: %s\n", error.c_str());
+        return 1;
+    }
     std::string manifestPath;
     assetgen::AssetPackBuilder::Options options;
     options.threads =

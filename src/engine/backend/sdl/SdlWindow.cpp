@@ -254,15 +254,6 @@ void SdlWindow::presentCanvas() {
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
-void SdlWindow::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        log("SdlWindow: cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
-        return;
-    }
-    fullscreen_ = on;
-    refreshSizes();
-}
-
 void SdlWindow::setTextInputActive(bool active) {
     if (active)
         SDL_StartTextInput();
@@ -272,6 +263,17 @@ void SdlWindow::setTextInputActive(bool active) {
 
 void SdlWindow::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool SdlWindow::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("SdlWindow: cannot %s: %s", fullscreen ? "go full screen" : "leave full screen",
+            SDL_GetError());
+        return false;
+    }
+    fullscreen_ = fullscreen;
+    refreshSizes();
+    return true;
 }
 
 std::string SdlWindow::getRendererName() const {

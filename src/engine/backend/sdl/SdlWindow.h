@@ -56,8 +56,9 @@ public:
     void present() override;
     void setTextInputActive(bool active) override;
     void setTitle(const std::string& title) override;
-
-    void setFullscreen(bool on);
+    /// Fills the screen the window is on (at the desktop's resolution), or goes back to a
+    /// window; false, with a log line, when SDL cannot. The new size arrives as a size event.
+    bool setFullscreen(bool fullscreen);
     bool isFullscreen() const { return fullscreen_; }
     /// The last size the window had while not full screen, in screen units: what to remember.
     Size getWindowedSize() const { return windowedSize_; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Regenerates the balance figures in docs/balance/: builds quillmoor-balance (dev build), plays
+# every level with the simulated typist (balance.csv) and draws the charts from it
+# (stars-by-level.png, wpm-for-stars.png). Options are handed to the tool, for example
+#     scripts/balance.sh --speeds 10:80:1      a finer grid of speeds
+# Commit the three files when the levels, the schedule or the scoring changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+# The charts need Debian's matplotlib; nothing else asks for it.
+quill_install_deps python3-matplotlib
+[ -f build/dev/build.ninja ] || cmake --preset dev >/dev/null
+cmake --build build/dev --target quillmoor-balance -j "$(quill_jobs)"
+mkdir -p docs/balance
+build/dev/apps/tools/balance/quillmoor-balance --out docs/balance/balance.csv "$@"
+/usr/bin/python3 apps/tools/balance/plot_balance.py docs/balance/balance.csv docs/balance
+echo "balance: wrote docs/balance/balance.csv, stars-by-level.png and wpm-for-stars.png"
