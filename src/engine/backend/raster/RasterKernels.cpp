@@ -179,41 +179,44 @@ inline void ddaStep4(Dda4& v, __m128i dq, __m128i dr, __m128i area, __m128i area
 
 void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGradient& g,
                  TexSpanState s, Color4B mod, BlendMode blend) {
+    const std::int32_t w = tex.width;
+    Dda4 u = ddaStart4(s.qu, s.ru, g.duq, g.dur, g.area, 1);
+    Dda4 v = ddaStart4(s.qv, s.rv, g.dvq, g.dvr, g.area, w);
+    const __m128i area = _mm_set1_epi32(std::int32_t(g.area));
+    const __m128i areaM1 = _mm_set1_epi32(std::int32_t(g.area - 1));
+    const __m128i duq = _mm_set1_epi32(std::int32_t(g.duq[4]));
+    const __m128i dur = _mm_set1_epi32(std::int32_t(g.dur[4]));
+    const __m128i dvq = _mm_set1_epi32(std::int32_t(g.dvq[4] * w));
+    const __m128i dvr = _mm_set1_epi32(std::int32_t(g.dvr[4]));
+    const __m128i one = _mm_set1_epi32(1), pitch = _mm_set1_epi32(w);
+    const __m128i m = modVector(mod);
+    const bool add = blend == BlendMode::Additive;
+    const std::uint8_t* texels = tex.rgba;
+    alignas(16) std::int32_t idx[4];
+    auto fetch = [&](__m128i offsets) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), offsets);
+        return _mm_set_epi32(int(load32(texels + 4 * idx[3])), int(load32(texels + 4 * idx[2])),
+                             int(load32(texels + 4 * idx[1])), int(load32(texels + 4 * idx[0])));
+    };
     int i = 0;
-    if (count >= 4) {
-        const std::int32_t w = tex.width;
-        Dda4 u = ddaStart4(s.qu, s.ru, g.duq, g.dur, g.area, 1);
-        Dda4 v = ddaStart4(s.qv, s.rv, g.dvq, g.dvr, g.area, w);
-        const __m128i area = _mm_set1_epi32(std::int32_t(g.area));
-        const __m128i areaM1 = _mm_set1_epi32(std::int32_t(g.area - 1));
-        const __m128i duq = _mm_set1_epi32(std::int32_t(g.duq[4]));
-        const __m128i dur = _mm_set1_epi32(std::int32_t(g.dur[4]));
-        const __m128i dvq = _mm_set1_epi32(std::int32_t(g.dvq[4] * w));
-        const __m128i dvr = _mm_set1_epi32(std::int32_t(g.dvr[4]));
-        const __m128i one = _mm_set1_epi32(1), pitch = _mm_set1_epi32(w);
-        const __m128i m = modVector(mod);
-        const bool add = blend == BlendMode::Additive;
-        const std::uint8_t* texels = tex.rgba;
-        alignas(16) std::int32_t idx[4];
-        for (; i + 4 <= count; i += 4) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_add_epi32(u.q, v.q));
-            const __m128i t =
-                _mm_set_epi32(int(load32(texels + 4 * idx[3])), int(load32(texels + 4 * idx[2])),
-                              int(load32(texels + 4 * idx[1])), int(load32(texels + 4 * idx[0])));
-            if (!allTransparent(t)) {
-                __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-                _mm_storeu_si128(p, modulated4(t, _mm_loadu_si128(p), m, add));
-            }
-            ddaStep4(u, duq, dur, area, areaM1, one);
-            ddaStep4(v, dvq, dvr, area, areaM1, pitch);
-        }
-        // Where the vector walk stopped, as exact numbers for the scalar tail.
-        for (int k = 0; k < i; k += 4) {
-            step(s.qu, s.ru, g.duq[4], g.dur[4], g.area);
-            step(s.qv, s.rv, g.dvq[4], g.dvr[4], g.area);
-        }
+    for (; i + 4 <= count; i += 4) {
+        const __m128i t = fetch(_mm_add_epi32(u.q, v.q));
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(p, modulated4(t, _mm_loadu_si128(p), m, add));
+        ddaStep4(u, duq, dur, area, areaM1, one);
+        ddaStep4(v, dvq, dvr, area, areaM1, pitch);
     }
-    texSpanScalar(dst + i, count - i, tex, g, s, mod, blend);
+    if (const int n = count - i; n > 0) {
+        // The last pixels through a small buffer; lanes past the span may point outside the
+        // texture, so they read texel 0 and are not written back.
+        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i t = fetch(_mm_and_si128(_mm_add_epi32(u.q, v.q), inSpan));
+        alignas(16) std::uint32_t tail[4] = {};
+        std::memcpy(tail, dst + i, 4 * std::size_t(n));
+        __m128i* p = reinterpret_cast<__m128i*>(tail);
+        _mm_store_si128(p, modulated4(t, _mm_load_si128(p), m, add));
+        std::memcpy(dst + i, tail, 4 * std::size_t(n));
+    }
 }
 
 // Two pixels (16-bit channels) through the MMX alpha blitter, then opaque and transparent
@@ -364,10 +367,8 @@ QUILL_AVX2 void texSpanAvx2(std::uint32_t* dst, int count, const Texture& tex, c
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i t = _mm256_i32gather_epi32(texels, _mm256_add_epi32(u.q, v.q), 4);
-        if (!_mm256_testz_si256(t, alphaMask)) {
-            __m256i* p = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(p, modulated8(t, _mm256_loadu_si256(p), m, add));
-        }
+        __m256i* p = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(p, modulated8(t, _mm256_loadu_si256(p), m, add));
         ddaStep8(u, duq, dur, area, areaM1, one);
         ddaStep8(v, dvq, dvr, area, areaM1, pitch);
     }

@@ -20,7 +20,7 @@ namespace {
 
 // Rows per job: small enough that a few threads share a frame evenly, large enough that a
 // quad is set up only a few times.
-constexpr int kBandRows = 32;
+constexpr int kBandRows = 16;
 // More changed rectangles than this are merged; past kMaxExactRects they are gathered on a
 // grid of kTile-pixel tiles first.
 constexpr std::size_t kMaxRects = 8;
@@ -265,17 +265,41 @@ void RasterRenderDevice::render(const DrawList& list, const Viewport& viewport) 
 
 void RasterRenderDevice::drawRects(const std::vector<PixelRect>& rects) {
     // Jobs: each rectangle cut into bands; they are disjoint, so threads never share a pixel.
-    std::vector<PixelRect> jobs;
-    for (const PixelRect& r : rects)
+    struct Job {
+        PixelRect area;
+        long long cost = 0;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> firstJob;  // of each rectangle
+    for (const PixelRect& r : rects) {
+        firstJob.push_back(jobs.size());
         for (int y = r.y; y < r.bottom(); y += kBandRows)
-            jobs.push_back({r.x, y, r.w, std::min(kBandRows, r.bottom() - y)});
+            jobs.push_back({{r.x, y, r.w, std::min(kBandRows, r.bottom() - y)}});
+    }
     const Frame& frame = *frame_;
+    if (pool_->size() > 1 && jobs.size() > 1) {
+        // Heaviest first (by the area drawn in each), so no thread is left with a heavy band
+        // at the end while the others wait.
+        for (const Op& op : frame.ops)
+            for (std::size_t k = 0; k < rects.size(); ++k) {
+                const PixelRect cut = op.bounds.intersect(rects[k]);
+                if (cut.empty()) continue;
+                for (int y = cut.y; y < cut.bottom();) {
+                    Job& job = jobs[firstJob[k] + std::size_t((y - rects[k].y) / kBandRows)];
+                    const int rows = std::min(cut.bottom(), job.area.bottom()) - y;
+                    job.cost += static_cast<long long>(rows) * cut.w;
+                    y += rows;
+                }
+            }
+        std::stable_sort(jobs.begin(), jobs.end(),
+                         [](const Job& a, const Job& b) { return a.cost > b.cost; });
+    }
     const raster::Kernels& kernels = kernelsFor(simd_);
     const std::uint32_t clear = packColor(frame.clear);
     std::uint32_t* canvas = canvas_.data();
     const int width = width_;
     pool_->run(static_cast<int>(jobs.size()), [&](int i) {
-        const PixelRect& job = jobs[std::size_t(i)];
+        const PixelRect& job = jobs[std::size_t(i)].area;
         for (int y = job.y; y < job.bottom(); ++y)
             std::fill_n(canvas + std::size_t(y) * width + job.x, job.w, clear);
         for (const Op& op : frame.ops)

@@ -61,6 +61,8 @@ public:
     void render(const DrawList& list, const Viewport& viewport) override;
     /// The canvas, width x height RGBA.
     bool readPixels(Image& out) override;
+    /// The next render() redraws the whole canvas, whatever changed.
+    void invalidate() { fullRedraw_ = true; }
 
     /// The canvas: RGBA8, rows top to bottom, width * 4 bytes each.
     const std::uint8_t* pixels() const;

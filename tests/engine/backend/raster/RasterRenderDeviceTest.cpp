@@ -241,12 +241,167 @@ INSTANTIATE_TEST_SUITE_P(
                       l.commands.back().indexCount += 3;
                   }}));
 
+TEST_F(RasterMatchesSdl, CommandsNamingMissingVerticesAreSkippedAsSdlSkipsThem) {
+    const TextureId tex = texture(patternImage(16, 12));
+    addQuad(list, tex, 30, 30, 30, 26, 37, {255, 255, 255, 255});
+    list.indices.back() = 999;
+    addQuad(list, 0, 20, 20, 10, 10, 0, {255, 0, 0, 255});
+    list.commands.back().indexCount += 1;  // past the end of the indices
+    EXPECT_EQ(draw().max, 0);
+}
+
+TEST(RasterTextures, AreSharedNotCopiedAndBadPicturesDrawNothing) {
+    auto picture = std::make_shared<const Image>(patternImage(4, 4));
+    RasterRenderDevice device(8, 8, 1);
+    const TextureId shared = device.createSharedTexture(picture);
+    EXPECT_EQ(picture.use_count(), 2) << "the device holds the picture itself";
+    const TextureId none = device.createSharedTexture(nullptr);
+    const TextureId truncated = device.createTexture(Image{4, 4, {1, 2, 3}});
+    DrawList list;
+    list.clearColor = {1, 2, 3, 255};
+    for (TextureId t : {none, truncated}) addQuad(list, t, 4, 4, 8, 8, 0, {255, 255, 255, 255});
+    device.render(list, {1, 0, 0, 8, 8});
+    Image out;
+    ASSERT_TRUE(device.readPixels(out));
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4)
+        ASSERT_EQ(out.rgba[i], 1) << "a blank texture draws nothing";
+    device.destroyTexture(shared);
+    EXPECT_EQ(picture.use_count(), 1);
+}
+
 TEST_F(RasterMatchesSdl, ScaledViewportAndMissingTexturesMatch) {
     const TextureId tex = texture(patternImage(16, 12));
     addQuad(list, tex, 40, 50, 37, 29, 23, {255, 255, 255, 255});
     addQuad(list, 9999, 40, 50, 20, 20, 0, {255, 0, 0, 255});  // unknown: drawn untextured
     addQuad(list, tex, 30, 40, 16, 12, 0, {255, 255, 255, 255});
     EXPECT_EQ(draw({0.75f, 3, 5, kSize, kSize}).max, 0);
+}
+
+// ---- Redrawing only what changed ----
+
+// A device kept across frames against a fresh one that draws each frame whole.
+class RasterRedraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Image pattern = patternImage(16, 12);
+        for (RasterRenderDevice* d : {&kept, &fresh}) tex = d->createTexture(pattern);
+        list.clearColor = {40, 80, 120, 255};
+        addQuad(list, 0, 64, 64, 120, 120, 0, {90, 160, 30, 255});     // a colour layer
+        addQuad(list, tex, 40, 40, 30, 24, 17, {255, 255, 255, 255});  // quads 1..3
+        addQuad(list, tex, 80, 90, 20, 20, 0, {255, 200, 100, 255});
+        addQuad(list, tex, 90, 30, 26, 30, 75, {255, 255, 255, 160}, BlendMode::Additive);
+        render();
+    }
+    // Draws `list` on the kept device; true when it equals a whole redraw.
+    ::testing::AssertionResult render(const Viewport& vp = {1, 0, 0, 128, 128}) {
+        kept.render(list, vp);
+        RasterRenderDevice whole(128, 128, 1);
+        whole.createTexture(patternImage(16, 12));
+        whole.render(list, vp);
+        Image a, b;
+        kept.readPixels(a);
+        whole.readPixels(b);
+        const Difference d = compare(a, b);
+        if (d.max == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "differs from a whole redraw at " << d.firstX << "," << d.firstY;
+    }
+    // Quad k's corners (DrawList order) moved by (dx, dy) design units.
+    void move(int quad, float dx, float dy) {
+        for (int c = 0; c < 4; ++c) {
+            list.vertices[std::size_t(4 * quad + c)].x += dx;
+            list.vertices[std::size_t(4 * quad + c)].y += dy;
+        }
+    }
+    // Pixels (y down) a quad's corners span, one pixel of slack for truncation.
+    PixelRect pixelBounds(int quad) const {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int c = 0; c < 4; ++c) {
+            const DrawVertex& v = list.vertices[std::size_t(4 * quad + c)];
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, 128 - v.y), y1 = std::max(y1, 128 - v.y);
+        }
+        return {int(x0) - 1, int(y0) - 1, int(x1 - x0) + 3, int(y1 - y0) + 3};
+    }
+    long long changedArea() const {
+        long long area = 0;
+        for (const PixelRect& r : kept.changedRects()) area += r.area();
+        return area;
+    }
+
+    RasterRenderDevice kept{128, 128, 2};
+    RasterRenderDevice fresh{128, 128, 1};  // only numbers textures as `kept` does
+    TextureId tex = 0;
+    DrawList list;
+};
+
+TEST_F(RasterRedraw, TheFirstFrameIsDrawnWhole) {
+    ASSERT_EQ(kept.changedRects().size(), 1u);
+    EXPECT_EQ(kept.changedRects()[0], (PixelRect{0, 0, 128, 128}));
+}
+
+TEST_F(RasterRedraw, AnUnchangedListRedrawsNothing) {
+    EXPECT_TRUE(render());
+    EXPECT_TRUE(kept.changedRects().empty());
+}
+
+TEST_F(RasterRedraw, AMovedQuadRedrawsItsOldAndNewPlaceOnly) {
+    const PixelRect before = pixelBounds(1);
+    move(1, 9, -5);
+    const PixelRect after = pixelBounds(1);
+    EXPECT_TRUE(render());
+    ASSERT_FALSE(kept.changedRects().empty());
+    for (const PixelRect& r : kept.changedRects())
+        EXPECT_EQ(r.intersect(before.unite(after)), r) << "redrew outside the quad's places";
+    EXPECT_LE(changedArea(), before.area() + after.area());
+}
+
+TEST_F(RasterRedraw, ARecolouredQuadUnderOthersIsRedrawnWithThem) {
+    list.vertices[4 * 3].color = list.vertices[4 * 3 + 1].color = list.vertices[4 * 3 + 2].color =
+        list.vertices[4 * 3 + 3].color = {10, 255, 10, 255};
+    EXPECT_TRUE(render());
+    EXPECT_LE(changedArea(), pixelBounds(3).area());
+}
+
+TEST_F(RasterRedraw, AnInsertedQuadRedrawsWhatItCovers) {
+    DrawList grown;
+    grown.clearColor = list.clearColor;
+    for (int q = 0; q < 4; ++q) {
+        if (q == 2) addQuad(grown, 0, 60, 60, 16, 16, 30, {255, 0, 0, 200});
+        DrawVertex v[4];
+        for (int c = 0; c < 4; ++c) v[c] = list.vertices[std::size_t(4 * q + c)];
+        const BlendMode blend = q == 3 ? BlendMode::Additive : BlendMode::Alpha;
+        grown.beginCommand(q == 0 ? 0 : tex, {}, blend);
+        grown.addQuad(q == 0 ? 0 : tex, v);
+    }
+    list = grown;
+    EXPECT_TRUE(render());
+    EXPECT_LT(changedArea(), 128 * 128 / 2);
+}
+
+TEST_F(RasterRedraw, AViewportOrClearColourChangeRedrawsEverything) {
+    EXPECT_TRUE(render({1, 0, 4, 128, 128}));
+    ASSERT_EQ(kept.changedRects().size(), 1u);
+    EXPECT_EQ(kept.changedRects()[0], (PixelRect{0, 0, 128, 128}));
+    list.clearColor = {0, 0, 0, 255};
+    EXPECT_TRUE(render({1, 0, 4, 128, 128}));
+    EXPECT_EQ(changedArea(), 128 * 128);
+}
+
+TEST_F(RasterRedraw, ADestroyedTextureRedrawsEverything) {
+    kept.destroyTexture(tex);
+    kept.render(list, {1, 0, 0, 128, 128});
+    EXPECT_EQ(changedArea(), 128 * 128);
+}
+
+TEST_F(RasterRedraw, ManySmallChangesStillEqualAWholeRedraw) {
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int q = 1; q < 4; ++q) move(q, float((frame * 7 + q * 3) % 11) - 5, float(q) - 2);
+        for (int k = 0; k < 40; ++k)
+            addQuad(list, tex, float((k * 37 + frame * 11) % 128), float((k * 53) % 128), 6, 5,
+                    float(k * 9 + frame), {255, 255, 255, 255});
+        EXPECT_TRUE(render()) << "frame " << frame;
+    }
 }
 
 // ---- The stage-2 fire frame: the heaviest picture the game draws ----
