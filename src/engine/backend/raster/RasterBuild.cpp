@@ -98,15 +98,17 @@ int fracOf(int fp) {
     return int(std::uint32_t(fp >> 9) & 127);
 }
 
-void stretchLinear(const std::uint8_t* src, int pitch, int sw, int sh, std::uint32_t* dst, int dw,
-                   int dh) {
+// The pixels `window` of the source stretched to dw x dh. Each output pixel depends only on its
+// own position, so a window of a huge stretch costs only its own size.
+void stretchLinear(const std::uint8_t* src, int pitch, int sw, int sh, int dw, int dh,
+                   const PixelRect& window, std::uint32_t* dst) {
     const ScalerAxis ah = scalerAxis(sh, dh), aw = scalerAxis(sw, dw);
     auto texel = [&](int row, int col, int ch) {
         col = std::clamp(col, 0, sw - 1);
         return int(src[4 * (std::size_t(row) * pitch + col) + ch]);
     };
-    int sumH = ah.start;
-    for (int i = 0; i < dh; ++i) {
+    for (int i = window.y; i < window.bottom(); ++i) {
+        const int sumH = int(ah.start + std::int64_t(i) * ah.step);
         const bool inside = !(i < ah.leftPad || i > dh - 1 - ah.rightPad);
         int row0 = int(std::uint32_t(sumH) >> 16);
         int fh0 = fracOf(sumH);
@@ -116,9 +118,7 @@ void stretchLinear(const std::uint8_t* src, int pitch, int sw, int sh, std::uint
         }
         const int row1 = inside ? row0 + 1 : row0;
         const int fh1 = 128 - fh0;
-        sumH += ah.step;
-        int sumW = aw.start + aw.leftPad * aw.step;
-        for (int j = 0; j < dw; ++j) {
+        for (int j = window.x; j < window.right(); ++j) {
             int col, fw;
             if (j < aw.leftPad) {
                 col = 0;
@@ -127,9 +127,9 @@ void stretchLinear(const std::uint8_t* src, int pitch, int sw, int sh, std::uint
                 col = sw - 2;
                 fw = 128;
             } else {
+                const int sumW = int(aw.start + std::int64_t(j) * aw.step);
                 col = int(std::uint32_t(sumW) >> 16);
                 fw = fracOf(sumW);
-                sumW += aw.step;
             }
             std::uint32_t out = 0;
             for (int ch = 0; ch < 4; ++ch) {
@@ -137,7 +137,7 @@ void stretchLinear(const std::uint8_t* src, int pitch, int sw, int sh, std::uint
                 const int k1 = texel(row0, col + 1, ch) * fh1 + texel(row1, col + 1, ch) * fh0;
                 out |= std::uint32_t(std::min(255, (k0 * (128 - fw) + k1 * fw) >> 14)) << (8 * ch);
             }
-            dst[std::size_t(i) * dw + j] = out;
+            dst[std::size_t(i - window.y) * window.w + (j - window.x)] = out;
         }
     }
 }
@@ -310,6 +310,8 @@ private:
     // A copy whose size differs (or whose source is mirrored): stretched linearly into a
     // buffer of its own, then copied 1:1, clipped as SDL clips it.
     bool stretchedCopy(const IRect& src, const IRect& dst, bool flipX, bool flipY, Blit& blit) {
+        // SDL's scaler refuses sides past 65535 pixels, drawing nothing.
+        if (dst.w > 65535 || dst.h > 65535) return false;
         IRect fsrc = src, fdst = dst;
         int bufX = 0, bufY = 0;  // where the canvas rectangle starts in the stretched buffer
         const bool offCanvas =
@@ -321,8 +323,10 @@ private:
             cutToClip(x, y, w, h, bufX, bufY);
             if (w <= 0 || h <= 0) return false;
             fdst = {x, y, w, h};
-            stretchInto(src, dst.w, dst.h, flipX, flipY);
-            blit.srcPitch = dst.w;
+            // Only the part that lands on the canvas is stretched.
+            stretchInto(src, dst.w, dst.h, {bufX, bufY, w, h}, flipX, flipY);
+            blit.srcPitch = w;
+            bufX = bufY = 0;
         } else {
             // SDL_PrivateUpperBlitScaled: both rectangles cut to the clip in doubles.
             const double sw = double(dst.w) / src.w, sh = double(dst.h) / src.h;
@@ -343,7 +347,7 @@ private:
             if (d.empty() || s.empty()) return false;
             fsrc = {s.x, s.y, s.w, s.h};
             fdst = {d.x, d.y, d.w, d.h};
-            stretchInto(fsrc, fdst.w, fdst.h, false, false);
+            stretchInto(fsrc, fdst.w, fdst.h, {0, 0, fdst.w, fdst.h}, false, false);
             blit.srcPitch = fdst.w;
         }
         blit.dest = {fdst.x, fdst.y, fdst.w, fdst.h};
@@ -353,25 +357,23 @@ private:
         return true;
     }
 
-    void stretchInto(const IRect& src, int w, int h, bool flipX, bool flipY) {
-        std::vector<std::uint32_t> buf(std::size_t(w) * h);
+    // The window of the source stretched to w x h (mirrored when asked) into a new buffer.
+    void stretchInto(const IRect& src, int w, int h, const PixelRect& window, bool flipX,
+                     bool flipY) {
+        // A mirrored stretch is the plain one read from the far side.
+        const PixelRect read{flipX ? w - window.right() : window.x,
+                             flipY ? h - window.bottom() : window.y, window.w, window.h};
+        std::vector<std::uint32_t> buf(std::size_t(window.w) * window.h);
         const std::uint8_t* origin = tex_->rgba + 4 * (std::size_t(src.y) * tex_->width + src.x);
-        if (src.w == w && src.h == h) {
-            for (int y = 0; y < h; ++y)
-                std::copy_n(reinterpret_cast<const std::uint8_t*>(origin) +
-                                4 * std::size_t(y) * tex_->width,
-                            4 * w,
-                            reinterpret_cast<std::uint8_t*>(buf.data() + std::size_t(y) * w));
-        } else {
-            stretchLinear(origin, tex_->width, src.w, src.h, buf.data(), w, h);
-        }
+        stretchLinear(origin, tex_->width, src.w, src.h, w, h, read, buf.data());
+        const int bw = window.w, bh = window.h;
         if (flipX)
-            for (int y = 0; y < h; ++y)
-                std::reverse(buf.begin() + y * w, buf.begin() + (y + 1) * w);
+            for (int y = 0; y < bh; ++y)
+                std::reverse(buf.begin() + y * bw, buf.begin() + (y + 1) * bw);
         if (flipY)
-            for (int y = 0; y < h / 2; ++y)
-                std::swap_ranges(buf.begin() + y * w, buf.begin() + (y + 1) * w,
-                                 buf.begin() + (h - 1 - y) * w);
+            for (int y = 0; y < bh / 2; ++y)
+                std::swap_ranges(buf.begin() + y * bw, buf.begin() + (y + 1) * bw,
+                                 buf.begin() + (bh - 1 - y) * bw);
         f_.stretched.push_back(std::move(buf));
     }
 

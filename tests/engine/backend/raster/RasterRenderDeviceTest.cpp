@@ -283,8 +283,7 @@ TEST_F(RasterMatchesSdl, ScaledViewportAndMissingTexturesMatch) {
 class RasterRedraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        const Image pattern = patternImage(16, 12);
-        for (RasterRenderDevice* d : {&kept, &fresh}) tex = d->createTexture(pattern);
+        tex = kept.createTexture(patternImage(16, 12));
         list.clearColor = {40, 80, 120, 255};
         addQuad(list, 0, 64, 64, 120, 120, 0, {90, 160, 30, 255});     // a colour layer
         addQuad(list, tex, 40, 40, 30, 24, 17, {255, 255, 255, 255});  // quads 1..3
@@ -330,7 +329,6 @@ protected:
     }
 
     RasterRenderDevice kept{128, 128, 2};
-    RasterRenderDevice fresh{128, 128, 1};  // only numbers textures as `kept` does
     TextureId tex = 0;
     DrawList list;
 };
