@@ -244,6 +244,7 @@ private:
 
     // SDL_RenderCopyF (or, for a mirrored source, the mirrored copy SDL_RenderCopyExF makes).
     void copy(IRect s, float dx, float dy, float dw, float dh, Color4B color) {
+        if (color.a == 0) return;  // modulated to nothing
         bool flipX = false, flipY = false;
         if (s.w < 0) {
             flipX = true;

@@ -79,7 +79,7 @@ inline void divide(std::int64_t n, std::int64_t d, std::int64_t& q, std::int64_t
     r = n - q * d;
 }
 
-TexGradient gradientOf(const Triangle& t) {
+TexGradient gradientOf(const Triangle& t, int texWidth) {
     TexGradient g;
     g.area = t.area;
     g.duq[0] = g.dur[0] = g.dvq[0] = g.dvr[0] = 0;
@@ -91,6 +91,12 @@ TexGradient gradientOf(const Triangle& t) {
         if (g.dur[k] >= t.area) g.dur[k] -= t.area, ++g.duq[k];
         g.dvq[k] = g.dvq[k - 1] + vq, g.dvr[k] = g.dvr[k - 1] + vr;
         if (g.dvr[k] >= t.area) g.dvr[k] -= t.area, ++g.dvq[k];
+    }
+    for (int k = 0; k < 8; ++k) {
+        g.laneUq[k] = std::int32_t(g.duq[k]);
+        g.laneUr[k] = std::int32_t(g.dur[k]);
+        g.laneVq[k] = std::int32_t(g.dvq[k] * texWidth);
+        g.laneVr[k] = std::int32_t(g.dvr[k]);
     }
     return g;
 }
@@ -151,7 +157,7 @@ void drawTexTriangle(const Op& op, const Triangle& t, std::uint32_t* canvas, int
         drawTrianglePixels(op, t, canvas, width, r);
         return;
     }
-    const TexGradient g = gradientOf(t);
+    const TexGradient g = gradientOf(t, tex.width);
     for (int y = r.y; y < r.bottom(); ++y) {
         int lo = r.x, hi = r.right() - 1;
         if (!spanOf(t, y, lo, hi)) continue;

@@ -97,6 +97,9 @@ struct TexGradient {
     std::int64_t area;
     std::int64_t duq[9], dur[9];  // k pixels on: the column moves by duq[k], remainder dur[k]
     std::int64_t dvq[9], dvr[9];  // the same for the row
+    // The same for k = 0..7 in 32 bits, rows as texel offsets (times the texture's width), for
+    // the vector fills' lanes.
+    alignas(32) std::int32_t laneUq[8], laneUr[8], laneVq[8], laneVr[8];
 };
 struct Kernels {
     // `count` pixels of a textured triangle's span, uniform modulation.

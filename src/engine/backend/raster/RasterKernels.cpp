@@ -152,21 +152,17 @@ struct Dda4 {
     __m128i q, r;
 };
 
-inline Dda4 ddaStart4(std::int64_t q, std::int64_t r, const std::int64_t* dq,
-                      const std::int64_t* dr, std::int64_t area, std::int32_t scale) {
+// Lanes 0..3 of the walk from the first pixel's column (or row offset) q and remainder r.
+inline Dda4 ddaStart4(std::int64_t q, std::int64_t r, const std::int32_t* laneQ,
+                      const std::int32_t* laneR, std::int64_t area, std::int32_t scale) {
     Dda4 v;
-    std::int32_t qs[4], rs[4];
-    for (int k = 0; k < 4; ++k) {
-        std::int64_t qk = q + dq[k], rk = r + dr[k];
-        if (rk >= area) {
-            rk -= area;
-            ++qk;
-        }
-        qs[k] = std::int32_t(qk * scale);
-        rs[k] = std::int32_t(rk);
-    }
-    v.q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(qs));
-    v.r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rs));
+    v.r = _mm_add_epi32(_mm_set1_epi32(std::int32_t(r)),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(laneR)));
+    const __m128i carry = _mm_cmpgt_epi32(v.r, _mm_set1_epi32(std::int32_t(area - 1)));
+    v.r = _mm_sub_epi32(v.r, _mm_and_si128(carry, _mm_set1_epi32(std::int32_t(area))));
+    v.q = _mm_add_epi32(_mm_set1_epi32(std::int32_t(q * scale)),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(laneQ)));
+    v.q = _mm_add_epi32(v.q, _mm_and_si128(carry, _mm_set1_epi32(scale)));
     return v;
 }
 
@@ -180,8 +176,8 @@ inline void ddaStep4(Dda4& v, __m128i dq, __m128i dr, __m128i area, __m128i area
 void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGradient& g,
                  TexSpanState s, Color4B mod, BlendMode blend) {
     const std::int32_t w = tex.width;
-    Dda4 u = ddaStart4(s.qu, s.ru, g.duq, g.dur, g.area, 1);
-    Dda4 v = ddaStart4(s.qv, s.rv, g.dvq, g.dvr, g.area, w);
+    Dda4 u = ddaStart4(s.qu, s.ru, g.laneUq, g.laneUr, g.area, 1);
+    Dda4 v = ddaStart4(s.qv, s.rv, g.laneVq, g.laneVr, g.area, w);
     const __m128i area = _mm_set1_epi32(std::int32_t(g.area));
     const __m128i areaM1 = _mm_set1_epi32(std::int32_t(g.area - 1));
     const __m128i duq = _mm_set1_epi32(std::int32_t(g.duq[4]));
@@ -320,20 +316,17 @@ struct Dda8 {
     __m256i q, r;
 };
 
-QUILL_AVX2 inline Dda8 ddaStart8(std::int64_t q, std::int64_t r, const std::int64_t* dq,
-                                 const std::int64_t* dr, std::int64_t area, std::int32_t scale) {
-    std::int32_t qs[8], rs[8];
-    for (int k = 0; k < 8; ++k) {
-        std::int64_t qk = q + dq[k], rk = r + dr[k];
-        if (rk >= area) {
-            rk -= area;
-            ++qk;
-        }
-        qs[k] = std::int32_t(qk * scale);
-        rs[k] = std::int32_t(rk);
-    }
-    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(qs)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rs))};
+QUILL_AVX2 inline Dda8 ddaStart8(std::int64_t q, std::int64_t r, const std::int32_t* laneQ,
+                                 const std::int32_t* laneR, std::int64_t area, std::int32_t scale) {
+    Dda8 v;
+    v.r = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(r)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(laneR)));
+    const __m256i carry = _mm256_cmpgt_epi32(v.r, _mm256_set1_epi32(std::int32_t(area - 1)));
+    v.r = _mm256_sub_epi32(v.r, _mm256_and_si256(carry, _mm256_set1_epi32(std::int32_t(area))));
+    v.q = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(q * scale)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(laneQ)));
+    v.q = _mm256_add_epi32(v.q, _mm256_and_si256(carry, _mm256_set1_epi32(scale)));
+    return v;
 }
 
 QUILL_AVX2 inline void ddaStep8(Dda8& v, __m256i dq, __m256i dr, __m256i area, __m256i areaM1,
@@ -351,8 +344,8 @@ QUILL_AVX2 inline __m256i laneMask8(int n) {
 QUILL_AVX2 void texSpanAvx2(std::uint32_t* dst, int count, const Texture& tex, const TexGradient& g,
                             TexSpanState s, Color4B mod, BlendMode blend) {
     const std::int32_t w = tex.width;
-    Dda8 u = ddaStart8(s.qu, s.ru, g.duq, g.dur, g.area, 1);
-    Dda8 v = ddaStart8(s.qv, s.rv, g.dvq, g.dvr, g.area, w);
+    Dda8 u = ddaStart8(s.qu, s.ru, g.laneUq, g.laneUr, g.area, 1);
+    Dda8 v = ddaStart8(s.qv, s.rv, g.laneVq, g.laneVr, g.area, w);
     const __m256i area = _mm256_set1_epi32(std::int32_t(g.area));
     const __m256i areaM1 = _mm256_set1_epi32(std::int32_t(g.area - 1));
     const __m256i duq = _mm256_set1_epi32(std::int32_t(g.duq[8]));

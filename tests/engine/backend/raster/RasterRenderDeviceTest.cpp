@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/backend/raster/RasterRenderDevice.h"
+#include "engine/backend/ImageCodec.h"
 #include "engine/backend/sdl/SoftwareRenderDevice.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -518,6 +519,8 @@ TEST(RasterFireFrame, MatchesSoftwareRenderer) {
     RasterRenderDevice raster(768, 1024, 2);
     const Image expected = fire.draw(sdl);
     const Image actual = fire.draw(raster);
+    if (const char* dir = std::getenv("QUILL_SHOT_DIR"))  // to look at
+        writePng(actual, std::string(dir) + "/raster_fire.png");
     const Difference d = compare(expected, actual, 0);
     EXPECT_GE(d.within, 0.999) << "max " << d.max << " first at " << d.firstX << "," << d.firstY;
     EXPECT_LT(d.mean, 0.02);
