@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/backend/sdl/SoftwareRenderDevice.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
