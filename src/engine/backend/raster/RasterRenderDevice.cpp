@@ -6,6 +6,10 @@
 #include <string>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/backend/raster/RasterBuild.h"
 #include "engine/backend/raster/RasterFrame.h"
 #include "engine/backend/raster/WorkerPool.h"
@@ -58,6 +62,15 @@ const raster::Kernels& kernelsFor(RasterRenderDevice::Simd simd) {
         default:
             return raster::sse2Kernels();
     }
+}
+
+// The cores this process may run on (taskset narrows them; hardware_concurrency does not see it).
+int usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 std::uint32_t packColor(Color4B c) {
@@ -167,8 +180,7 @@ RasterRenderDevice::RasterRenderDevice(int width, int height, int threads, Simd 
         log("RasterRenderDevice: a %d x %d canvas makes no sense; using %d x %d", width, height,
             width_, height_);
     canvas_.assign(std::size_t(width_) * height_, packColor({0, 0, 0, 255}));
-    if (threads <= 0)
-        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    if (threads <= 0) threads = std::min(usableCores(), 4);
     pool_ = std::make_unique<raster::WorkerPool>(threads);
     frame_ = std::make_unique<Frame>();
     previous_ = std::make_unique<Frame>();

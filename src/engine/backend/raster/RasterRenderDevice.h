@@ -43,7 +43,7 @@ public:
     enum class Simd { Auto, Scalar, Sse2, Avx2 };
 
     /// A width x height canvas (fixed for the device's life), cleared to opaque black.
-    /// `threads` 0 means min(hardware threads, 4); 1 draws on the calling thread only.
+    /// `threads` 0 means min(cores this process may use, 4); 1 draws on the calling thread only.
     explicit RasterRenderDevice(int width, int height, int threads = 0, Simd simd = Simd::Auto);
     ~RasterRenderDevice() override;
     RasterRenderDevice(const RasterRenderDevice&) = delete;
