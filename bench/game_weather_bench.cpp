@@ -1,6 +1,8 @@
 // Cost of one frame of the heaviest stage weather, the fire of stage 2 (a 500-particle fire and
-// a 500-particle smoke over a full paragraph), on a 768 x 1024 software target. Compare with
-// render_bench's BM_RawSdlRenderGeometry, the same-sized frame drawn straight through SDL.
+// a 500-particle smoke over a full paragraph), on a 768 x 1024 software target: through SDL's
+// software renderer (BM_FireFrameDraw) and through the raster device (BM_FireFrameDrawRaster,
+// by thread count; QUILL_RASTER_SIMD=sse2 forces the SSE2 fills). Compare with render_bench's
+// BM_RawSdlRenderGeometry, the same-sized frame drawn straight through SDL.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/backend/sdl/SoftwareRenderDevice.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -160,6 +163,29 @@ void BM_FireFrameDraw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());  // frames
 }
 BENCHMARK(BM_FireFrameDraw)->Unit(benchmark::kMillisecond);
+
+// The same frame on the raster device with range(0) threads, redrawn whole every time (it would
+// otherwise redraw only what changed, and here nothing does).
+void BM_FireFrameDrawRaster(benchmark::State& state) {
+    FireLevel fire;
+    engine::RasterRenderDevice device(static_cast<int>(W), static_cast<int>(H),
+                                      static_cast<int>(state.range(0)));
+    auto* textures = engine::TextureCache::getInstance();
+    const engine::Viewport viewport = fire.harness().director()->getViewportFor({W, H});
+    engine::DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        fire.scene()->visit(list, engine::AffineTransform::identity(), engine::DrawState{});
+        device.invalidate();
+        textures->render(device, list, viewport);
+        benchmark::ClobberMemory();
+    }
+    textures->releaseDevice(&device);
+    state.counters["threads"] = device.threadCount();
+    state.counters["avx2"] = device.simd() == engine::RasterRenderDevice::Simd::Avx2;
+    state.SetItemsProcessed(state.iterations());  // frames
+}
+BENCHMARK(BM_FireFrameDrawRaster)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The engine's half of a drawn frame: walking the scene into a draw list.
 void BM_FireFrameDrawList(benchmark::State& state) {

@@ -1,16 +1,9 @@
 #pragma once
 
+#include "engine/backend/PixelRect.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
-
-/// A rectangle of whole pixels, origin top-left, y down; empty when w or h is not positive.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-
-    bool empty() const { return w <= 0 || h <= 0; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 /// Where the game's fixed-size canvas lands in a window: the largest rectangle of the canvas's
 /// aspect that fits, centred, with bars on the two other sides (letterbox or pillarbox). It

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/backend/DrawList.h"
 #include "engine/backend/Image.h"
 
@@ -27,6 +29,13 @@ public:
     virtual ~RenderDevice() = default;
 
     virtual TextureId createTexture(const Image& image) = 0;
+    /// The same from a picture the caller shares: a device that draws from CPU memory keeps
+    /// the pointer rather than a copy of the pixels. By default the pixels are copied as above.
+    /// (A name of its own, so devices that override only the copying form hide nothing.)
+    virtual TextureId createSharedTexture(std::shared_ptr<const Image> image) {
+        static const Image kEmpty;
+        return createTexture(image ? *image : kEmpty);
+    }
     virtual void destroyTexture(TextureId id) = 0;
     /// Clears to the list's clear colour and draws every command.
     virtual void render(const DrawList& list, const Viewport& viewport) = 0;

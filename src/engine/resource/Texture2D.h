@@ -11,8 +11,9 @@
 namespace engine {
 
 /// A decoded picture that draw lists refer to by id. The pixels stay on the CPU side and each
-/// render device gets its own copy when it first draws the texture, so the id keeps working
-/// when rendering moves to another device (a screenshot surface, a new window).
+/// render device gets them when it first draws the texture (a copy in SDL's textures, the
+/// picture itself for the raster device), so the id keeps working when rendering moves to
+/// another device (a screenshot surface, a new window).
 ///
 ///     auto tex = Texture2D::create(std::move(image));
 ///     DrawCommand cmd; cmd.texture = tex->getId();

@@ -99,7 +99,7 @@ TextureId TextureCache::mapId(RenderDevice& device, DeviceTextures& table, Textu
     if (auto it = table.ids.find(id); it != table.ids.end()) return it->second;
     auto live = live_.find(id);
     if (live == live_.end()) return id;  // stale: the device draws it as a flat placeholder
-    const TextureId deviceId = device.createTexture(*live->second);
+    const TextureId deviceId = device.createSharedTexture(live->second);
     table.ids[id] = deviceId;
     return deviceId;
 }

@@ -16,7 +16,8 @@ namespace engine {
 /// has drawn them, that device's copies of all live textures.
 ///
 /// Draw lists carry engine texture ids (Texture2D::getId). render() swaps them for the device's
-/// own ids just for the draw, uploading a texture the first time a device meets it, so the
+/// own ids just for the draw, uploading a texture the first time a device meets it (shared, not
+/// copied, with devices that draw from CPU memory: RenderDevice::createSharedTexture), so the
 /// same scene can be drawn into a window and into a screenshot surface. Ids that no Texture2D
 /// owns (a device's own textures) pass through untouched.
 ///

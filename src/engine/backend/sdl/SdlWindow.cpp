@@ -7,7 +7,7 @@
 
 #include "engine/backend/sdl/CanvasBlit.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
-#include "engine/backend/sdl/SoftwareRenderDevice.h"
+#include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/base/Log.h"
 #include "engine/service/Platform.h"
 
@@ -145,12 +145,7 @@ bool SdlWindow::openGpu() {
 }
 
 bool SdlWindow::openCanvas() {
-    auto device = std::make_unique<SoftwareRenderDevice>(canvasWidth_, canvasHeight_);
-    if (!device->isValid()) {
-        log("SdlWindow: cannot draw at all");
-        return false;
-    }
-    canvas_ = std::move(device);
+    canvas_ = std::make_unique<RasterRenderDevice>(canvasWidth_, canvasHeight_);
     return true;
 }
 
@@ -235,7 +230,7 @@ void SdlWindow::presentCanvas() {
         translator_.setCanvasFit(fit_);
         wholeWindowStale_ = true;
     }
-    const std::uint8_t* pixels = canvas_->getCanvasPixels();
+    const std::uint8_t* pixels = canvas_->pixels();
     if (wholeWindowStale_) {
         clearBars(fit_, surface);
         blitCanvas(pixels, fit_, fit_.target, surface);
@@ -244,7 +239,7 @@ void SdlWindow::presentCanvas() {
         return;
     }
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& changed : canvas_->getChangedRects()) {
+    for (const PixelRect& changed : canvas_->changedRects()) {
         // One pixel more: a smoothed pixel also reads its neighbours.
         const PixelRect r = fit_.toWindow(changed, 1);
         if (r.empty()) continue;

@@ -15,7 +15,7 @@ struct SDL_Texture;
 
 namespace engine {
 
-class CanvasRenderDevice;
+class RasterRenderDevice;
 class SdlRenderDevice;
 
 /// The desktop game window. The game draws a fixed-size canvas (768 x 1024 by default) and the
@@ -82,7 +82,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;               // the canvas on the GPU path
     std::unique_ptr<SdlRenderDevice> gpu_;        // released before the renderer
-    std::unique_ptr<CanvasRenderDevice> canvas_;  // the CPU path's device
+    std::unique_ptr<RasterRenderDevice> canvas_;  // the CPU path's device
     SdlEventTranslator translator_;
     std::vector<InputEvent> scratch_;
     std::deque<InputEvent> pending_;

@@ -39,12 +39,6 @@ void SoftwareRenderDevice::render(const DrawList& list, const Viewport& viewport
     // SDL queues draws until something needs the pixels; a surface has no present, so the
     // frame is drawn here and render() costs what drawing costs.
     SDL_RenderFlush(renderer_);
-    changed_.assign(1, PixelRect{0, 0, width_, height_});
-}
-
-const std::uint8_t* SoftwareRenderDevice::getCanvasPixels() const {
-    // 32-bit surfaces have rows of exactly width * 4 bytes.
-    return surface_ ? static_cast<const std::uint8_t*>(surface_->pixels) : nullptr;
 }
 
 bool SoftwareRenderDevice::readPixels(Image& out) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/backend/CanvasRenderDevice.h"
+#include "engine/backend/RenderDevice.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -11,9 +11,9 @@ namespace engine {
 
 class SdlRenderDevice;
 
-/// Draws draw lists into an in-memory SDL surface with SDL's software renderer, so headless
-/// runs can take screenshots. Needs no video subsystem. Every render redraws the whole canvas.
-class SoftwareRenderDevice : public CanvasRenderDevice {
+/// Draws draw lists into an in-memory SDL surface with SDL's software renderer, exactly as the
+/// window does, so headless runs can take screenshots. Needs no video subsystem.
+class SoftwareRenderDevice : public RenderDevice {
 public:
     /// A width x height RGBA target; on failure (logged) every call does nothing and
     /// readPixels returns false.
@@ -32,17 +32,11 @@ public:
     /// The last rendered frame, width x height RGBA.
     bool readPixels(Image& out) override;
 
-    int getCanvasWidth() const override { return width_; }
-    int getCanvasHeight() const override { return height_; }
-    const std::uint8_t* getCanvasPixels() const override;
-    const std::vector<PixelRect>& getChangedRects() const override { return changed_; }
-
 private:
     int width_;
     int height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::vector<PixelRect> changed_;
     std::unique_ptr<SdlRenderDevice> device_;  // destroyed before the renderer it draws with
 };
 
