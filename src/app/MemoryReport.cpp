@@ -22,10 +22,19 @@ long statusKb(const std::string& text, const char* key) {
     return std::strtol(text.c_str() + at + std::char_traits<char>::length(key), nullptr, 10);
 }
 
+// The screen the report is for: the name it was opened by, else its scene's own.
+std::string& reportedName() {
+    static std::string name;
+    return name;
+}
+
 void logNow() {
     const MemoryFigures figures = currentMemory();
+    std::string name = std::move(reportedName());
+    reportedName().clear();
     const auto* scene = engine::Director::getInstance()->getRunningScene();
-    const std::string name = scene && !scene->getName().empty() ? scene->getName() : "a scene";
+    if (name.empty() && scene) name = scene->getName();
+    if (name.empty()) name = "a scene";
     engine::logVerbose("memory on %s: textures %zu bytes (%zu), peak RSS %ld kB, RSS %ld kB",
                        name.c_str(), figures.textureBytes, figures.textures, figures.peakKb,
                        figures.nowKb);
@@ -46,9 +55,10 @@ MemoryFigures currentMemory() {
     return figures;
 }
 
-void reportMemorySoon() {
+void reportMemorySoon(const std::string& screen) {
     if (!engine::logbuffer::isVerbose()) return;
     auto* director = engine::Director::getInstance();
+    if (!screen.empty()) reportedName() = screen;
     // One report for a screen, though both its factory and the navigation ask in its frame.
     static std::uint64_t askedIn = ~std::uint64_t{0};
     if (askedIn == director->getTotalFrames()) return;

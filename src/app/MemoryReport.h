@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace quill {
 
@@ -20,7 +21,8 @@ MemoryFigures currentMemory();
 ///     memory on KXZMapLayer: textures 49283072 bytes (27), peak RSS 120544 kB, RSS 118020 kB
 ///
 /// Every screen's scene factory (sceneOf) and the navigation call it, so each screen change is
-/// measured; a report already on its way stands for any asked for meanwhile.
-void reportMemorySoon();
+/// measured; a report already on its way stands for any asked for in the same frame. The
+/// screen is the name it was opened by (the navigation's), else its scene's name.
+void reportMemorySoon(const std::string& screen = {});
 
 }  // namespace quill

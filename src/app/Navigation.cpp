@@ -31,7 +31,7 @@ engine::RefPtr<engine::Scene> Navigation::scene(const std::string& name, int for
     currentForm() = form;
     auto built = engine::SceneRegistry::getInstance()->createScene(name);
     currentForm() = outer;
-    reportMemorySoon();
+    reportMemorySoon(name);
     if (built) return built;
     engine::log("Navigation: no screen named %s is registered; showing an empty scene",
                 name.c_str());

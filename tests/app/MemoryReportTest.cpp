@@ -41,6 +41,11 @@ TEST_F(MemoryReportTest, InVerboseModeEachScreenChangeIsReportedOnceWhenTheScree
     EXPECT_TRUE(h.logContains("memory on " + std::string(quill::screen::kAbout) + ": textures "));
     h.step(5);
     EXPECT_EQ(reports(), 1);
+
+    // By the name it was opened by, whatever its scene is called.
+    quill::Navigation::open(quill::screen::kLevelMap);
+    h.step(3);
+    EXPECT_TRUE(h.logContains("memory on " + std::string(quill::screen::kLevelMap) + ": "));
 }
 
 }  // namespace
