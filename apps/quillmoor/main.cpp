@@ -12,10 +12,15 @@
 // frames and exits with 0 (smoke tests). The asset pack is found through $QUILL_ASSET_ROOT,
 // else <exe>/../share/quillmoor (an installed game, wherever its prefix), else the build
 // tree's assets folder, else the data folder the build was configured to install to.
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -185,16 +190,42 @@ void rememberWindow(const engine::SdlWindow& window) {
     settings->commitTransaction();
 }
 
+// Milliseconds since the kernel started this process, so loading the program and its libraries
+// counts too; -1 when /proc cannot say. The kernel keeps the start in clock ticks.
+long long msSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    // The command name (field 2) may hold spaces; the fields after its ')' are plain numbers.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    timespec now{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    const long long nowMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    return nowMs - static_cast<long long>(startTicks * 1000 / ticksPerSecond);
+}
+
 void runFrames(long long limit) {
     auto* director = engine::Director::getInstance();
+    // A still screen is not redrawn, so an idle game costs next to no CPU.
+    if (limit == 0) director->setSkipUnchangedFrames(true);
+    // The first frame at once rather than a frame interval after the clock starts; on its own,
+    // so the time it took to show can be told.
     engine::SteadyFrameClock clock;
+    director->stepFrame(0);
+    engine::logVerbose("first frame shown after %lld ms", msSinceProcessStart());
     if (limit == 0) {
-        // A still screen is not redrawn, so an idle game costs next to no CPU.
-        director->setSkipUnchangedFrames(true);
         director->mainLoop(clock);
         return;
     }
-    for (long long frame = 0; !director->isEnded() && frame < limit; ++frame)
+    for (long long frame = 1; !director->isEnded() && frame < limit; ++frame)
         director->stepFrame(
             static_cast<float>(clock.waitForNextFrame(director->getPacingInterval())));
 }

@@ -57,9 +57,18 @@ bool GameApp::applicationDidFinishLaunching() {
     // The Director's only policy is fixed width, which is the one this game wants.
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     director->setAnimationInterval(1.0 / 60);
-    engine::SettingsStore::getInstance()->setBoolForKey("IS_FIRST_TIME", true);
+    // A durable write: it would hold the first frame back.
+    runAfterFirstFrame(
+        [] { engine::SettingsStore::getInstance()->setBoolForKey("IS_FIRST_TIME", true); });
     director->runWithScene(quill::Navigation::firstScene());
     return true;
+}
+
+void GameApp::runAfterFirstFrame(std::function<void()> task) {
+    // The queue is drained at the start of a frame, before it is drawn; a task posted while it
+    // drains waits for the next frame, so the second hop lands after the first frame's picture.
+    auto& tasks = engine::Director::getInstance()->getTaskQueue();
+    tasks.post([&tasks, task = std::move(task)]() mutable { tasks.post(std::move(task)); });
 }
 
 // Audio is left alone here: the sound controller owns it.

@@ -13,7 +13,8 @@ class Window;
 
 /// The application object the engine drives; exactly one exists for the life of the process.
 /// On launch it fixes the 768 x 1024 portrait canvas, the asset search paths ("sd", "sounds")
-/// and the 1/60 s frame interval, and shows the first scene. Going to the background stops the
+/// and the 1/60 s frame interval, and shows the first scene; it marks the launch in the
+/// settings store ("IS_FIRST_TIME") once the first frame is up. Going to the background stops the
 /// frame loop; coming back restarts it with the same scene.
 ///
 /// The platform either installs its window in the Director before launch (the desktop program
@@ -32,6 +33,10 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    /// Runs `task` at the start of the frame after the next one: called during launch, once the
+    /// first frame is on screen. Start-up work the first picture does not need waits here, so
+    /// the window shows the game as soon as it can.
+    static void runAfterFirstFrame(std::function<void()> task);
     /// Appends path + "/sd", then path + "/sounds" behind the search paths set at launch.
     static void addSearchPathsForAndroid(const char* path);
     /// An empty factory restores the default, an in-memory (headless) view.

@@ -96,7 +96,9 @@ void KXSplashLayer::addBackground() {
 
 void KXSplashLayer::checkForOBB() {
     if (skipExpansionWait_ || GameApp::isExpansionLoaded) {
-        loadImagesSync();
+        // From the next frame on: the frame this runs in shows the splash, and an atlas decoded
+        // now would hold that picture back.
+        runAfter(0, &KXSplashLayer::loadImagesSync);
         return;
     }
     engine::logVerbose("Expansion loaded is false.");
@@ -119,6 +121,12 @@ void KXSplashLayer::loadImagesSync() {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name + ".plist");
     ++nextIndex_;
     loadingBar_->setScaleX(static_cast<float>(nextIndex_) / static_cast<float>(assets_.size()));
+    if (nextIndex_ >= assets_.size()) {
+        // The half second starts in the frame of the last atlas, so the frame the picture
+        // has to itself does not make the splash last longer.
+        runAfter(kFullBarSeconds, &KXSplashLayer::replaceScene);
+        return;
+    }
     // A zero delay still yields the frame, so the bar is drawn between two atlases.
     runAfter(0, &KXSplashLayer::loadImagesSync);
 }

@@ -9,8 +9,9 @@
 
 /// The first screen: the logo over the credits background and a loading bar, while the atlases
 /// every later screen draws from are read into the texture and frame caches, one per frame so
-/// the bar keeps drawing between them. Then, after half a second with a full bar, the main menu
-/// (quill::screen::kMainMenu). A file missing from the pack is skipped and the bar moves on.
+/// the bar keeps drawing between them. The first frame loads none, so the picture shows at
+/// once. Then, after half a second with a full bar, the main menu (quill::screen::kMainMenu).
+/// A file missing from the pack is skipped and the bar moves on.
 ///
 /// It can first wait for the platform's expansion file (GameApp::isExpansionLoaded), checking
 /// every half second; the layer is built with that wait switched off.
@@ -27,7 +28,8 @@ public:
     void addBackground();
     /// Starts loading, or waits another half second for the expansion file.
     void checkForOBB();
-    /// Loads the next asset and comes back next frame; after the last, the main menu follows.
+    /// Loads the next asset and comes back next frame; after the last, the main menu follows
+    /// half a second later.
     void loadImagesSync();
     void replaceScene();
 

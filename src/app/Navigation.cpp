@@ -1,5 +1,6 @@
 #include "app/Navigation.h"
 
+#include "app/MemoryReport.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SceneRegistry.h"
@@ -30,6 +31,7 @@ engine::RefPtr<engine::Scene> Navigation::scene(const std::string& name, int for
     currentForm() = form;
     auto built = engine::SceneRegistry::getInstance()->createScene(name);
     currentForm() = outer;
+    reportMemorySoon(name);
     if (built) return built;
     engine::log("Navigation: no screen named %s is registered; showing an empty scene",
                 name.c_str());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/MemoryReport.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -9,14 +10,16 @@
 namespace quill {
 
 /// What every screen's scene factory returns: a new scene holding a new `Screen` from its
-/// `create()`. A screen that fails to build still yields a scene, only an empty one, since
-/// every caller hands the result straight to replaceScene.
+/// `create()`; in verbose mode the memory it takes is logged once it runs (MemoryReport.h). A
+/// screen that fails to build still yields a scene, only an empty one, since every caller hands the
+/// result straight to replaceScene.
 ///
 ///     engine::RefPtr<engine::Scene> KXZMapLayer::createScene() { return sceneOf<KXZMapLayer>(); }
 template <typename Screen>
 engine::RefPtr<engine::Scene> sceneOf() {
     auto scene = engine::Scene::create();
     if (auto screen = Screen::create()) scene->addChild(screen.get());
+    reportMemorySoon();
     return scene;
 }
 

@@ -20,6 +20,7 @@
 #include "game/KXParagraph.h"
 #include "game/LevelLayout.h"
 #include "game/LevelResultStore.h"
+#include "game/LevelTextures.h"
 #include "game/ParagraphText.h"
 #include "social/KXSocialAPIController.h"
 
@@ -64,6 +65,7 @@ KXGameLayer::~KXGameLayer() {
     }
     if (gestureRecognizer_) gestureRecognizer_->detachFromNode(background_);
     if (hud_) hud_->setHudDelegate(nullptr);
+    level_textures::releaseOnNextFrame();
 }
 
 bool KXGameLayer::init() {

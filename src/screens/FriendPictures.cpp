@@ -80,33 +80,54 @@ std::string pictureUrl(const std::string& socialId) {
     return pictureEndpoint() + "/" + encodePathSegment(socialId) + "/picture?type=large";
 }
 
-PictureFetcher::PictureFetcher() : alive_(std::make_shared<bool>(true)) {}
+PictureFetcher::PictureFetcher() : state_(std::make_shared<State>()) {}
 
 PictureFetcher::~PictureFetcher() {
-    *alive_ = false;
+    state_->alive = false;
 }
 
 bool PictureFetcher::fetch(const std::string& socialId, Done done) {
     const std::string url = pictureUrl(socialId);
     if (url.empty()) return false;
+    std::weak_ptr<State> weak = state_;
+    // A friend already shown here (the stage's and the level's best may be one friend) is
+    // neither fetched nor decoded again; the answer still comes on a later frame.
+    if (auto known = state_->pictures.find(socialId); known != state_->pictures.end()) {
+        engine::Director::getInstance()->getTaskQueue().post(
+            [weak, picture = known->second, done = std::move(done)] {
+                if (const auto state = weak.lock(); state && state->alive) done(picture);
+            });
+        return true;
+    }
+    auto& waiting = state_->waiting[socialId];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return true;  // on its way already
     auto* http = engine::HttpClient::getInstance();
     if (!http->getMainThreadQueue())
         http->setMainThreadQueue(&engine::Director::getInstance()->getTaskQueue());
-    std::weak_ptr<bool> alive = alive_;
     http->get(
         url,
-        [alive, socialId, done = std::move(done)](const engine::HttpResponse& response) {
-            const auto stillWanted = alive.lock();
-            if (!stillWanted || !*stillWanted) return;
+        [weak, socialId](const engine::HttpResponse& response) {
+            const auto state = weak.lock();
+            if (!state || !state->alive) return;
+            auto answer = [&](engine::RefPtr<engine::Texture2D> picture) {
+                if (picture) state->pictures[socialId] = picture;
+                auto waiting = std::move(state->waiting[socialId]);
+                state->waiting.erase(socialId);
+                for (auto& done : waiting) {
+                    done(picture);
+                    if (!state->alive) return;  // a callback closed the screen
+                }
+            };
             if (!response.succeeded) {
                 engine::log("connention error (picture of %s: %s)", socialId.c_str(),
                             response.error.c_str());
-                done(nullptr);
+                answer(nullptr);
                 return;
             }
             if (response.body.empty()) {
                 engine::log("data not downloaded (picture of %s: empty reply)", socialId.c_str());
-                done(nullptr);
+                answer(nullptr);
                 return;
             }
             engine::Image image;
@@ -114,10 +135,10 @@ bool PictureFetcher::fetch(const std::string& socialId, Done done) {
             if (!engine::ImageCodec::installed().decode(response.body, image,
                                                         "picture of " + socialId) ||
                 image.empty()) {
-                done(nullptr);
+                answer(nullptr);
                 return;
             }
-            done(engine::Texture2D::create(std::move(image)));
+            answer(engine::Texture2D::create(std::move(image)));
         },
         kPictureTimeoutSeconds, kMaxPictureBytes);
     return true;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/resource/Texture2D.h"
@@ -42,7 +44,8 @@ std::string pictureUrl(const std::string& socialId);
 ///
 ///     fetcher_.fetch(id, [this](engine::RefPtr<engine::Texture2D> picture) { ... });
 ///
-/// Answers still on their way when the fetcher goes are dropped.
+/// Answers still on their way when the fetcher goes are dropped. A friend's picture is fetched
+/// and decoded once for the fetcher's life: asking again (or while it comes) shares the texture.
 class PictureFetcher {
 public:
     using Done = std::function<void(engine::RefPtr<engine::Texture2D>)>;
@@ -56,7 +59,13 @@ public:
     bool fetch(const std::string& socialId, Done done);
 
 private:
-    std::shared_ptr<bool> alive_;
+    // Shared with the answers on their way, which find it gone (or not alive) after the fetcher.
+    struct State {
+        bool alive = true;
+        std::unordered_map<std::string, engine::RefPtr<engine::Texture2D>> pictures;
+        std::unordered_map<std::string, std::vector<Done>> waiting;
+    };
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quill

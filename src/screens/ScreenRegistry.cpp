@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/KXSplashLayer.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
@@ -37,11 +38,12 @@ std::string readIndex(const Args& args, int last, int& out) {
     return {};
 }
 
-// The splash. The stores open first, so an interrupted save is finished and a damaged store set
-// aside at start-up, before any screen reads them. The main menu after the splash resumes the
-// lives refill.
+// The splash. The stores open as soon as its first frame is up (the splash reads neither, and
+// opening the database can mean building it), so an interrupted save is finished and a damaged
+// store set aside at start-up, before any screen reads them. The main menu after the splash
+// resumes the lives refill.
 engine::RefPtr<engine::Scene> openingScene() {
-    KXZSessionController::sharedInstence();
+    GameApp::runAfterFirstFrame([] { KXZSessionController::sharedInstence(); });
     return KXSplashLayer::createScene();
 }
 

@@ -55,9 +55,28 @@ TEST_F(GameAppTest, LaunchSetsUpTheCanvasPathsAndFirstScene) {
     EXPECT_EQ(d->getWinSize().height, 1024);
     EXPECT_EQ(d->getVisibleSize().height, 1152) << "fixed width: the height follows the aspect";
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
-    EXPECT_TRUE(settings().getBoolForKey("IS_FIRST_TIME", false));
     ASSERT_NE(h.runningScene(), nullptr);
     EXPECT_NE(h.findByFrameName("loadingbar.png"), nullptr) << "the splash";
+
+    // The launch is marked once the first frame is up: the durable write would hold it back.
+    h.step();
+    EXPECT_FALSE(settings().getBoolForKey("IS_FIRST_TIME", false));
+    h.step();
+    EXPECT_TRUE(settings().getBoolForKey("IS_FIRST_TIME", false));
+}
+
+TEST_F(GameAppTest, TheOpeningOpensTheDatabaseOnceItsFirstFrameIsUp) {
+    namespace fs = std::filesystem;
+    const fs::path database =
+        fs::path(engine::FileUtils::getInstance()->getWritablePath()) / KXDBController::kFileName;
+    app_.applicationDidFinishLaunching();
+    h.step();
+    EXPECT_FALSE(fs::exists(database))
+        << "a first run builds it, which the picture need not wait for";
+    h.step();
+    EXPECT_TRUE(fs::exists(database));
+    EXPECT_NE(h.findByFrameName("logo.png"), nullptr)
+        << "still on the splash, long before the menu";
 }
 
 TEST_F(GameAppTest, WithoutAViewLaunchMakesOneNamedMyGameOnce) {

@@ -98,11 +98,24 @@ protected:
                texture + "</string></dict></dict></plist>\n";
     }
 
+    /// The bar after each frame: empty after the first, which shows the splash alone, then
+    /// one sixteenth more a frame.
     static std::vector<float> sixteenths() {
-        std::vector<float> steps;
+        std::vector<float> steps{0};
         for (int k = 1; k <= 16; ++k) steps.push_back(static_cast<float>(k) / 16);
         return steps;
     }
+    /// Frames from the splash's start until the main menu runs (at most `limit`).
+    int framesUntilMenu(int limit = 200) {
+        for (int frames = 1; frames <= limit; ++frames) {
+            h.step();
+            if (h.runningScene()->getName() == quill::screen::kMainMenu) return frames;
+        }
+        return -1;
+    }
+    /// The first frame, the sixteen atlases' frames, one more, then half a second: the moment
+    /// the menu has always come at.
+    static constexpr int kFramesUntilMenu = 47;
 };
 
 TEST_F(KXSplashLayerTest, WithTheWholePackTheBarFillsInSixteenEqualStepsThenTheMenuFollows) {
@@ -114,7 +127,7 @@ TEST_F(KXSplashLayerTest, WithTheWholePackTheBarFillsInSixteenEqualStepsThenTheM
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(splash()->getLoadingBar()->getScaleX(), 0.0f);
 
-    // One atlas a frame from the first frame on, the last leaving the bar at exactly 1.
+    // One atlas a frame from the second frame on, the last leaving the bar at exactly 1.
     EXPECT_EQ(barWidths(), sixteenths());
     Names expected;
     for (int i = 1; i <= 16; ++i) expected.push_back("loaded " + std::to_string(i));
@@ -130,6 +143,24 @@ TEST_F(KXSplashLayerTest, WithTheWholePackTheBarFillsInSixteenEqualStepsThenTheM
     h.stepSeconds(0.1);
     EXPECT_EQ(splash(), nullptr);
     EXPECT_EQ(h.runningScene()->getName(), quill::screen::kMainMenu);
+}
+
+TEST_F(KXSplashLayerTest, TheFirstFrameDecodesOnlyWhatItShowsAndTheMenuComesAtTheSameMoment) {
+    usePack({"MainMenu.png", "MainMenu.plist", "jail.png"});
+    auto* textures = engine::TextureCache::getInstance();
+    ASSERT_NE(start(), nullptr);
+    const std::size_t ownPictures = textures->getCachedTextureCount();
+    EXPECT_EQ(ownPictures, 4u) << "the background, the logo and the bar's two halves";
+
+    h.step();
+    EXPECT_EQ(textures->getCachedTextureCount(), ownPictures) << "no atlas before it is shown";
+    EXPECT_TRUE(loadedLines().empty());
+    EXPECT_EQ(h.director()->getTotalFrames(), 1u);
+    EXPECT_NE(h.findByFrameName("logo.png"), nullptr);
+
+    h.step();
+    EXPECT_EQ(loadedLines(), Names{"loaded 1"}) << "the atlases follow, one a frame";
+    EXPECT_EQ(framesUntilMenu() + 2, kFramesUntilMenu);
 }
 
 TEST_F(KXSplashLayerTest, AMissingFileIsSkippedSilentlyAndTheBarStillFills) {
@@ -192,7 +223,8 @@ TEST_F(KXSplashLayerTest, WithTheWaitOnNothingLoadsUntilTheExpansionIsLoaded) {
     GameApp::isExpansionLoaded = true;
     h.stepSeconds(0.5);
     EXPECT_EQ(waits(), 5) << "no more waiting once it is there";
-    EXPECT_EQ(loadedLines(), Names{"loaded 1"});
+    h.step();
+    EXPECT_EQ(loadedLines(), Names{"loaded 1"}) << "from the frame after the check";
     EXPECT_GT(splash()->getLoadingBar()->getScaleX(), 0.0f);
 }
 

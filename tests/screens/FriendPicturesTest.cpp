@@ -177,6 +177,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "larger than 1048576 bytes"}),
     [](const auto& info) { return std::string(info.param.id); });
 
+TEST_F(FriendPicturesTest, AFriendAskedForAgainIsFetchedAndDecodedOnce) {
+    servePictures({{target("sb-1"), picture()}});
+    quill::PictureFetcher fetcher;
+    std::vector<engine::RefPtr<engine::Texture2D>> got;
+    auto keep = [&](engine::RefPtr<engine::Texture2D> t) { got.push_back(t); };
+    ASSERT_TRUE(fetcher.fetch("sb-1", keep));
+    ASSERT_TRUE(fetcher.fetch("sb-1", keep));  // while the first is on its way
+    h.step(2);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_EQ(got[1], got[0]);
+
+    ASSERT_TRUE(fetcher.fetch("sb-1", keep));  // once it is here
+    EXPECT_EQ(got.size(), 2u) << "still answered on a later frame";
+    h.step();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2], got[0]);
+    EXPECT_EQ(fetched(), std::vector<std::string>{target("sb-1")});
+}
+
 TEST_F(FriendPicturesTest, AnAnswerAfterTheFetcherWentIsDropped) {
     servePictures({{target("sb-1"), picture()}});
     bool called = false;

@@ -64,6 +64,10 @@ void setVerbose(bool verbose) {
     std::lock_guard lock(bufferMutex());
     gVerbose = verbose;
 }
+bool isVerbose() {
+    std::lock_guard lock(bufferMutex());
+    return gVerbose;
+}
 bool contains(const std::string& needle) {
     std::lock_guard lock(bufferMutex());
     for (const auto& l : buffer())

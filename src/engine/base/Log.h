@@ -22,6 +22,7 @@ void clear();
 void setEcho(bool echo);
 /// Whether `logVerbose` lines are echoed too (off by default).
 void setVerbose(bool verbose);
+bool isVerbose();
 /// True when some logged line contains `needle`.
 bool contains(const std::string& needle);
 }  // namespace logbuffer

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -72,7 +71,9 @@ void FileUtils::addSearchPath(const std::string& path) {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     const fs::path asGiven(name);
-    if (asGiven.is_absolute()) return isRegularFile(asGiven) ? name : "";
+    // Normal form like every path found below, so one file is one texture cache key.
+    if (asGiven.is_absolute())
+        return isRegularFile(asGiven) ? asGiven.lexically_normal().string() : "";
 
     const fs::path root(resourceRoot_);
     for (const auto& dir : searchPaths_) {
@@ -92,10 +93,16 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>());
+    // Read in one go into a buffer of the file's size: no growing copies of a large atlas.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));  // a file cut short meanwhile
+    return bytes;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

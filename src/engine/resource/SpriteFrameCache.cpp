@@ -90,19 +90,22 @@ void SpriteFrameCache::loadList(const std::string& plist, const TextureFor& text
     if (loaded_.count(path)) return;
     const Value root = plist::readFile(path);
     if (root.getType() != Value::Type::Map) return;  // readFile has said why
-    const auto texture = textureFor(path, root.asValueMap());
+    LoadedList list;
+    const auto texture = textureFor(path, root.asValueMap(), list.textureKey);
     if (!texture) return;
-    addSpriteFramesWithDictionary(root.asValueMap(), texture);
-    loaded_.insert(path);
+    addFrames(root.asValueMap(), texture, &list);
+    list.order = nextOrder_++;
+    loaded_[path] = std::move(list);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    loadList(plist, [&](const std::string& path, const ValueMap& dictionary) {
+    loadList(plist, [&](const std::string& path, const ValueMap& dictionary, std::string& key) {
         const std::string texturePath = findTexture(path, dictionary);
         if (texturePath.empty()) {
             log("SpriteFrameCache: no atlas image for %s; its frames are not added", plist.c_str());
             return RefPtr<Texture2D>();
         }
+        key = texturePath;
         return TextureCache::getInstance()->addImage(texturePath);
     });
 }
@@ -115,27 +118,35 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
             textureFile.c_str(), plist.c_str());
         return;
     }
-    addSpriteFramesWithFile(plist, texture);
+    loadList(plist, [&](const std::string&, const ValueMap&, std::string& key) {
+        key = FileUtils::getInstance()->fullPathForFilename(textureFile);
+        return texture;
+    });
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const RefPtr<Texture2D>& texture) {
-    loadList(plist, [&](const std::string&, const ValueMap&) { return texture; });
+    loadList(plist, [&](const std::string&, const ValueMap&, std::string&) { return texture; });
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
                                                      const RefPtr<Texture2D>& texture) {
+    addFrames(dictionary, texture, nullptr);
+}
+
+void SpriteFrameCache::addFrames(const ValueMap& dictionary, const RefPtr<Texture2D>& texture,
+                                 LoadedList* list) {
     if (!texture) return;
     const auto meta = dictionary.find("metadata");
     const int format = meta == dictionary.end() ? 0 : meta->second["format"].asInt();
     const auto frames = dictionary.find("frames");
     if (frames == dictionary.end()) return;
     for (const auto& [name, entry] : frames->second.asValueMap())
-        addFrame(name, entry.asValueMap(), format, texture);
+        addFrame(name, entry.asValueMap(), format, texture, list);
 }
 
 void SpriteFrameCache::addFrame(const std::string& name, const ValueMap& entry, int format,
-                                const RefPtr<Texture2D>& texture) {
+                                const RefPtr<Texture2D>& texture, LoadedList* list) {
     auto get = [&entry](const char* key) -> const Value& {
         static const Value kNull;
         auto it = entry.find(key);
@@ -168,8 +179,11 @@ void SpriteFrameCache::addFrame(const std::string& name, const ValueMap& entry, 
     }
     if (original.width <= 0 || original.height <= 0) original = rect.size;
     auto frame = SpriteFrame::create(name, texture, rect, rotated, offset, original);
-    frames_[name] = frame;
-    for (const auto& alias : aliases) frames_[alias] = frame;
+    aliases.insert(aliases.begin(), name);
+    for (const auto& each : aliases) {
+        frames_[each] = frame;
+        if (list) list->frames.emplace_back(each, frame);
+    }
 }
 
 void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name) {
@@ -179,6 +193,44 @@ void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const st
 RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : it->second;
+}
+
+bool SpriteFrameCache::isHeldOutside(const LoadedList& list) const {
+    // Each frame's count is the entries of the list and of the name table holding it, plus
+    // whatever else does.
+    std::unordered_map<const SpriteFrame*, std::uint32_t> inCache;
+    for (const auto& [name, frame] : list.frames) ++inCache[frame.get()];
+    for (const auto& [name, frame] : frames_)
+        if (auto it = inCache.find(frame.get()); it != inCache.end()) ++it->second;
+    for (const auto& [frame, count] : inCache)
+        if (frame->getReferenceCount() > count) return true;
+    return false;
+}
+
+bool SpriteFrameCache::removeSpriteFramesFromFileIfUnused(const std::string& plist) {
+    const auto it = loaded_.find(FileUtils::getInstance()->fullPathForFilename(plist));
+    if (it == loaded_.end() || isHeldOutside(it->second)) return false;
+    LoadedList list = std::move(it->second);
+    loaded_.erase(it);
+    for (const auto& [name, frame] : list.frames) {
+        auto named = frames_.find(name);
+        if (named == frames_.end() || named->second != frame) continue;  // another list's now
+        frames_.erase(named);
+        // The latest other list with this name takes it back, as if this one had not loaded.
+        const LoadedList* latest = nullptr;
+        const RefPtr<SpriteFrame>* back = nullptr;
+        for (const auto& [path, other] : loaded_)
+            for (const auto& [otherName, otherFrame] : other.frames)
+                if (otherName == name && (!latest || other.order > latest->order)) {
+                    latest = &other;
+                    back = &otherFrame;
+                }
+        if (back) frames_[name] = *back;
+    }
+    list.frames.clear();
+    if (!list.textureKey.empty())
+        TextureCache::getInstance()->removeTextureForKeyIfUnused(list.textureKey);
+    return true;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {

@@ -60,6 +60,20 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     byKey_.erase(key);
 }
 
+bool TextureCache::removeTextureForKeyIfUnused(const std::string& key) {
+    auto it = byKey_.find(key);
+    if (it == byKey_.end()) it = byKey_.find(FileUtils::getInstance()->fullPathForFilename(key));
+    if (it == byKey_.end() || it->second->getReferenceCount() > 1) return false;
+    byKey_.erase(it);
+    return true;
+}
+
+std::size_t TextureCache::getLiveTextureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, image] : live_) bytes += image->rgba.size();
+    return bytes;
+}
+
 void TextureCache::removeAll() {
     // Textures can unregister while the map is being cleared, so clear a moved-out copy.
     auto old = std::move(byKey_);

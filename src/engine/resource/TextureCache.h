@@ -38,11 +38,16 @@ public:
     /// The cached texture for a key or full path; null when there is none.
     RefPtr<Texture2D> getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
+    /// Drops `key` (or the file a name finds, as addImage finds it) when nothing but the cache
+    /// holds its texture; true when it went. What screens still show stays cached.
+    bool removeTextureForKeyIfUnused(const std::string& key);
     /// Drops the cache's references; textures still used elsewhere live on.
     void removeAll();
     std::size_t getCachedTextureCount() const { return byKey_.size(); }
     /// Textures alive anywhere (cached or not).
     std::size_t getLiveTextureCount() const { return live_.size(); }
+    /// Bytes of decoded pixels those textures hold: labels' and friends' pictures too.
+    std::size_t getLiveTextureBytes() const;
 
     /// Draws `list` on `device` with device texture ids; the list is left as it was given.
     void render(RenderDevice& device, DrawList& list, const Viewport& viewport);

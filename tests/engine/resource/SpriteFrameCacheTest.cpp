@@ -201,4 +201,73 @@ TEST_F(SpriteFrameCacheTest, AListAloneFindsItsAtlasImageAndIsReadOnce) {
     EXPECT_TRUE(h.logContains("no atlas image for Orphan.plist"));
 }
 
+/// A list "NAME.plist" with the given frames on its own 64 x 64 atlas "NAME.png".
+void writeAtlas(const TempDir& dir, const std::string& name, const std::string& frames) {
+    Image image;
+    image.width = image.height = 64;
+    image.rgba.assign(64 * 64 * 4, 120);
+    ASSERT_TRUE(ImageCodec::installed().writePng(image, dir.file(name + ".png")));
+    dir.write(name + ".plist", listXml(frames, metadata(2, name + ".png")));
+}
+
+TEST_F(SpriteFrameCacheTest, AListIsRemovedWithItsAtlasOnlyWhenNothingShowsThem) {
+    struct Case {
+        const char* what;
+        const char* holder;  // "frame": a sprite of one of its frames; "atlas": of the png
+        bool framesGo, atlasGoes;
+    };
+    const Case cases[] = {
+        {"nothing holds them", "", true, true},
+        {"a sprite shows a frame", "frame", false, false},
+        {"a sprite shows the atlas itself", "atlas", true, false},
+    };
+    writeAtlas(dir_, "Level",
+               frame("hud.png", format3Keys(false, "<string>hud-alias.png</string>")) +
+                   frame("bar.png", format2Keys(false)));
+    auto* textures = TextureCache::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache()->addSpriteFramesWithFile("Level.plist");
+        const TextureId first = cache()->getSpriteFrameByName("hud.png")->getTexture();
+        RefPtr<Sprite> holder;
+        if (std::string(c.holder) == "frame") holder = Sprite::createWithSpriteFrameName("bar.png");
+        if (std::string(c.holder) == "atlas") holder = Sprite::create("Level.png");
+
+        EXPECT_EQ(cache()->removeSpriteFramesFromFileIfUnused("Level.plist"), c.framesGo);
+        EXPECT_EQ(cache()->getSpriteFrameByName("hud-alias.png") == nullptr, c.framesGo);
+        EXPECT_EQ(cache()->isSpriteFramesWithFileLoaded("Level.plist"), !c.framesGo);
+        EXPECT_EQ(textures->getTextureForKey(dir_.file("Level.png")) == nullptr, c.atlasGoes);
+
+        holder = nullptr;
+        cache()->addSpriteFramesWithFile("Level.plist");
+        ASSERT_NE(cache()->getSpriteFrameByName("hud.png"), nullptr) << "back when asked again";
+        EXPECT_EQ(cache()->getSpriteFrameByName("hud.png")->getTexture() != first, c.atlasGoes)
+            << "decoded anew only when it had gone";
+        EXPECT_TRUE(cache()->removeSpriteFramesFromFileIfUnused("Level.plist"));
+    }
+    EXPECT_EQ(textures->getTextureForKey(dir_.file("Level.png")), nullptr);
+    EXPECT_FALSE(cache()->removeSpriteFramesFromFileIfUnused("Level.plist")) << "not loaded";
+}
+
+TEST_F(SpriteFrameCacheTest, ANameTwoListsShareIsTheOtherListsAgainWhenOneGoes) {
+    writeAtlas(dir_, "Menu", frame("home.png", format2Keys(false)));
+    writeAtlas(dir_, "Level", frame("home.png", format2Keys(false)));
+    cache()->addSpriteFramesWithFile("Menu.plist");
+    auto menus = cache()->getSpriteFrameByName("home.png");
+    cache()->addSpriteFramesWithFile("Level.plist");
+    ASSERT_NE(cache()->getSpriteFrameByName("home.png"), menus) << "the later list's";
+
+    EXPECT_TRUE(cache()->removeSpriteFramesFromFileIfUnused("Level.plist"));
+    EXPECT_EQ(cache()->getSpriteFrameByName("home.png"), menus);
+
+    // The earlier list going leaves the later one's frame in place.
+    cache()->addSpriteFramesWithFile("Level.plist");
+    const SpriteFrame* levels = cache()->getSpriteFrameByName("home.png").get();
+    menus = nullptr;  // only the cache holds either list's frames now
+    EXPECT_TRUE(cache()->removeSpriteFramesFromFileIfUnused("Menu.plist"));
+    EXPECT_EQ(cache()->getSpriteFrameByName("home.png").get(), levels);
+    EXPECT_TRUE(cache()->removeSpriteFramesFromFileIfUnused("Level.plist"));
+    EXPECT_EQ(cache()->getSpriteFrameByName("home.png"), nullptr);
+}
+
 }  // namespace

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/backend/RenderDevice.h"
 #include "engine/backend/PixelRect.h"
+#include "engine/backend/RenderDevice.h"
 
 namespace engine {
 

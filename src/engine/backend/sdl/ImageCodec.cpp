@@ -186,17 +186,31 @@ std::string checkJpeg(const std::vector<std::uint8_t>& b, Header& header) {
 }
 
 bool surfaceToImage(SDL_Surface* surface, Image& out) {
+    Image img;
+    img.width = surface->w;
+    img.height = surface->h;
+    img.rgba.resize(std::size_t(img.width) * img.height * 4);
+    const int row = img.width * 4;
+    // Straight into the image's own pixels, so a large atlas is not held twice more while it
+    // decodes. A palette or a colour key needs SDL's full conversion, which a plain pixel copy
+    // would skip (its transparency is made there), so only those go through a second surface.
+    if (!SDL_ISPIXELFORMAT_INDEXED(surface->format->format) && !SDL_HasColorKey(surface)) {
+        if (SDL_LockSurface(surface) != 0) return false;
+        const int converted =
+            SDL_ConvertPixels(img.width, img.height, surface->format->format, surface->pixels,
+                              surface->pitch, SDL_PIXELFORMAT_ABGR8888, img.rgba.data(), row);
+        SDL_UnlockSurface(surface);
+        if (converted != 0) return false;
+        out = std::move(img);
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) return false;
-    Image img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.rgba.resize(std::size_t(img.width) * img.height * 4);
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t row = std::size_t(img.width) * 4;
     for (int y = 0; y < img.height; ++y)
-        std::memcpy(img.rgba.data() + y * row, src + std::size_t(y) * rgba->pitch, row);
+        std::memcpy(img.rgba.data() + std::size_t(y) * row, src + std::size_t(y) * rgba->pitch,
+                    row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     out = std::move(img);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/backend/sdl/CanvasBlit.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
-#include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/base/Log.h"
 #include "engine/service/Platform.h"
 

@@ -81,6 +81,88 @@ TEST_F(ImageCodecTest, PngRoundTripKeepsEveryPixelAndAlpha) {
     EXPECT_EQ(decoded.rgba, original.rgba);
 }
 
+// A PNG of `rows` (each without its filter byte) with the given IHDR colour type and extra
+// chunks (type + body) before the picture data, stored uncompressed.
+Bytes pngOf(int width, int colourType, const std::vector<std::pair<std::string, Bytes>>& chunks,
+            const std::vector<Bytes>& rows) {
+    auto crc = [](const Bytes& bytes) {
+        std::uint32_t c = 0xffffffffu;
+        for (std::uint8_t b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be32 = [](Bytes& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+    };
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&](const std::string& type, const Bytes& body) {
+        be32(png, std::uint32_t(body.size()));
+        Bytes typed(type.begin(), type.end());
+        typed.insert(typed.end(), body.begin(), body.end());
+        png.insert(png.end(), typed.begin(), typed.end());
+        be32(png, crc(typed));
+    };
+    Bytes header;
+    be32(header, std::uint32_t(width));
+    be32(header, std::uint32_t(rows.size()));
+    header.insert(header.end(), {8, std::uint8_t(colourType), 0, 0, 0});
+    chunk("IHDR", header);
+    for (const auto& [type, body] : chunks) chunk(type, body);
+    Bytes raw;
+    for (const Bytes& row : rows) {
+        raw.push_back(0);  // no filter
+        raw.insert(raw.end(), row.begin(), row.end());
+    }
+    // One stored deflate block in a zlib stream, with its Adler-32.
+    Bytes data = {0x78,
+                  0x01,
+                  0x01,
+                  std::uint8_t(raw.size()),
+                  std::uint8_t(raw.size() >> 8),
+                  std::uint8_t(~raw.size()),
+                  std::uint8_t(~raw.size() >> 8)};
+    data.insert(data.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    be32(data, b << 16 | a);
+    chunk("IDAT", data);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST_F(ImageCodecTest, PalettedAndColourKeyedPngsKeepTheirTransparency) {
+    // Three pixels a row: see-through red, then opaque blue twice.
+    struct Case {
+        const char* what;
+        int colourType;
+        std::vector<std::pair<std::string, Bytes>> chunks;
+        Bytes row;
+    };
+    const Case cases[] = {
+        {"palette with a transparent entry",
+         3,
+         {{"PLTE", {255, 0, 0, 0, 0, 255}}, {"tRNS", {0}}},
+         {0, 1, 1}},
+        {"RGB with a transparent colour",
+         2,
+         {{"tRNS", {0, 255, 0, 0, 0, 0}}},
+         {255, 0, 0, 0, 0, 255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image decoded;
+        ASSERT_TRUE(decodeImage(pngOf(3, c.colourType, c.chunks, {c.row, c.row}), decoded));
+        const Bytes expected = {255, 0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255};
+        EXPECT_EQ(Bytes(decoded.rgba.begin(), decoded.rgba.begin() + 12), expected);
+        EXPECT_EQ(Bytes(decoded.rgba.begin() + 12, decoded.rgba.end()), expected);
+    }
+}
+
 TEST_F(ImageCodecTest, JpegDecodesToOpaqueRgba) {
     const Bytes jpeg = sampleJpeg();
     if (jpeg.empty()) GTEST_SKIP() << "this SDL_image cannot write JPEG: " << IMG_GetError();
