@@ -307,8 +307,7 @@ void ReplayRunner::step(int frames) {
     auto* director = Director::getInstance();
     if (!pacer_) pacer_.emplace();
     for (int i = 0; i < frames && !director->isEnded(); ++i)
-        director->stepFrame(
-            static_cast<float>(pacer_->waitForNextFrame(director->getPacingInterval())));
+        director->stepFrame(static_cast<float>(director->waitForNextFrame(*pacer_)));
 }
 
 void ReplayRunner::send(const InputEvent& event) {

@@ -26,6 +26,10 @@ public:
     void present() override;
     void setTextInputActive(bool active) override { real_->setTextInputActive(active); }
     void setTitle(const std::string& title) override { real_->setTitle(title); }
+    /// The script's next event is already there when it has one; else the real window waits.
+    void waitForInput(double seconds) override {
+        if (script_.getPendingEventCount() == 0) real_->waitForInput(seconds);
+    }
 
 private:
     std::unique_ptr<engine::Window> real_;

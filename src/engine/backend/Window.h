@@ -20,6 +20,9 @@ public:
     virtual RenderDevice& getRenderDevice() = 0;
     /// Shows the frame just rendered (swap / present); a no-op headless.
     virtual void present() = 0;
+    /// Blocks until input arrives or `seconds` pass, whichever is first; the input stays to be
+    /// polled. A window that cannot wait returns at once.
+    virtual void waitForInput(double seconds) { (void)seconds; }
     /// Turns on-screen keyboard / text input events on or off.
     virtual void setTextInputActive(bool active) = 0;
     virtual void setTitle(const std::string& title) = 0;

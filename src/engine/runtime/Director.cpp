@@ -137,12 +137,20 @@ void Director::stepFrame(float dt) {
 }
 
 void Director::mainLoop(FrameClock& clock) {
-    while (!ended_) stepFrame(static_cast<float>(clock.waitForNextFrame(getPacingInterval())));
+    while (!ended_) stepFrame(static_cast<float>(waitForNextFrame(clock)));
+}
+
+double Director::waitForNextFrame(FrameClock& clock) {
+    const bool still =
+        skipUnchanged_ && !animationStopped_ && stillFrames_ >= kStillFramesBeforeIdle;
+    if (window_ && still) window_->waitForInput(kIdleFrameInterval - animationInterval_);
+    return clock.waitForNextFrame(getPacingInterval());
 }
 
 void Director::handleEvent(const InputEvent& e) {
     using T = InputEvent::Type;
     using P = EventDispatcher::TouchPhase;
+    stillFrames_ = 0;  // what the player does may start something soon
     switch (e.type) {
         case T::TouchBegan:
             dispatcher_->dispatchTouch(P::Began, convertToDesign(e.point));
@@ -206,8 +214,10 @@ void Director::drawScene() {
     if (running_) running_->visit(drawList_, AffineTransform::identity(), DrawState{});
     if (!window_) return;
     const Viewport viewport = getViewport();
-    if (skipUnchanged_ && skippedInARow_ < kMaxSkippedFrames && viewport == presentedViewport_ &&
-        drawList_ == presented_) {
+    const bool unchanged =
+        skipUnchanged_ && viewport == presentedViewport_ && drawList_ == presented_;
+    stillFrames_ = unchanged ? stillFrames_ + 1 : 0;
+    if (unchanged && skippedInARow_ < kMaxSkippedFrames) {
         ++skippedInARow_;
         ++skippedFrames_;
         return;
@@ -245,6 +255,7 @@ void Director::reset() {
     presentedViewport_ = {};
     skipUnchanged_ = false;
     skippedInARow_ = 0;
+    stillFrames_ = 0;
     skippedFrames_ = 0;
     clearColor_ = {0, 0, 0, 255};
 }

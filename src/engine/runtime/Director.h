@@ -91,6 +91,14 @@ public:
     /// game can come back, at a rate that costs next to nothing).
     void mainLoop(FrameClock& clock);
     static constexpr double kStoppedFrameInterval = 0.1;
+    /// Waits on `clock` for the next frame and returns its length in seconds. While unchanged
+    /// frames are skipped and the screen has not changed for kStillFramesBeforeIdle frames, it
+    /// first waits up to kIdleFrameInterval for input: a still screen is looked at 20 times a
+    /// second rather than 60, and a tap or a key still wakes it at once. Timers and actions
+    /// see the longer frame as one step.
+    double waitForNextFrame(FrameClock& clock);
+    static constexpr int kStillFramesBeforeIdle = 30;
+    static constexpr double kIdleFrameInterval = 0.05;
     /// The interval mainLoop waits for next.
     double getPacingInterval() const {
         return animationStopped_ ? kStoppedFrameInterval : animationInterval_;
@@ -143,6 +151,7 @@ private:
     Viewport presentedViewport_;
     bool skipUnchanged_ = false;
     int skippedInARow_ = 0;
+    int stillFrames_ = 0;  // frames in a row whose draw list equalled the last presented one
     std::uint64_t skippedFrames_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
 };

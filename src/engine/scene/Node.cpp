@@ -318,13 +318,17 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, const Dra
     DrawState forChildren = state;
     if (!cascadeOpacity_) forChildren.opacity = 255;
     if (!cascadeColor_) forChildren.color = Color3B::WHITE;
-    const auto children = snapshotChildren();
+    // Drawing does not change the tree, so the children are walked in place: a copy of the list
+    // for every parent on every frame was most of a still screen's cost. Each child is held
+    // while it draws, and the size is read afresh, so a tree changed mid-walk stays safe.
+    auto visitChild = [&](std::size_t i) {
+        const RefPtr<Node> child = children_[i];
+        if (child->parent_ == this) child->visit(list, world, forChildren);
+    };
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
-        if (children[i]->parent_ == this) children[i]->visit(list, world, forChildren);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) visitChild(i);
     draw(list, world, state);
-    for (; i < children.size(); ++i)
-        if (children[i]->parent_ == this) children[i]->visit(list, world, forChildren);
+    for (; i < children_.size(); ++i) visitChild(i);
 }
 
 void Node::draw(DrawList&, const AffineTransform&, const DrawState&) {}

@@ -93,3 +93,45 @@ TEST(FrameLoop, UnchangedFramesAreNotPresentedWhenAskedButChangesAre) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+// Paces nothing: the next frame is always one interval on.
+class InstantClock : public FrameClock {
+public:
+    double waitForNextFrame(double interval) override { return interval; }
+};
+
+TEST(FrameLoop, AStillScreenWaitsForInputBetweenLooksAndWakesOnInput) {
+    Harness h;
+    auto veil = ColorLayer::create({0, 0, 0, 128});
+    auto scene = Scene::create();
+    scene->addChild(veil.get());
+    h.runScene(scene);
+    h.director()->setSkipUnchangedFrames(true);
+    InstantClock clock;
+    auto frame = [&] { h.director()->stepFrame(float(h.director()->waitForNextFrame(clock))); };
+    for (int i = 0; i < Director::kStillFramesBeforeIdle + 1; ++i) frame();
+    EXPECT_EQ(h.window().getWaitCount(), 0u);  // still, but not for long enough yet
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(h.window().getWaitCount(), 10u);
+    EXPECT_NEAR(h.window().getWaitedSeconds(), 10 * (Director::kIdleFrameInterval - kFrame), 1e-9);
+
+    // A key press brings back full speed at once, and so does a change on screen.
+    InputEvent key;
+    key.type = InputEvent::Type::KeyPressed;
+    h.window().pushEvent(key);
+    frame();
+    frame();
+    EXPECT_EQ(h.window().getWaitCount(), 11u);  // the wait before the key's frame only
+    for (int i = 0; i < Director::kStillFramesBeforeIdle + 1; ++i) frame();
+    veil->setOpacity(200);
+    const std::size_t waits = h.window().getWaitCount();
+    frame();
+    frame();
+    EXPECT_EQ(h.window().getWaitCount(), waits + 1);
+}
+
+}  // namespace
+}  // namespace engine

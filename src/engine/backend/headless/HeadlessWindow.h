@@ -27,6 +27,13 @@ public:
     RecordingRenderDevice& getRecorder() { return recorder_; }
 
     void present() override { ++presents_; }
+    /// Returns at once (a test's clock is fake); counts the waits asked for.
+    void waitForInput(double seconds) override {
+        ++waits_;
+        waitedSeconds_ += seconds;
+    }
+    std::size_t getWaitCount() const { return waits_; }
+    double getWaitedSeconds() const { return waitedSeconds_; }
     std::size_t getPresentCount() const { return presents_; }
     void setTextInputActive(bool active) override { textInput_ = active; }
     bool isTextInputActive() const { return textInput_; }
@@ -36,6 +43,8 @@ public:
 private:
     Size frameSize_;
     std::deque<InputEvent> events_;
+    std::size_t waits_ = 0;
+    double waitedSeconds_ = 0;
     RecordingRenderDevice recorder_;
     RenderDevice* device_ = nullptr;
     std::size_t presents_ = 0;

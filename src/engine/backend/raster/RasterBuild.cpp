@@ -148,7 +148,8 @@ struct IRect {
 
 class Builder {
 public:
-    Builder(Frame& out, int width, int height) : f_(out), width_(width), height_(height) {}
+    Builder(Frame& out, int width, int height, StretchCache* cache)
+        : f_(out), width_(width), height_(height), cache_(cache) {}
 
     void command(const DrawCommand& cmd, const DrawList& list, const Texture* tex, TextureId texId,
                  const PixelRect& clip) {
@@ -352,7 +353,7 @@ private:
             blit.srcPitch = fdst.w;
         }
         blit.dest = {fdst.x, fdst.y, fdst.w, fdst.h};
-        blit.src = reinterpret_cast<const std::uint8_t*>(f_.stretched.back().data());
+        blit.src = reinterpret_cast<const std::uint8_t*>(f_.stretched.back()->data());
         blit.srcX = bufX;
         blit.srcY = bufY;
         return true;
@@ -361,20 +362,30 @@ private:
     // The window of the source stretched to w x h (mirrored when asked) into a new buffer.
     void stretchInto(const IRect& src, int w, int h, const PixelRect& window, bool flipX,
                      bool flipY) {
+        StretchCache::Key key;
+        if (cache_) {
+            key = {texId_,   src.x,    src.y,    src.w,    src.h, w,    h,
+                   window.x, window.y, window.w, window.h, flipX, flipY};
+            if (auto kept = cache_->find(key)) {
+                f_.stretched.push_back(std::move(kept));
+                return;
+            }
+        }
         // A mirrored stretch is the plain one read from the far side.
         const PixelRect read{flipX ? w - window.right() : window.x,
                              flipY ? h - window.bottom() : window.y, window.w, window.h};
-        std::vector<std::uint32_t> buf(std::size_t(window.w) * window.h);
+        auto buf = std::make_shared<std::vector<std::uint32_t>>(std::size_t(window.w) * window.h);
         const std::uint8_t* origin = tex_->rgba + 4 * (std::size_t(src.y) * tex_->width + src.x);
-        stretchLinear(origin, tex_->width, src.w, src.h, w, h, read, buf.data());
+        stretchLinear(origin, tex_->width, src.w, src.h, w, h, read, buf->data());
         const int bw = window.w, bh = window.h;
         if (flipX)
             for (int y = 0; y < bh; ++y)
-                std::reverse(buf.begin() + y * bw, buf.begin() + (y + 1) * bw);
+                std::reverse(buf->begin() + y * bw, buf->begin() + (y + 1) * bw);
         if (flipY)
             for (int y = 0; y < bh / 2; ++y)
-                std::swap_ranges(buf.begin() + y * bw, buf.begin() + (y + 1) * bw,
-                                 buf.begin() + (bh - 1 - y) * bw);
+                std::swap_ranges(buf->begin() + y * bw, buf->begin() + (y + 1) * bw,
+                                 buf->begin() + (bh - 1 - y) * bw);
+        if (cache_) cache_->keep(std::move(key), buf);
         f_.stretched.push_back(std::move(buf));
     }
 
@@ -486,6 +497,7 @@ public:
 private:
     Frame& f_;
     int width_, height_;
+    StretchCache* cache_;
     const Texture* tex_ = nullptr;
     TextureId texId_ = 0;
     PixelRect clip_;
@@ -515,13 +527,46 @@ bool Frame::sameOp(const Frame& other, std::size_t mine, std::size_t theirs) con
                       other.keys.begin() + b.keyBegin);
 }
 
+StretchCache::Pixels StretchCache::find(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    it->second.lastUsed = frame_;
+    return it->second.pixels;
+}
+
+void StretchCache::keep(Key key, Pixels pixels) {
+    bytes_ += pixels->size() * 4;
+    auto& entry = entries_[std::move(key)];
+    if (entry.pixels) bytes_ -= entry.pixels->size() * 4;
+    entry = {std::move(pixels), frame_};
+}
+
+void StretchCache::endFrame() {
+    // Gone when unused for a while, or, oldest first, while over the budget.
+    auto drop = [this](auto it) {
+        bytes_ -= it->second.pixels->size() * 4;
+        return entries_.erase(it);
+    };
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.lastUsed + kKeepFrames < frame_ ? drop(it) : std::next(it);
+    while (bytes_ > kBudgetBytes && !entries_.empty()) {
+        auto oldest = std::min_element(
+            entries_.begin(), entries_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        if (oldest->second.lastUsed + 1 >= frame_) break;  // this frame's and the last are in use
+        drop(oldest);
+    }
+    ++frame_;
+}
+
 void buildFrame(Frame& out, const DrawList& list, const Viewport& viewport, int width, int height,
-                const TextureLookup& lookup) {
+                const TextureLookup& lookup, StretchCache* cache) {
     out.reset();
     out.clear = list.clearColor;
+    if (cache) cache->endFrame();
     if (list.vertices.empty()) return;
 
-    Builder b(out, width, height);
+    Builder b(out, width, height, cache);
     const float s = viewport.scale;
     const float h = static_cast<float>(viewport.pixelHeight);
     b.points.resize(list.vertices.size());

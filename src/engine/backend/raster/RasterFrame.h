@@ -4,6 +4,7 @@
 // SDL's software renderer would draw it, and the fills. Not for use outside backend/raster.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -76,7 +77,7 @@ struct Frame {
     std::vector<Triangle> triangles;
     std::vector<Blit> blits;
     std::vector<std::int32_t> keys;
-    std::vector<std::vector<std::uint32_t>> stretched;  // pixels of scaled copies
+    std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> stretched;  // scaled copies
     Color4B clear;
 
     void reset() {
@@ -87,6 +88,36 @@ struct Frame {
         stretched.clear();
     }
     bool sameOp(const Frame& other, std::size_t mine, std::size_t theirs) const;
+};
+
+/// Scaled copies kept from frame to frame, so a still picture stretched to the screen (a
+/// background) is stretched once rather than on every frame, and a pulsing button's few sizes
+/// once each. Keyed by the device's texture id (never reused; texture pixels never change) and
+/// the stretch's sizes, window and mirroring. Kept for two seconds unused, within a budget.
+class StretchCache {
+public:
+    using Pixels = std::shared_ptr<const std::vector<std::uint32_t>>;
+    using Key = std::vector<std::int64_t>;
+
+    /// The pixels kept under `key`, or null; a hit keeps them for this frame and the next.
+    Pixels find(const Key& key);
+    void keep(Key key, Pixels pixels);
+    /// Forgets what has not been used for a while, and the oldest while over the budget.
+    void endFrame();
+    std::size_t size() const { return entries_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+    static constexpr std::uint64_t kKeepFrames = 120;
+    static constexpr std::size_t kBudgetBytes = 16u << 20;
+
+private:
+    struct Entry {
+        Pixels pixels;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<Key, Entry> entries_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
 };
 
 /// Fills for one span or row; each set (scalar, SSE2, AVX2) gives the same pixels.

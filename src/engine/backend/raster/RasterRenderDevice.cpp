@@ -184,6 +184,7 @@ RasterRenderDevice::RasterRenderDevice(int width, int height, int threads, Simd 
     pool_ = std::make_unique<raster::WorkerPool>(threads);
     frame_ = std::make_unique<Frame>();
     previous_ = std::make_unique<Frame>();
+    stretches_ = std::make_unique<raster::StretchCache>();
 }
 
 RasterRenderDevice::~RasterRenderDevice() = default;
@@ -211,13 +212,13 @@ TextureId RasterRenderDevice::createSharedTexture(std::shared_ptr<const Image> i
     tex->height = tex->image->height;
     const TextureId id = nextId_++;
     textures_[id] = std::move(tex);
-    // A list drawn before may have named this id while it drew nothing.
-    if (usedIds_.count(id)) fullRedraw_ = true;
     return id;
 }
 
+// Frames are compared by texture id, and ids are never reused: an operation whose texture came
+// or went compares unequal and redraws its own bounds (a label's new text), not the canvas.
 void RasterRenderDevice::destroyTexture(TextureId id) {
-    if (textures_.erase(id) && usedIds_.count(id)) fullRedraw_ = true;
+    textures_.erase(id);
 }
 
 const raster::Texture* RasterRenderDevice::findTexture(TextureId id) {
@@ -232,10 +233,13 @@ const raster::Texture* RasterRenderDevice::findTexture(TextureId id) {
 
 void RasterRenderDevice::render(const DrawList& list, const Viewport& viewport) {
     usedIds_.clear();
-    raster::buildFrame(*frame_, list, viewport, width_, height_, [this](TextureId id) {
-        usedIds_.insert(id);
-        return findTexture(id);
-    });
+    raster::buildFrame(
+        *frame_, list, viewport, width_, height_,
+        [this](TextureId id) {
+            usedIds_.insert(id);
+            return findTexture(id);
+        },
+        stretches_.get());
     const PixelRect canvas{0, 0, width_, height_};
     const bool full = fullRedraw_ || !havePrevious_ || !(viewport == lastViewport_) ||
                       !(list.clearColor == lastClear_);

@@ -13,6 +13,7 @@ namespace engine {
 
 namespace raster {
 struct Frame;
+class StretchCache;
 class WorkerPool;
 struct Texture;
 }  // namespace raster
@@ -91,9 +92,10 @@ private:
     std::unordered_set<TextureId> usedIds_;  // named by the last list drawn
     TextureId nextId_ = 1;
 
-    std::unique_ptr<raster::Frame> frame_;     // the list being drawn
-    std::unique_ptr<raster::Frame> previous_;  // the last one drawn, to compare with
-    bool fullRedraw_ = true;                   // first frame, or a used texture went or came
+    std::unique_ptr<raster::Frame> frame_;             // the list being drawn
+    std::unique_ptr<raster::Frame> previous_;          // the last one drawn, to compare with
+    std::unique_ptr<raster::StretchCache> stretches_;  // scaled copies kept across frames
+    bool fullRedraw_ = true;  // first frame, or a used texture went or came
     bool havePrevious_ = false;
     Viewport lastViewport_;
     Color4B lastClear_;

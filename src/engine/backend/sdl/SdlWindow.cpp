@@ -256,6 +256,12 @@ void SdlWindow::setTextInputActive(bool active) {
         SDL_StopTextInput();
 }
 
+void SdlWindow::waitForInput(double seconds) {
+    if (!pending_.empty() || seconds <= 0) return;
+    // With no event to fill in, SDL leaves what arrived in its queue for pollEvent.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
+}
+
 void SdlWindow::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }

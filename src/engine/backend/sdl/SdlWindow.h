@@ -56,6 +56,7 @@ public:
     void present() override;
     void setTextInputActive(bool active) override;
     void setTitle(const std::string& title) override;
+    void waitForInput(double seconds) override;
     /// Fills the screen the window is on (at the desktop's resolution), or goes back to a
     /// window; false, with a log line, when SDL cannot. The new size arrives as a size event.
     bool setFullscreen(bool fullscreen);

@@ -387,10 +387,18 @@ TEST_F(RasterRedraw, AViewportOrClearColourChangeRedrawsEverything) {
     EXPECT_EQ(changedArea(), 128 * 128);
 }
 
-TEST_F(RasterRedraw, ADestroyedTextureRedrawsEverything) {
+// The quads of a texture that went draw as quads of an unknown texture, as on a device that
+// never had it, and only their places are redrawn (a label's old text going, say).
+TEST_F(RasterRedraw, ADestroyedTexturesQuadsAreRedrawnWhereTheyAre) {
     kept.destroyTexture(tex);
     kept.render(list, {1, 0, 0, 128, 128});
-    EXPECT_EQ(changedArea(), 128 * 128);
+    RasterRenderDevice never{128, 128, 1};
+    never.render(list, {1, 0, 0, 128, 128});
+    Image a, b;
+    kept.readPixels(a);
+    never.readPixels(b);
+    EXPECT_EQ(compare(a, b).max, 0);
+    EXPECT_LT(changedArea(), 128 * 128);
 }
 
 TEST_F(RasterRedraw, ManySmallChangesStillEqualAWholeRedraw) {
