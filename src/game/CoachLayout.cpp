@@ -26,8 +26,8 @@ const KeyboardLayout& coachKeyboardLayout() {
     const std::string choice = CoachSettings::layoutChoice();
     if (!choice.empty()) {
         if (const KeyboardLayout* chosen = KeyboardLayout::byId(choice)) return *chosen;
-        engine::log("Coach: no keyboard layout \"%s\" (%s); following the keyboard",
-                    choice.c_str(), CoachSettings::kLayoutKey);
+        engine::log("Coach: no keyboard layout \"%s\" (%s); following the keyboard", choice.c_str(),
+                    CoachSettings::kLayoutKey);
     }
     if (const KeyboardLayout* detected = detectedKeyboardLayout()) return *detected;
     return KeyboardLayout::usQwerty();

@@ -19,9 +19,9 @@ constexpr int kLetterColumns = 10;
 
 Finger fingerForColumn(int column) {
     static constexpr Finger kByColumn[kLetterColumns] = {
-        Finger::LeftPinky,  Finger::LeftRing,   Finger::LeftMiddle, Finger::LeftIndex,
-        Finger::LeftIndex,  Finger::RightIndex, Finger::RightIndex, Finger::RightMiddle,
-        Finger::RightRing,  Finger::RightPinky};
+        Finger::LeftPinky, Finger::LeftRing,   Finger::LeftMiddle, Finger::LeftIndex,
+        Finger::LeftIndex, Finger::RightIndex, Finger::RightIndex, Finger::RightMiddle,
+        Finger::RightRing, Finger::RightPinky};
     if (column < 0) return Finger::LeftPinky;
     if (column >= kLetterColumns) return Finger::RightPinky;
     return kByColumn[column];
@@ -90,8 +90,8 @@ private:
         } else {
             const int column = static_cast<int>(std::floor(x_ - kLetterStart[row_] + 0.01f));
             key.finger = fingerForColumn(column);
-            const bool homeColumn = column >= 0 && column < kLetterColumns && column != 4 &&
-                                    column != 5;
+            const bool homeColumn =
+                column >= 0 && column < kLetterColumns && column != 4 && column != 5;
             key.home = row_ == kHomeRow && key.kind == Kind::Character && homeColumn;
         }
         x_ += width;

@@ -30,7 +30,8 @@ TEST(KeyboardLayout, DetectsTheLayoutFromTheLetterKeysTheSystemReports) {
         {"Swiss German (\u00E9 for \u00F6)", U"qwertzuiopasdfghjkl\u00E9yxcvbnm,.-", &de},
         {"French", U"azertyuiopqsdfghjklmwxcvbn,;:!", &fr},
         {"Belgian (= for !)", U"azertyuiopqsdfghjklmwxcvbn,;:=", &fr},
-        {"a US keyboard with a key that types nothing", withBlank(U"qwertyuiopasdfghjkl;zxcvbnm,./", 19), &us},
+        {"a US keyboard with a key that types nothing",
+         withBlank(U"qwertyuiopasdfghjkl;zxcvbnm,./", 19), &us},
         {"Dvorak", U"',.pyfgcrlaoeuidhtns;qjkxbmwvz", nullptr},
         {"nothing known", U"", nullptr},
         {"too short", U"qwertyuiop", nullptr},
@@ -113,12 +114,12 @@ TEST(KeyboardLayout, CharactersWithoutAKeyHaveNoStroke) {
         const KeyboardLayout* layout;
         char32_t c;
     } cases[] = {
-        {&us, U'\u00E9'}, {&us, U'\0'}, {&us, U'\n'},  {&de, U'@'},
+        {&us, U'\u00E9'}, {&us, U'\0'}, {&us, U'\n'},     {&de, U'@'},
         {&de, U'['},      {&fr, U'~'},  {&fr, U'\u00C9'}, {&fr, 0x1F600},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(c.layout->strokeFor(c.c)) << c.layout->shortName() << " U+" << std::hex
-                                               << static_cast<unsigned>(c.c);
+        EXPECT_FALSE(c.layout->strokeFor(c.c))
+            << c.layout->shortName() << " U+" << std::hex << static_cast<unsigned>(c.c);
 }
 
 TEST(KeyboardLayout, EveryCharacterOfTheParagraphsHasAKeyOnEveryLayout) {
@@ -126,7 +127,8 @@ TEST(KeyboardLayout, EveryCharacterOfTheParagraphsHasAKeyOnEveryLayout) {
         U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ,.':?!-";
     for (const KeyboardLayout* layout : KeyboardLayout::all())
         for (char32_t c : paragraphs)
-            EXPECT_TRUE(layout->strokeFor(c)) << layout->shortName() << " '" << encodeUtf8(c) << "'";
+            EXPECT_TRUE(layout->strokeFor(c))
+                << layout->shortName() << " '" << encodeUtf8(c) << "'";
 }
 
 TEST(KeyboardLayout, FingersRestOnTheHomeRowAndThumbsOnTheSpaceBar) {
@@ -185,9 +187,10 @@ TEST(Utf8, EncodesAndDecodesCodePointsAndRefusesBrokenBytes) {
         char32_t c;
         std::size_t bytes;
     } cases[] = {
-        {"ab", 1, U'b', 1},         {"ab", 2, 0, 0},           {"\xC3", 0, 0, 1},
-        {"\xC3(", 0, 0, 1},         {"\x80", 0, 0, 1},         {"\xC0\xAF", 0, 0, 1},
-        {"\xED\xA0\x80", 0, 0, 1},  {"x\xC3\xA9", 1, U'\u00E9', 2},
+        {"ab", 1, U'b', 1},        {"ab", 2, 0, 0},
+        {"\xC3", 0, 0, 1},         {"\xC3(", 0, 0, 1},
+        {"\x80", 0, 0, 1},         {"\xC0\xAF", 0, 0, 1},
+        {"\xED\xA0\x80", 0, 0, 1}, {"x\xC3\xA9", 1, U'\u00E9', 2},
     };
     for (const auto& c : cases) {
         const DecodedChar got = decodeUtf8(c.text, c.at);
