@@ -49,10 +49,11 @@ public:
         x_ = 0;
         return *this;
     }
-    Builder& special(Kind kind, const char* legend, float width) {
+    Builder& special(Kind kind, const char* legend, const char* name, float width) {
         KeyboardKey key;
         key.kind = kind;
         key.legend = legend;
+        key.name = name;
         add(std::move(key), width);
         return *this;
     }
@@ -65,6 +66,7 @@ public:
             key.base = base[i];
             key.shifted = i < shifted.size() && shifted[i] != U' ' ? shifted[i] : 0;
             key.legend = legendFor(key.base, key.shifted);
+            key.name = encodeUtf8(key.base);
             add(std::move(key), i + 1 == base.size() ? lastWidth : 1);
         }
         return *this;
@@ -74,6 +76,7 @@ public:
         KeyboardKey key;
         key.kind = Kind::Space;
         key.base = U' ';
+        key.name = "space";
         add(std::move(key), width);
         return *this;
     }
@@ -94,6 +97,8 @@ private:
                 column >= 0 && column < kLetterColumns && column != 4 && column != 5;
             key.home = row_ == kHomeRow && key.kind == Kind::Character && homeColumn;
         }
+        if (key.kind == Kind::Shift)
+            key.name = isLeftHand(key.finger) ? "shift-left" : "shift-right";
         x_ += width;
         keys_.push_back(std::move(key));
     }
@@ -145,16 +150,20 @@ bool isLeftHand(Finger finger) {
 const KeyboardLayout& KeyboardLayout::usQwerty() {
     static const KeyboardLayout layout("us", "US QWERTY", "QWERTY", [] {
         Builder b;
-        b.row().chars(U"`1234567890-=", U"~!@#$%^&*()_+").special(Kind::Backspace, kBackspace, 2);
-        b.row().special(Kind::Other, kTab, 1.5f).chars(U"qwertyuiop[]\\", U"QWERTYUIOP{}|", 1.5f);
         b.row()
-            .special(Kind::Other, kCaps, 1.75f)
+            .chars(U"`1234567890-=", U"~!@#$%^&*()_+")
+            .special(Kind::Backspace, kBackspace, "backspace", 2);
+        b.row()
+            .special(Kind::Other, kTab, "tab", 1.5f)
+            .chars(U"qwertyuiop[]\\", U"QWERTYUIOP{}|", 1.5f);
+        b.row()
+            .special(Kind::Other, kCaps, "caps", 1.75f)
             .chars(U"asdfghjkl;'", U"ASDFGHJKL:\"")
-            .special(Kind::Other, kEnter, 2.25f);
+            .special(Kind::Other, kEnter, "enter", 2.25f);
         b.row()
-            .special(Kind::Shift, kShift, 2.25f)
+            .special(Kind::Shift, kShift, "", 2.25f)
             .chars(U"zxcvbnm,./", U"ZXCVBNM<>?")
-            .special(Kind::Shift, kShift, 2.75f);
+            .special(Kind::Shift, kShift, "", 2.75f);
         b.row().space(kSpaceX, kSpaceWidth);
         return b.take();
     }());
@@ -168,19 +177,19 @@ const KeyboardLayout& KeyboardLayout::germanQwertz() {
         Builder b;
         b.row()
             .chars(U"^1234567890\u00DF\u00B4", U"\u00B0!\"\u00A7$%&/()=?`")
-            .special(Kind::Backspace, kBackspace, 2);
+            .special(Kind::Backspace, kBackspace, "backspace", 2);
         b.row()
-            .special(Kind::Other, kTab, 1.5f)
+            .special(Kind::Other, kTab, "tab", 1.5f)
             .chars(U"qwertzuiop\u00FC+", U"QWERTZUIOP\u00DC*")
-            .special(Kind::Other, kEnter, 1.5f);
+            .special(Kind::Other, kEnter, "enter", 1.5f);
         b.row()
-            .special(Kind::Other, kCaps, 1.75f)
+            .special(Kind::Other, kCaps, "caps", 1.75f)
             .chars(U"asdfghjkl\u00F6\u00E4#", U"ASDFGHJKL\u00D6\u00C4'")
-            .special(Kind::Other, "", 1.25f);
+            .special(Kind::Other, "", "enter-lower", 1.25f);
         b.row()
-            .special(Kind::Shift, kShift, 1.25f)
+            .special(Kind::Shift, kShift, "", 1.25f)
             .chars(U"<yxcvbnm,.-", U">YXCVBNM;:_")
-            .special(Kind::Shift, kShift, 2.75f);
+            .special(Kind::Shift, kShift, "", 2.75f);
         b.row().space(kSpaceX, kSpaceWidth);
         return b.take();
     }());
@@ -193,19 +202,19 @@ const KeyboardLayout& KeyboardLayout::frenchAzerty() {
         Builder b;
         b.row()
             .chars(U"\u00B2&\u00E9\"'(-\u00E8_\u00E7\u00E0)=", U" 1234567890\u00B0+")
-            .special(Kind::Backspace, kBackspace, 2);
+            .special(Kind::Backspace, kBackspace, "backspace", 2);
         b.row()
-            .special(Kind::Other, kTab, 1.5f)
+            .special(Kind::Other, kTab, "tab", 1.5f)
             .chars(U"azertyuiop^$", U"AZERTYUIOP\u00A8\u00A3")
-            .special(Kind::Other, kEnter, 1.5f);
+            .special(Kind::Other, kEnter, "enter", 1.5f);
         b.row()
-            .special(Kind::Other, kCaps, 1.75f)
+            .special(Kind::Other, kCaps, "caps", 1.75f)
             .chars(U"qsdfghjklm\u00F9*", U"QSDFGHJKLM%\u00B5")
-            .special(Kind::Other, "", 1.25f);
+            .special(Kind::Other, "", "enter-lower", 1.25f);
         b.row()
-            .special(Kind::Shift, kShift, 1.25f)
+            .special(Kind::Shift, kShift, "", 1.25f)
             .chars(U"<wxcvbn,;:!", U">WXCVBN?./\u00A7")
-            .special(Kind::Shift, kShift, 2.75f);
+            .special(Kind::Shift, kShift, "", 2.75f);
         b.row().space(kSpaceX, kSpaceWidth);
         return b.take();
     }());
@@ -273,6 +282,12 @@ std::optional<KeyStroke> KeyboardLayout::strokeFor(char32_t c) const {
         return KeyStroke{static_cast<int>(i), shift, keys_[i].finger};
     }
     return std::nullopt;
+}
+
+int KeyboardLayout::keyNamed(std::string_view name) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i].name == name) return static_cast<int>(i);
+    return -1;
 }
 
 int KeyboardLayout::homeKey(Finger finger) const {

@@ -34,6 +34,9 @@ struct KeyboardKey {
     char32_t base = 0;     // typed without shift; 0 for none
     char32_t shifted = 0;  // typed with shift; 0 for none
     std::string legend;    // what the cap shows (UTF-8; two lines for two characters)
+    /// Unique on its layout, for records and checks: the unshifted character in UTF-8 ("f",
+    /// ";"), else "space", "backspace", "shift-left", "shift-right", "tab", "caps", "enter".
+    std::string name;
     int row = 0;
     float x = 0;
     float width = 1;
@@ -87,6 +90,8 @@ public:
     /// thumb.
     int homeKey(Finger finger) const;
     int backspaceKey() const { return backspace_; }
+    /// The key of that name; -1 when there is none.
+    int keyNamed(std::string_view name) const;
     int spaceKey() const { return space_; }
     /// What the thirty letter-area keys type unshifted, by their place on a US keyboard (the
     /// rows Q..P, A..; and Z../): the same report as the platform's keyboard query.

@@ -170,6 +170,11 @@ TEST(KeyboardLayout, RowsFillTheKeyboardsWidthWithoutOverlapping) {
         for (int row = 0; row < 4; ++row)
             EXPECT_FLOAT_EQ(rowEnd[row], KeyboardLayout::kWidth) << layout->shortName() << row;
         EXPECT_GE(layout->backspaceKey(), 0);
+        for (std::size_t i = 0; i < layout->keys().size(); ++i)
+            EXPECT_EQ(layout->keyNamed(layout->keys()[i].name), static_cast<int>(i))
+                << layout->shortName() << " names \"" << layout->keys()[i].name << "\" twice";
+        EXPECT_EQ(layout->keyNamed("shift-left"), layout->strokeFor(U'P')->shift);
+        EXPECT_EQ(layout->keyNamed("nothing"), -1);
         EXPECT_EQ(layout->keys()[static_cast<std::size_t>(layout->spaceKey())].base, U' ');
     }
 }

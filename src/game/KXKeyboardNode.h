@@ -1,0 +1,89 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "game/KeyboardLayout.h"
+
+/// A picture of a keyboard layout from the "Coach" atlas: a plate, one cap and one legend per
+/// key, and a handful of nodes that move: two lit caps (the next key and its shift), a red one
+/// that flashes over a wrong key, two finger markers (the finger's home key and the key) and a
+/// line naming the finger. Everything else stays as built, so drawing it costs one batch of
+/// caps and the legends' textures, and changing what it shows moves or hides a few sprites.
+///
+/// Its content is kWidth x kHeight design points from its bottom-left corner; the owner
+/// positions and scales it. The level's typing coach drives the highlight; a picture of error
+/// rates tints the caps (setKeyTint) and leaves the rest hidden.
+///
+///     auto keyboard = KXKeyboardNode::create(quill::KeyboardLayout::usQwerty());
+///     keyboard->setKeyTint(layout.keyNamed("e"), {255, 120, 90});
+class KXKeyboardNode : public engine::Node {
+public:
+    static constexpr const char* kAtlas = "Coach.plist";
+    static constexpr float kWidth = 736;
+    static constexpr float kHeight = 248;
+    /// One key step (a cap plus the gap beside it) and the plate's margin, in points.
+    static constexpr float kPitch = 48;
+    static constexpr float kMargin = 8;
+    static constexpr float kFlashSeconds = 0.4f;
+    static inline const engine::Color3B kNextColour{255, 200, 40};
+    static inline const engine::Color3B kWrongColour{235, 45, 35};
+
+    /// Loads the atlas (once per process is enough; the frame cache keeps it).
+    static engine::RefPtr<KXKeyboardNode> create(const quill::KeyboardLayout& layout);
+
+    const quill::KeyboardLayout& getLayout() const { return *layout_; }
+
+    /// Tints a key's cap (white is none); keys out of range are ignored.
+    void setKeyTint(int key, const engine::Color3B& colour);
+    void clearKeyTints();
+
+    /// Lights `key` and the shift held with it; -1 puts out either. The lit caps are named
+    /// "coach-next:NAME" and "coach-shift:NAME" by their key's name, for checks.
+    void highlight(int key, int shift);
+    /// Shows which finger presses `key`: a marker on the finger's home key and one on the key,
+    /// and its name on the plate. -1 hides them.
+    void showFinger(int key);
+    /// Flashes `key` red for kFlashSeconds ("coach-wrong:NAME"); -1 does nothing.
+    void flashKey(int key);
+
+    /// Where a key's cap sits and how big it is, in this node's space.
+    engine::Vec2 keyCentre(int key) const;
+    engine::Size keySize(int key) const;
+
+    engine::Sprite* getKeyCap(int key) const;
+    engine::Label* getKeyLegend(int key) const;
+    engine::Sprite* getNextLight() const { return next_; }
+    engine::Sprite* getShiftLight() const { return shift_; }
+    engine::Sprite* getWrongLight() const { return wrong_; }
+    engine::Sprite* getHomeMarker() const { return homeMarker_; }
+    engine::Sprite* getKeyMarker() const { return keyMarker_; }
+    engine::Label* getFingerLabel() const { return fingerLabel_; }
+
+    /// The marker colour of a finger: one per finger pair, grey for the thumbs.
+    static engine::Color3B fingerColour(quill::Finger finger);
+
+    /// Use create(); public for createAndInit.
+    explicit KXKeyboardNode(const quill::KeyboardLayout& layout) : layout_(&layout) {}
+    bool init() override;
+
+private:
+    bool valid(int key) const;
+    /// Puts a lit cap over `key`, sized to it, or hides it for -1.
+    void placeLight(engine::Sprite* light, int key, const char* prefix);
+    void placeMarker(engine::Sprite* marker, int key, const engine::Color3B& colour);
+
+    const quill::KeyboardLayout* layout_;
+    std::vector<engine::Sprite*> caps_;
+    std::vector<engine::Label*> legends_;
+    engine::Sprite* next_ = nullptr;
+    engine::Sprite* shift_ = nullptr;
+    engine::Sprite* wrong_ = nullptr;
+    engine::Sprite* homeMarker_ = nullptr;
+    engine::Sprite* keyMarker_ = nullptr;
+    engine::Label* fingerLabel_ = nullptr;
+    int fingerKey_ = -1;
+};
