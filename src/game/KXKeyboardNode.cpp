@@ -18,7 +18,8 @@ constexpr float kLetterSize = 20;
 constexpr float kTwoLineSize = 13;
 constexpr float kSymbolSize = 18;
 constexpr float kFingerSize = 16;
-constexpr float kMarkerDrop = 13;  // below the cap's centre, clear of its legend
+// The marker sits in the cap's lower right corner, clear of its legend.
+constexpr float kMarkerInset = 9;
 const engine::Color3B kLegendColour{40, 42, 52};
 const engine::Color3B kFingerLabelColour{235, 235, 240};
 // Draw order inside the node: the plate and the caps in one batch with the lit caps over
@@ -175,7 +176,9 @@ void KXKeyboardNode::placeMarker(engine::Sprite* marker, int key, const engine::
         return;
     }
     const engine::Vec2 at = keyCentre(key);
-    marker->setPosition(at.x, at.y - kMarkerDrop);
+    const engine::Size size = keySize(key);
+    marker->setPosition(at.x + size.width / 2 - kMarkerInset,
+                        at.y - size.height / 2 + kMarkerInset + 2);
     marker->setColor(colour);
     marker->setVisible(true);
 }
