@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "expect-setting music 1\ngoto KXZStageSelection\nset-stage 2\nset-level -1\n"
                   "loadout\nhost productPurchaseFailed\nhost onFriendListAchieved a,b \"A, B\" x\n"
                   "host-mode never-answers\nhost-mode purchases-succeed\nask getFriendList\n"
-                  "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n",
+                  "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n"
+                  "coach on\ncoach off\nexpect-node \"coach-next:a\"\nexpect-no-node x\n",
                   0, ""},
         ParseCase{"wait 1\n\ntapp 1 2\n", 3, "unknown command 'tapp'"},
         ParseCase{"wait 1\nwait 2\nwaitt 3", 3, "unknown command"},
@@ -95,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ask\n", 1, "usage: ask REQUEST [ARGS...]"},
         ParseCase{"host-mode sometimes\n", 1, "never-answers, answers, purchases-fail or"},
         ParseCase{"host-mode\n", 1, "usage: host-mode"},
-        ParseCase{"expect-host a b\n", 1, "usage: expect-host"}));
+        ParseCase{"expect-host a b\n", 1, "usage: expect-host"},
+        ParseCase{"coach\n", 1, "usage: coach on|off"}, ParseCase{"coach yes\n", 1, "on or off"},
+        ParseCase{"expect-node\n", 1, "usage: expect-node"}));
 
 struct NumberCase {
     const char* word;
