@@ -1,11 +1,16 @@
 #include "game/KXKeyboardNode.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/resource/FontCache.h"
 #include "engine/resource/SpriteFrameCache.h"
+#include "engine/resource/Texture2D.h"
 
 namespace {
 
@@ -21,7 +26,7 @@ constexpr float kFingerSize = 16;
 // The marker sits in the cap's lower right corner, clear of its legend.
 constexpr float kMarkerInset = 9;
 const engine::Color3B kLegendColour{40, 42, 52};
-const engine::Color3B kFingerLabelColour{235, 235, 240};
+const engine::Color3B kLayoutNameColour{235, 235, 240};
 // Draw order inside the node: the plate and the caps in one batch with the lit caps over
 // them, then the legends, then the markers.
 constexpr int kCapZ = 1;
@@ -41,6 +46,60 @@ float legendSize(const quill::KeyboardKey& key) {
     return key.kind == Kind::Character ? kLetterSize : kSymbolSize;
 }
 
+/// Every key's legend rendered once into one texture, side by side in rows, so the legends
+/// draw as one batch rather than one texture each.
+struct LegendAtlas {
+    engine::RefPtr<engine::Texture2D> texture;
+    std::vector<engine::Rect> rects;  // per key, in texture pixels; empty for no legend
+
+    static LegendAtlas build(const std::vector<quill::KeyboardKey>& keys) {
+        constexpr int kAtlasWidth = 512;
+        constexpr int kPadding = 2;  // clear pixels, so filtering never bleeds a neighbour in
+        std::vector<engine::Image> images(keys.size());
+        LegendAtlas atlas;
+        atlas.rects.resize(keys.size());
+        int x = kPadding, y = kPadding, rowHeight = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].legend.empty()) continue;
+            engine::TextStyle style;
+            style.fontSize = legendSize(keys[i]);
+            if (!engine::FontCache::getInstance()->render(keys[i].legend, kFont, style,
+                                                          images[i]) ||
+                images[i].width > kAtlasWidth - 2 * kPadding) {
+                images[i] = {};
+                continue;
+            }
+            if (x + images[i].width + kPadding > kAtlasWidth) {
+                x = kPadding;
+                y += rowHeight + kPadding;
+                rowHeight = 0;
+            }
+            atlas.rects[i] = {static_cast<float>(x), static_cast<float>(y),
+                              static_cast<float>(images[i].width),
+                              static_cast<float>(images[i].height)};
+            x += images[i].width + kPadding;
+            rowHeight = std::max(rowHeight, images[i].height);
+        }
+        engine::Image sheet;
+        sheet.width = kAtlasWidth;
+        sheet.height = y + rowHeight + kPadding;
+        sheet.rgba.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 0);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const engine::Image& image = images[i];
+            if (image.empty()) continue;
+            const auto left = static_cast<std::size_t>(atlas.rects[i].origin.x);
+            const auto top = static_cast<std::size_t>(atlas.rects[i].origin.y);
+            const auto rowBytes = static_cast<std::size_t>(image.width) * 4;
+            for (int row = 0; row < image.height; ++row)
+                std::memcpy(
+                    &sheet.rgba[((top + static_cast<std::size_t>(row)) * sheet.width + left) * 4],
+                    &image.rgba[static_cast<std::size_t>(row) * rowBytes], rowBytes);
+        }
+        atlas.texture = engine::Texture2D::create(std::move(sheet));
+        return atlas;
+    }
+};
+
 }  // namespace
 
 engine::RefPtr<KXKeyboardNode> KXKeyboardNode::create(const quill::KeyboardLayout& layout) {
@@ -57,6 +116,7 @@ bool KXKeyboardNode::init() {
     const auto& keys = layout_->keys();
     caps_.reserve(keys.size());
     legends_.reserve(keys.size());
+    const LegendAtlas legends = LegendAtlas::build(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int key = static_cast<int>(i);
         auto cap = engine::Sprite::createWithSpriteFrameName(capFrame(keys[i], false));
@@ -66,13 +126,17 @@ bool KXKeyboardNode::init() {
         addChild(cap.get(), kCapZ);
         caps_.push_back(cap.get());
 
-        engine::Label* legend = nullptr;
-        if (!keys[i].legend.empty()) {
-            auto label = engine::Label::create(keys[i].legend, kFont, legendSize(keys[i]));
-            label->setColor(kLegendColour);
-            label->setPosition(keyCentre(key));
-            addChild(label.get(), kLegendZ);
-            legend = label.get();
+        engine::Sprite* legend = nullptr;
+        if (legends.rects[i].size.width > 0) {
+            auto sprite = engine::Sprite::createWithTexture(legends.texture, legends.rects[i]);
+            sprite->setColor(kLegendColour);
+            sprite->setPosition(keyCentre(key));
+            sprite->setDisplayName("legend:" + keys[i].name);
+            addChild(sprite.get(), kLegendZ);
+            legend = sprite.get();
+        } else if (!keys[i].legend.empty()) {
+            engine::log("KXKeyboardNode: cannot draw the legend of key %s; its cap stays blank",
+                        keys[i].name.c_str());
         }
         legends_.push_back(legend);
     }
@@ -100,19 +164,25 @@ bool KXKeyboardNode::init() {
     keyMarker_ = marker();
 
     // On the plate left of the space bar, where a keyboard has its modifiers.
-    auto finger = engine::Label::create("", kFont, kFingerSize);
-    finger->setColor(kFingerLabelColour);
     const int space = layout_->spaceKey();
     const float spaceLeft = valid(space) ? keyCentre(space).x - keySize(space).width / 2 : kWidth;
-    finger->setPosition((kMargin + spaceLeft) / 2, valid(space) ? keyCentre(space).y : kMargin);
-    addChild(finger.get(), kMarkerZ);
-    fingerLabel_ = finger.get();
+    const engine::Vec2 fingerAt{(kMarginX + spaceLeft) / 2,
+                                valid(space) ? keyCentre(space).y : kMarginY};
+    for (int f = 0; f < quill::kFingerCount; ++f) {
+        const auto finger = static_cast<quill::Finger>(f);
+        auto label = engine::Label::create(quill::fingerName(finger), kFont, kFingerSize);
+        label->setColor(fingerColour(finger));
+        label->setPosition(fingerAt);
+        label->setVisible(false);
+        addChild(label.get(), kMarkerZ);
+        fingerLabels_.push_back(label.get());
+    }
 
     auto name = engine::Label::create(layout_->name(), kFont, kFingerSize);
-    name->setColor(kFingerLabelColour);
+    name->setColor(kLayoutNameColour);
     name->setOpacity(150);
     const float spaceRight = valid(space) ? keyCentre(space).x + keySize(space).width / 2 : 0;
-    name->setPosition((spaceRight + kWidth - kMargin) / 2, fingerLabel_->getPositionY());
+    name->setPosition((spaceRight + kWidth - kMarginX) / 2, fingerAt.y);
     addChild(name.get(), kMarkerZ);
     return true;
 }
@@ -124,8 +194,8 @@ bool KXKeyboardNode::valid(int key) const {
 engine::Vec2 KXKeyboardNode::keyCentre(int key) const {
     if (!valid(key)) return {};
     const quill::KeyboardKey& k = layout_->keys()[static_cast<std::size_t>(key)];
-    const float x = kMargin + (k.x + k.width / 2) * kPitch;
-    const float y = kHeight - kMargin - (static_cast<float>(k.row) + 0.5f) * kPitch;
+    const float x = kMarginX + (k.x + k.width / 2) * kPitch;
+    const float y = kHeight - kMarginY - (static_cast<float>(k.row) + 0.5f) * kPitch;
     return {x, y};
 }
 
@@ -139,7 +209,7 @@ engine::Sprite* KXKeyboardNode::getKeyCap(int key) const {
     return valid(key) ? caps_[static_cast<std::size_t>(key)] : nullptr;
 }
 
-engine::Label* KXKeyboardNode::getKeyLegend(int key) const {
+engine::Sprite* KXKeyboardNode::getKeyLegend(int key) const {
     return valid(key) ? legends_[static_cast<std::size_t>(key)] : nullptr;
 }
 
@@ -184,12 +254,12 @@ void KXKeyboardNode::placeMarker(engine::Sprite* marker, int key, const engine::
 }
 
 void KXKeyboardNode::showFinger(int key) {
-    if (key == fingerKey_) return;  // the label renders its text only when it changes
+    if (key == fingerKey_) return;
     fingerKey_ = key;
+    for (engine::Label* label : fingerLabels_) label->setVisible(false);
     if (!valid(key)) {
         placeMarker(homeMarker_, -1, {});
         placeMarker(keyMarker_, -1, {});
-        fingerLabel_->setString("");
         return;
     }
     const quill::Finger finger = layout_->keys()[static_cast<std::size_t>(key)].finger;
@@ -197,8 +267,13 @@ void KXKeyboardNode::showFinger(int key) {
     const int home = layout_->homeKey(finger);
     placeMarker(homeMarker_, home, colour);
     placeMarker(keyMarker_, home == key ? -1 : key, colour);
-    fingerLabel_->setString(quill::fingerName(finger));
-    fingerLabel_->setColor(colour);
+    fingerLabels_[static_cast<std::size_t>(finger)]->setVisible(true);
+}
+
+engine::Label* KXKeyboardNode::getFingerLabel() const {
+    for (engine::Label* label : fingerLabels_)
+        if (label->isVisible()) return label;
+    return nullptr;
 }
 
 void KXKeyboardNode::flashKey(int key) {

@@ -10,9 +10,10 @@
 
 /// A picture of a keyboard layout from the "Coach" atlas: a plate, one cap and one legend per
 /// key, and a handful of nodes that move: two lit caps (the next key and its shift), a red one
-/// that flashes over a wrong key, two finger markers (the finger's home key and the key) and a
-/// line naming the finger. Everything else stays as built, so drawing it costs one batch of
-/// caps and the legends' textures, and changing what it shows moves or hides a few sprites.
+/// that flashes over a wrong key, two finger markers (the finger's home key and the key) and the
+/// finger's name. Everything else stays as built, and the legends share one texture made when it
+/// is built, so it draws as a batch of caps, a batch of legends and a few labels, and changing
+/// what it shows moves or hides a few sprites.
 ///
 /// Its content is kWidth x kHeight design points from its bottom-left corner; the owner
 /// positions and scales it. The level's typing coach drives the highlight; a picture of error
@@ -24,10 +25,12 @@ class KXKeyboardNode : public engine::Node {
 public:
     static constexpr const char* kAtlas = "Coach.plist";
     static constexpr float kWidth = 736;
-    static constexpr float kHeight = 248;
-    /// One key step (a cap plus the gap beside it) and the plate's margin, in points.
+    static constexpr float kHeight = 252;
+    /// One key step (a cap plus the gap around it) and the plate's margins, in points: five
+    /// rows and fifteen keys' widths inside them.
     static constexpr float kPitch = 48;
-    static constexpr float kMargin = 8;
+    static constexpr float kMarginX = 8;
+    static constexpr float kMarginY = 6;
     static constexpr float kFlashSeconds = 0.4f;
     static inline const engine::Color3B kNextColour{255, 200, 40};
     static inline const engine::Color3B kWrongColour{235, 45, 35};
@@ -55,13 +58,15 @@ public:
     engine::Size keySize(int key) const;
 
     engine::Sprite* getKeyCap(int key) const;
-    engine::Label* getKeyLegend(int key) const;
+    /// The legend's picture ("legend:NAME"), or null for a key without one.
+    engine::Sprite* getKeyLegend(int key) const;
     engine::Sprite* getNextLight() const { return next_; }
     engine::Sprite* getShiftLight() const { return shift_; }
     engine::Sprite* getWrongLight() const { return wrong_; }
     engine::Sprite* getHomeMarker() const { return homeMarker_; }
     engine::Sprite* getKeyMarker() const { return keyMarker_; }
-    engine::Label* getFingerLabel() const { return fingerLabel_; }
+    /// The finger's name shown, or null while none is.
+    engine::Label* getFingerLabel() const;
 
     /// The marker colour of a finger: one per finger pair, grey for the thumbs.
     static engine::Color3B fingerColour(quill::Finger finger);
@@ -78,12 +83,14 @@ private:
 
     const quill::KeyboardLayout* layout_;
     std::vector<engine::Sprite*> caps_;
-    std::vector<engine::Label*> legends_;
+    std::vector<engine::Sprite*> legends_;
     engine::Sprite* next_ = nullptr;
     engine::Sprite* shift_ = nullptr;
     engine::Sprite* wrong_ = nullptr;
     engine::Sprite* homeMarker_ = nullptr;
     engine::Sprite* keyMarker_ = nullptr;
-    engine::Label* fingerLabel_ = nullptr;
+    // One name per finger, made once: showing another finger flips two labels' visibility
+    // rather than rendering text while the player types.
+    std::vector<engine::Label*> fingerLabels_;
     int fingerKey_ = -1;
 };

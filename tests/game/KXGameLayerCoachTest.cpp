@@ -42,6 +42,12 @@ protected:
         return keys.at(static_cast<std::size_t>(key)).name;
     }
 
+    /// The finger named on the keyboard, "" for none.
+    static std::string fingerShown(KXKeyboardNode* keyboard) {
+        const engine::Label* label = keyboard->getFingerLabel();
+        return label && shown(label) ? label->getString() : "";
+    }
+
     /// The paragraph's word labels the player can see.
     std::vector<std::string> wordsShown(KXGameLayer* level) const {
         std::vector<std::string> out;
@@ -99,7 +105,7 @@ TEST_F(GameLayerCoach, LightsTheNextKeyItsShiftAndFingerAsTheWordIsTyped) {
         EXPECT_EQ(keyName(level, coach->getNextKey()), step.key) << what;
         EXPECT_EQ(keyName(level, coach->getNextShift()), step.shift) << what;
         KXKeyboardNode* keyboard = coach->getKeyboard();
-        EXPECT_EQ(keyboard->getFingerLabel()->getString(), step.finger) << what;
+        EXPECT_EQ(fingerShown(keyboard), step.finger) << what;
         ASSERT_TRUE(shown(keyboard->getNextLight())) << what;
         EXPECT_EQ(keyboard->getNextLight()->getPosition(), keyboard->keyCentre(coach->getNextKey()))
             << what;
@@ -148,7 +154,7 @@ TEST_F(GameLayerCoach, TheStoredLayoutIsTheOneDrawn) {
     EXPECT_EQ(&keyboard->getLayout(), &KeyboardLayout::frenchAzerty());
     // On AZERTY the a sits where a US keyboard has its q, under the left pinky.
     EXPECT_EQ(keyName(level, level->getCoach()->getNextKey()), "a");
-    EXPECT_EQ(keyboard->getFingerLabel()->getString(), "left pinky");
+    EXPECT_EQ(fingerShown(keyboard), "left pinky");
     EXPECT_EQ(
         keyboard->getLayout().keys()[static_cast<std::size_t>(level->getCoach()->getNextKey())].x,
         KeyboardLayout::usQwerty()
