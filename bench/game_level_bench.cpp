@@ -2,10 +2,13 @@
 // has), its hurdles, the HUD and the one-second tick, typed one character per frame from the
 // countdown to the results screen. Also one accepted word of that level on its own, and one
 // frame of it with the typing coach's keyboard off and on (/0, /1): the update and draw list
-// (BM_LevelFrame, whose counters give the panel's share of the draw list) and the same frames
-// drawn by the software renderer into one 768 x 1024 target (BM_LevelFrameDrawn).
+// (BM_LevelFrame) and the same frames drawn by the software renderer into one 768 x 1024 target
+// (BM_LevelFrameDrawn). With the coach on, the keyboard is hidden on every other frame and the
+// counters give the frames with and without it, its share, and what it adds to the draw list.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/CoachSettings.h"
@@ -105,11 +108,12 @@ void BM_AcceptedWordInLevel(benchmark::State& state) {
 BENCHMARK(BM_AcceptedWordInLevel)->Unit(benchmark::kMicrosecond);
 
 /// The level's next character to type, or a wrong one every seventh frame (so the flash runs
-/// too), and the word's space; a new level when the paragraph is done.
+/// too), and the word's space; a new level once the paragraph is done. Holds the level, which
+/// its results screen replaces.
 class Typist {
 public:
-    void typeOne(engine::testing::Harness& h, KXGameLayer*& level, bool coach) {
-        auto word = level->getParagraph()->getCurrentWordText();
+    void typeOne(engine::testing::Harness& h, engine::RefPtr<KXGameLayer>& level, bool coach) {
+        auto word = level->isOver() ? std::nullopt : level->getParagraph()->getCurrentWordText();
         if (!word) {
             level = startLastLevel(h, coach);
             word = level->getParagraph()->getCurrentWordText();
@@ -128,19 +132,54 @@ private:
     int count_ = 0;
 };
 
+/// Steps one frame per iteration with the keyboard (when there is one) shown on every other,
+/// timing the frames of each kind apart: a machine busy with other work slows both alike.
+class AlternateFrames {
+public:
+    void step(engine::testing::Harness& h, KXGameLayer* level) {
+        const int shown = frame_++ % 2 == 0 ? 1 : 0;
+        engine::RefPtr<KXTypingCoach> panel(level->getCoach());
+        if (panel) panel->setVisible(shown == 1);
+        const auto start = std::chrono::steady_clock::now();
+        h.step();
+        const auto kind = static_cast<std::size_t>(panel ? shown : 0);
+        seconds_[kind] +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++frames_[kind];
+        if (panel) panel->setVisible(true);
+    }
+    /// The mean frame with and without the keyboard, in `unit` (1e3: ms, 1e6: us), and the
+    /// keyboard's share of the one with it.
+    void report(benchmark::State& state, double unit, const char* suffix) const {
+        if (frames_[0] == 0 || frames_[1] == 0) return;
+        const double without = seconds_[0] / static_cast<double>(frames_[0]) * unit;
+        const double with = seconds_[1] / static_cast<double>(frames_[1]) * unit;
+        state.counters[std::string("without_panel_") + suffix] = without;
+        state.counters[std::string("with_panel_") + suffix] = with;
+        state.counters["panel_share"] = (with - without) / with;
+    }
+
+private:
+    double seconds_[2] = {0, 0};  // hidden, shown
+    long frames_[2] = {0, 0};
+    long frame_ = 0;
+};
+
 void BM_LevelFrame(benchmark::State& state) {
     const bool coach = state.range(0) == 1;
     engine::testing::Harness h;
-    KXGameLayer* level = startLastLevel(h, coach);
+    engine::RefPtr<KXGameLayer> level(startLastLevel(h, coach));
     if (!level || !level->getParagraph() || (coach && !level->getCoach())) {
         state.SkipWithError("the level did not start (is the asset pack built?)");
         return;
     }
     Typist typist;
+    AlternateFrames frames;
     for (auto _ : state) {
         typist.typeOne(h, level, coach);
-        h.step();
+        frames.step(h, level.get());
     }
+    frames.report(state, 1e6, "us");
     // The draw list of one frame, and with the coach on the part its keyboard adds.
     h.step();
     const auto& list = h.lastDrawList();
@@ -152,16 +191,13 @@ void BM_LevelFrame(benchmark::State& state) {
         panel->setVisible(false);
         h.step();
         const auto& without = h.lastDrawList();
-        const double panelCommands = commands - static_cast<double>(without.commands.size());
-        const double panelQuads = quads - static_cast<double>(without.indices.size() / 6);
-        state.counters["panel_commands"] = panelCommands;
-        state.counters["panel_quads"] = panelQuads;
-        state.counters["panel_command_share"] = panelCommands / commands;
-        state.counters["panel_quad_share"] = panelQuads / quads;
+        state.counters["panel_commands"] = commands - static_cast<double>(without.commands.size());
+        state.counters["panel_quads"] = quads - static_cast<double>(without.indices.size() / 6);
         panel->setVisible(true);
     }
     h.runScene(engine::Scene::create());
     h.step();
+    level = nullptr;
     KXParagraph::releaseParagraph();
     forgetGame();
 }
@@ -177,20 +213,23 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
         return;
     }
     h.window().setRenderDevice(&device);
-    KXGameLayer* level = startLastLevel(h, coach);
+    engine::RefPtr<KXGameLayer> level(startLastLevel(h, coach));
     if (!level || !level->getParagraph() || (coach && !level->getCoach())) {
         state.SkipWithError("the level did not start (is the asset pack built?)");
         return;
     }
     Typist typist;
+    AlternateFrames frames;
     for (auto _ : state) {
         typist.typeOne(h, level, coach);
-        h.step();
+        frames.step(h, level.get());
     }
+    frames.report(state, 1e3, "ms");
     h.runScene(engine::Scene::create());
     h.step();
     h.window().setRenderDevice(nullptr);
     engine::TextureCache::getInstance()->releaseDevice(&device);
+    level = nullptr;
     KXParagraph::releaseParagraph();
     forgetGame();
 }

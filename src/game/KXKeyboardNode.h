@@ -25,12 +25,12 @@ class KXKeyboardNode : public engine::Node {
 public:
     static constexpr const char* kAtlas = "Coach.plist";
     static constexpr float kWidth = 736;
-    static constexpr float kHeight = 252;
+    static constexpr float kHeight = 244;
     /// One key step (a cap plus the gap around it) and the plate's margins, in points: five
     /// rows and fifteen keys' widths inside them.
     static constexpr float kPitch = 48;
     static constexpr float kMarginX = 8;
-    static constexpr float kMarginY = 6;
+    static constexpr float kMarginY = 2;
     static constexpr float kFlashSeconds = 0.4f;
     static inline const engine::Color3B kNextColour{255, 200, 40};
     static inline const engine::Color3B kWrongColour{235, 45, 35};

@@ -41,8 +41,9 @@ bool KXTypingCoach::init() {
     auto keyboard = KXKeyboardNode::create(*layout_);
     if (!keyboard) return false;
     keyboard_ = keyboard.get();
-    const float scale = std::min(area_.size.width / KXKeyboardNode::kWidth,
-                                 area_.size.height / KXKeyboardNode::kHeight);
+    // Never enlarged: at its own size its pictures are copied to the screen unscaled.
+    const float scale = std::min({1.0f, area_.size.width / KXKeyboardNode::kWidth,
+                                  area_.size.height / KXKeyboardNode::kHeight});
     keyboard_->setScale(scale);
     // Scaled about its bottom-left corner (the node's anchor), so its corner goes where a
     // centred board of that size starts.

@@ -636,9 +636,10 @@ void keyboardPart(Painter& p, const Entry& e) {
     const double w = e.width, h = e.height;
     const std::string part = e.param("part", "cap");
     if (part == "board") {
-        p.roundRect(1, 1, w - 2, h - 2, 14);
-        p.fillVertical(0, h, Rgba::bytes(46, 52, 64, 235), Rgba::bytes(26, 30, 38, 235));
-        p.roundRect(1, 1, w - 2, h - 2, 14);
+        // Opaque: the software renderer copies it rather than blending it.
+        p.roundRect(1, 1, w - 2, h - 2, 8);
+        p.fillVertical(0, h, Rgba::bytes(46, 52, 64), Rgba::bytes(26, 30, 38));
+        p.roundRect(1, 1, w - 2, h - 2, 8);
         p.stroke(Rgba::bytes(120, 130, 150, 200), 2);
         return;
     }
