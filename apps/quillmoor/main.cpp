@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "app/AssetRoot.h"
+#include "app/CoachSettings.h"
 #include "app/GameApp.h"
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
@@ -297,6 +298,7 @@ int main(int argc, char** argv) {
     social->setHost(std::make_unique<KXSandboxHost>(hostDir));
     registerScreens();
     quill::Navigation::setFirstScreen(kOpeningScreen);
+    quill::CoachSettings::setDefaultOn(true);  // the desktop's keyboard coach, unless switched off
     quill::launchGame(window.get());
     runFrames(options.frames);
 

@@ -1,8 +1,10 @@
 #include "game/KXGameLayer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/BackKey.h"
+#include "app/CoachSettings.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
@@ -14,6 +16,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/service/SettingsStore.h"
+#include "game/CoachLayout.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXCountdown.h"
 #include "game/KXGameAnimations.h"
@@ -30,6 +33,10 @@ constexpr int kCountdownZ = 99999;
 constexpr float kParagraphMargin = 50;
 constexpr int kHurryUpAfterSeconds = 5;
 constexpr float kJailThreshold = 0.85f;
+// The coach's keyboard keeps this far from the screen's edges and the furniture above it, and
+// is left out when the space left is lower than a legible keyboard.
+constexpr float kCoachMargin = 6;
+constexpr float kCoachMinHeight = 100;
 
 /// Characters, not bytes: one key typing a non-ASCII letter is still one character.
 std::size_t utf8Characters(const char* text, std::size_t length) {
@@ -105,10 +112,19 @@ void KXGameLayer::addGameLayerItems() {
         this, winSize_, s, session->getTextColor(), {kInputMenuTag, kTextFieldTag, kWpmLabelTag},
         [this] { onMenuClick(); }, this);
     background_ = layout.background;
+    paragraphBoard_ = layout.paragraphBoard;
     paragraphPanel_ = layout.paragraphPanel;
     menu_ = layout.inputMenu;
+    inputBox_ = layout.inputBox;
+    wpmPanel_ = layout.wpmPanel;
     wpmLabel_ = layout.wpmLabel;
     textField_ = layout.textField;
+    fairPause_ = quill::CoachSettings::isOn();
+    if (fairPause_) {
+        auto slot = engine::Node::create();
+        coachSlot_ = slot.get();
+        addChild(coachSlot_);
+    }
 
     // A level opened by name over a running one is built before the older goes: the shared
     // paragraph is still that level's child, and goes with it, so this level takes a new one.
@@ -130,6 +146,7 @@ void KXGameLayer::addGameLayerItems() {
     hud_->setPBGRef(paragraphPanel_);
     hud_->setHudDelegate(this);
     addChild(hud_, 0, KXHudLayer::kHudTag);
+    if (coachSlot_ && !paragraphMissing_) addCoach();
     auto powerups = KXLevelPowerups::create(this);
     powerups_ = powerups.get();
     addChild(powerups_);
@@ -196,6 +213,7 @@ void KXGameLayer::startTypingClock() {
 bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* text,
                                         std::size_t length) {
     if (utf8Characters(text, length) >= 2) return true;
+    if (coach_) coach_->characterTyped(std::string_view(text, length));
     field->setTextColor({255, 255, 255, 255});
     if (!started_) startTypingClock();
     if (!(length == 1 && text[0] == ' ')) return false;
@@ -209,6 +227,40 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
         onWordRefused();
     }
     return true;
+}
+
+void KXGameLayer::addCoach() {
+    const float top = std::min(winSize_.height / 4, lowestFurnitureY()) - kCoachMargin;
+    const engine::Rect area{kCoachMargin, kCoachMargin, winSize_.width - 2 * kCoachMargin,
+                            top - kCoachMargin};
+    if (area.size.height < kCoachMinHeight) {
+        engine::log(
+            "KXGameLayer: no room for the coach's keyboard under the input box (%.0f "
+            "points); the level goes without it",
+            static_cast<double>(area.size.height));
+        return;
+    }
+    auto coach = KXTypingCoach::create(quill::coachKeyboardLayout(), area, [this] {
+        return KXTypingCoach::Progress{paragraph_->getCurrentWordText(), textField_->getString()};
+    });
+    if (!coach) return;
+    coach_ = coach.get();
+    coachSlot_->addChild(coach_);
+}
+
+float KXGameLayer::lowestFurnitureY() const {
+    float lowest = winSize_.height;
+    auto lower = [&lowest](const engine::Node* node) {
+        if (node) lowest = std::min(lowest, node->getBoundingBox().getMinY());
+    };
+    lower(paragraphBoard_);
+    lower(inputBox_);
+    lower(wpmPanel_);
+    // The HUD and its menus sit at the origin, so their items' boxes are on screen as they are.
+    for (const auto& button : hud_->getPowerupButtons()) lower(button.get());
+    lower(hud_->getPauseItem());
+    lower(hud_->getBarBackground());
+    return lowest;
 }
 
 void KXGameLayer::onWordAccepted() {

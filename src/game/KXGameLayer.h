@@ -17,6 +17,7 @@
 #include "game/KXHudLayer.h"
 #include "game/KXLevelPowerups.h"
 #include "game/KXPausePopup.h"
+#include "game/KXTypingCoach.h"
 #include "game/LevelScore.h"
 
 class KXParagraph;
@@ -97,6 +98,11 @@ public:
     engine::ColorLayer* getParagraphPanel() const { return paragraphPanel_; }
     engine::ColorLayer* getPausePopup() const { return pausePopup_; }
     engine::Menu* getInputMenu() const { return menu_; }
+    engine::Sprite* getParagraphBoard() const { return paragraphBoard_; }
+    /// The typing coach's keyboard panel; null with the coach setting off (or no room for it).
+    KXTypingCoach* getCoach() const { return coach_; }
+    /// With the coach setting on the pause hides the paragraph, so it cannot be read ahead.
+    bool hasFairPause() const { return fairPause_; }
     /// The run's figures: budget, seconds left, speed, words, streaks.
     const LevelScore& getScore() const { return score_; }
     int getTotalWords() const { return totalWords_; }
@@ -124,6 +130,10 @@ private:
     void showProgress();
     void storeResults();
     void closePausePopup();
+    /// The coach's keyboard in what the bottom quarter leaves free of the level's furniture.
+    void addCoach();
+    /// The lowest edge of the paragraph board, the input box, the WPM panel and the HUD.
+    float lowestFurnitureY() const;
 
     // Play loop.
     engine::Size winSize_;
@@ -131,6 +141,9 @@ private:
     KXParagraph* paragraph_ = nullptr;
     KXHudLayer* hud_ = nullptr;
     engine::Sprite* background_ = nullptr;
+    engine::Sprite* paragraphBoard_ = nullptr;
+    engine::MenuItemSprite* inputBox_ = nullptr;
+    engine::Sprite* wpmPanel_ = nullptr;
     engine::ColorLayer* paragraphPanel_ = nullptr;
     engine::Label* wpmLabel_ = nullptr;
     KXCountdown* countdownLabel_ = nullptr;
@@ -168,4 +181,10 @@ private:
 
     // Presentation.
     bool jailShown_ = false;
+
+    // The typing coach. Its slot is added before the HUD so the HUD (and the powerup
+    // introduction's arrows) draw over it.
+    bool fairPause_ = false;
+    engine::Node* coachSlot_ = nullptr;
+    KXTypingCoach* coach_ = nullptr;
 };

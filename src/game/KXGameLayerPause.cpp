@@ -23,6 +23,11 @@ void KXGameLayer::showPausePopup() {
     menu_->setEnabled(false);
     hudEnabledBeforePause_ = hud_->isHudEnabled();
     hud_->dissabelHudLayer();
+    // The budget is frozen; with the coach on, so is the paragraph: nothing to read ahead.
+    if (fairPause_) {
+        paragraphBoard_->setVisible(false);
+        paragraphPanel_->setVisible(false);
+    }
 
     const bool canReplay = KXDBController::sharedInstence()->getUserLives() >= 1;
     auto popup = KXPausePopup::create(winSize_, canReplay,
@@ -35,6 +40,10 @@ void KXGameLayer::closePausePopup() {
     // Resuming goes back to where the pause was taken: a HUD still off before "GO!" stays off.
     if (hudEnabledBeforePause_) hud_->enableHudLayer();
     menu_->setEnabled(true);
+    if (fairPause_) {
+        paragraphBoard_->setVisible(true);
+        paragraphPanel_->setVisible(true);
+    }
     pausePopup_->removeFromParentAndCleanup(true);
     pausePopup_ = nullptr;
     resume();

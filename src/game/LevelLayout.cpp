@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/ScreenScene.h"
-#include "engine/scene/MenuItemSprite.h"
 
 namespace {
 
@@ -47,6 +46,7 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
     board->setAnchorPoint({0.5f, 1});
     board->setPosition(W / 2, 0.88f * H);
     level->addChild(board.get());
+    out.paragraphBoard = board.get();
     const engine::Rect textBox = board->getBoundingBox();
 
     auto panel =
@@ -63,6 +63,7 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
     const engine::Size boxSize = inputBox->getContentSize();
     inputBox->setPosition(textBox.getMinX() + boxSize.width / 2,
                           textBox.getMinY() - 20 - boxSize.height / 2);
+    out.inputBox = inputBox.get();
     auto menu = engine::Menu::create(inputBox);
     menu->setPosition(0, 0);
     out.inputMenu = menu.get();
@@ -73,6 +74,7 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
     wpmPanel->setPosition(textBox.getMaxX() - wpmPanel->getContentSize().width / 2,
                           inputBox->getPositionY());
     level->addChild(wpmPanel.get());
+    out.wpmPanel = wpmPanel.get();
     auto wpmLabel = engine::Label::create(wpmText(0), kFont, kWpmFontSize);
     wpmLabel->setColor(textColor);
     wpmLabel->setPosition(wpmPanel->getPosition());

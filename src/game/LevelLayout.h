@@ -7,6 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextField.h"
 
@@ -15,8 +16,11 @@
 /// the WPM panel beside it. Everything is added to `level`; the pointers are non-owning.
 struct LevelLayout {
     engine::Sprite* background = nullptr;
+    engine::Sprite* paragraphBoard = nullptr;
     engine::ColorLayer* paragraphPanel = nullptr;
     engine::Menu* inputMenu = nullptr;
+    engine::MenuItemSprite* inputBox = nullptr;
+    engine::Sprite* wpmPanel = nullptr;
     engine::Label* wpmLabel = nullptr;
     engine::TextField* textField = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "screens/KXSettingLayer.h"
 
+#include <vector>
+
+#include "app/CoachSettings.h"
 #include "app/KXSoundController.h"
 #include "app/Navigation.h"
 #include "engine/action/CallFunc.h"
@@ -8,6 +11,8 @@
 #include "engine/action/Sequence.h"
 #include "engine/scene/Label.h"
 #include "engine/service/SettingsStore.h"
+#include "game/CoachLayout.h"
+#include "game/KeyboardLayout.h"
 #include "screens/KXSettingDelegate.h"
 #include "social/KXSocialAPIController.h"
 
@@ -15,6 +20,10 @@ namespace {
 
 constexpr const char* kTitleFont = "QuillFont_2.TTF";
 constexpr float kTitleSize = 30;
+constexpr const char* kCaptionFont = "QuillFont_1.TTF";
+constexpr float kCaptionSize = 15;
+constexpr float kCaptionPadding = 12;  // each side of a caption on its button
+constexpr float kTrayButtonGap = 8;
 
 bool soundIsOn() {
     return engine::SettingsStore::getInstance()->getIntegerForKey(KXSoundController::kMusicKey,
@@ -81,7 +90,69 @@ void KXSettingLayer::addSettingItems() {
     menu->setPosition(0, 0);
     addChild(menu.get());
     menu_ = menu.get();
+    addCoachTray(menu_);
     updateStatus();
+}
+
+void KXSettingLayer::addCoachTray(engine::Menu* menu) {
+    // Hung under the board, where the screen has the room the column has not; the layer's
+    // size stays the board's, so the opener places the panel as before.
+    auto tray = engine::Sprite::createWithSpriteFrameName("settingCoachTray.png");
+    const float trayY = -tray->getContentSize().height / 2;
+    tray->setPosition(panelSize_.width / 2, trayY);
+    addChild(tray.get(), -1);  // under the menu, which holds its buttons
+
+    auto onItem = [this](engine::MenuItem* item) { settingMenuCallback(item->getTag()); };
+    auto button = [&](const char* frame, int tag, int slot, engine::Label*& caption) {
+        auto item = engine::MenuItemSprite::createWithFrameName(frame, onItem);
+        const engine::Size size = item->getContentSize();
+        const float step = size.width + kTrayButtonGap;
+        item->setTag(tag);
+        item->setPosition(
+            panelSize_.width / 2 + (static_cast<float>(slot) - (kTraySlots - 1) / 2.0f) * step,
+            trayY);
+        auto label = engine::Label::create("", kCaptionFont, kCaptionSize);
+        label->setPosition(size.width / 2, size.height / 2 + 2);
+        item->addChild(label.get(), 1);
+        caption = label.get();
+        menu->addChild(item.get());
+        return item.get();
+    };
+    coachButton_ = button("settingCoachButton.png", kCoachTag, 0, coachCaption_);
+    layoutButton_ = button("settingLayoutButton.png", kLayoutTag, 1, layoutCaption_);
+    showCoachState();
+}
+
+void KXSettingLayer::showCoachState() {
+    if (!coachCaption_ || !layoutCaption_) return;
+    coachCaption_->setString(quill::CoachSettings::isOn() ? "COACH ON" : "COACH OFF");
+    const quill::KeyboardLayout* chosen =
+        quill::KeyboardLayout::byId(quill::CoachSettings::layoutChoice());
+    if (chosen) {
+        layoutCaption_->setString(chosen->shortName());
+    } else {
+        const quill::KeyboardLayout* detected = quill::detectedKeyboardLayout();
+        const quill::KeyboardLayout& shown =
+            detected ? *detected : quill::KeyboardLayout::usQwerty();
+        layoutCaption_->setString("AUTO: " + shown.shortName());
+    }
+    // A long name shrinks to fit its button rather than spill over the tray.
+    for (engine::Label* caption : {coachCaption_, layoutCaption_}) {
+        const float room = caption->getParent()->getContentSize().width - 2 * kCaptionPadding;
+        const float width = caption->getContentSize().width;
+        caption->setScale(width > room ? room / width : 1.0f);
+    }
+}
+
+std::string KXSettingLayer::nextLayoutChoice(const std::string& choice) {
+    const auto& layouts = quill::KeyboardLayout::all();
+    // A stored word that names no layout counts as following the keyboard.
+    std::size_t at = layouts.size();
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        if (layouts[i]->id() == choice) at = i;
+    if (at == layouts.size()) return layouts.front()->id();
+    if (at + 1 == layouts.size()) return "";
+    return layouts[at + 1]->id();
 }
 
 void KXSettingLayer::presentSettings() {
@@ -92,6 +163,7 @@ void KXSettingLayer::presentSettings() {
         hasHome_ = true;
     }
     if (menu_) menu_->setEnabled(true);
+    showCoachState();  // a replay or another screen may have switched it meanwhile
     setVisible(true);
     stopAllActions();
     runAction(engine::EaseBounceOut::create(
@@ -161,6 +233,17 @@ void KXSettingLayer::settingMenuCallback(int tag) {
         case kTutorialTag:
             leave();
             quill::Navigation::open(quill::screen::kTutorial);
+            break;
+        case kCoachTag:
+            sound->playTapSound();
+            quill::CoachSettings::setOn(!quill::CoachSettings::isOn());
+            showCoachState();
+            break;
+        case kLayoutTag:
+            sound->playTapSound();
+            quill::CoachSettings::setLayoutChoice(
+                nextLayoutChoice(quill::CoachSettings::layoutChoice()));
+            showCoachState();
             break;
         default:
             break;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -9,8 +12,8 @@ class KXSettingDelegate;
 
 /// The settings panel that slides in from the left over the main menu: the sound switch, the
 /// ways to the upgrades, the character selection, the about screen and the tutorial slides,
-/// sign-out (shown only while signed in) and back. It acts on its opener only through its
-/// delegate.
+/// sign-out (shown only while signed in) and back; below its column, on a tray, the typing
+/// coach's switch and keyboard layout. It acts on its opener only through its delegate.
 ///
 ///     auto panel = KXSettingLayer::create();
 ///     panel->setPosition(-panel->getContentSize().width, y);   // just off the left edge
@@ -44,6 +47,12 @@ public:
     engine::Menu* getMenu() const { return menu_; }
     engine::MenuItemSprite* getSoundButton() const { return soundButton_; }
     engine::MenuItemSprite* getSignOutButton() const { return signOutButton_; }
+    engine::MenuItemSprite* getCoachButton() const { return coachButton_; }
+    engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
+    /// The captions that show the coach's state: "COACH ON" / "COACH OFF", and the layout
+    /// ("AUTO: QWERTY" while it follows the keyboard, else the chosen layout's short name).
+    engine::Label* getCoachCaption() const { return coachCaption_; }
+    engine::Label* getLayoutCaption() const { return layoutCaption_; }
 
     static constexpr int kSoundTag = 0;
     static constexpr int kSignOutTag = 1;
@@ -52,6 +61,11 @@ public:
     static constexpr int kCharacterTag = 4;
     static constexpr int kAboutTag = 5;
     static constexpr int kTutorialTag = 6;
+    static constexpr int kCoachTag = 7;
+    static constexpr int kLayoutTag = 8;
+    /// The tray's buttons, left to right; another way on takes the next slot and raises the
+    /// count, and the tray spaces them evenly.
+    static constexpr int kTraySlots = 2;
     static constexpr const char* kSoundOnFrame = "settingSoundButtonOn.png";
     static constexpr const char* kSoundOffFrame = "settingSoundButtonOff.png";
     static constexpr float kSlideInSeconds = 0.5f;
@@ -65,6 +79,12 @@ private:
     /// The sound button's images for the stored switch: it shows the state and, pressed, the
     /// state a tap gives.
     void showSoundState(bool on);
+    /// The tray under the column with the coach's two buttons.
+    void addCoachTray(engine::Menu* menu);
+    /// The captions for the stored coach switch and layout.
+    void showCoachState();
+    /// The layout choice after the stored one: following the keyboard, then each layout.
+    static std::string nextLayoutChoice(const std::string& choice);
 
     engine::Size panelSize_;
     engine::Menu* menu_ = nullptr;
@@ -73,6 +93,10 @@ private:
     bool presented_ = false;
     KXSettingDelegate* delegate_ = nullptr;
     engine::MenuItemSprite* soundButton_ = nullptr;
+    engine::MenuItemSprite* coachButton_ = nullptr;
+    engine::MenuItemSprite* layoutButton_ = nullptr;
+    engine::Label* coachCaption_ = nullptr;
+    engine::Label* layoutCaption_ = nullptr;
     // Where the opener placed the panel, taken at the first presentation: each slide runs to
     // it or one width right of it, so a slide cut short by the next still ends in place.
     engine::Vec2 home_;

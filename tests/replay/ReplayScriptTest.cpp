@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "host-mode never-answers\nhost-mode purchases-succeed\nask getFriendList\n"
                   "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n"
                   "measure-start level\nmeasure-start word_1\nmeasure-stop level\n"
-                  "measure-stop word_1\nmeasure-start level\nmeasure-stop level\n",
+                  "measure-stop word_1\nmeasure-start level\nmeasure-stop level\n"
+                  "coach on\ncoach off\nexpect-node \"coach-next:a\"\nexpect-no-node x\n",
                   0, ""},
         ParseCase{"wait 1\n\ntapp 1 2\n", 3, "unknown command 'tapp'"},
         ParseCase{"wait 1\nwait 2\nwaitt 3", 3, "unknown command"},
@@ -102,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"wait 1\nmeasure-stop level\n", 2, "no measure-start before it"},
         ParseCase{"measure-start a\nwait 1\nmeasure-start a\n", 3, "already open since line 1"},
         ParseCase{"wait 1\nmeasure-start a\nmeasure-start b\nmeasure-stop b\n", 2,
-                  "measure-start a is never stopped"}));
+                  "measure-start a is never stopped"},
+        ParseCase{"coach\n", 1, "usage: coach on|off"}, ParseCase{"coach yes\n", 1, "on or off"},
+        ParseCase{"expect-node\n", 1, "usage: expect-node"}));
 
 struct NumberCase {
     const char* word;

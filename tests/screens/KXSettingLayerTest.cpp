@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "app/CoachSettings.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "screens/KXSettingDelegate.h"
 #include "screens/KXSettingLayer.h"
@@ -272,6 +273,71 @@ TEST_F(KXSettingLayerTest, WithoutADelegateSignOutAndUpgradesDoNothing) {
         EXPECT_TRUE(panel->getMenu()->isEnabled());
         EXPECT_EQ(panel->getPosition(), shown(panel));
     }
+}
+
+// The coach's switch and layout hang under the column on a tray, in the screen's room below
+// the board, with room left for a third way on.
+TEST_F(KXSettingLayerTest, TheCoachButtonsSitUnderTheColumnWithRoomForAThird) {
+    KXSettingLayer* panel = openPanel(&delegate_);
+    auto* coach = panel->getCoachButton();
+    auto* layout = panel->getLayoutButton();
+    const engine::Rect back = button(panel, KXSettingLayer::kBackTag)->getBoundingBox();
+    for (engine::MenuItemSprite* item : {coach, layout}) {
+        const engine::Rect box = item->getBoundingBox();
+        EXPECT_LT(box.getMaxY(), 0) << "below the board (the layer's own size)";
+        EXPECT_LT(box.getMaxY(), back.getMinY());
+        EXPECT_GE(panel->convertToWorldSpace(box.origin).y, 0) << "on screen";
+    }
+    EXPECT_LT(coach->getBoundingBox().getMaxX(), layout->getBoundingBox().getMinX());
+    EXPECT_EQ(panel->getContentSize(), (engine::Size{420, 880}));
+    const float third = coach->getContentSize().width;
+    const float tray = h.findByFrameName("settingCoachTray.png")->getContentSize().width;
+    EXPECT_LE(3 * third + 2 * 8, tray - 16) << "three fit on the tray";
+}
+
+TEST_F(KXSettingLayerTest, TheCoachSwitchFlipsTheStoredSettingAndItsCaption) {
+    KXSettingLayer* panel = openPanel(&delegate_);
+    EXPECT_EQ(panel->getCoachCaption()->getString(), "COACH OFF") << "off in tests";
+    h.tap(panel->getCoachButton());
+    EXPECT_TRUE(settings().getBoolForKey("COACH_ON", false));
+    EXPECT_EQ(panel->getCoachCaption()->getString(), "COACH ON");
+    EXPECT_EQ(soundsPlayed("tapSound.mp3"), 1);
+    EXPECT_TRUE(panel->isSetting()) << "the panel stays";
+    h.tap(panel->getCoachButton());
+    EXPECT_FALSE(quill::CoachSettings::isOn());
+    EXPECT_TRUE(settings().hasKey("COACH_ON")) << "a choice, kept over the program's default";
+    EXPECT_EQ(panel->getCoachCaption()->getString(), "COACH OFF");
+
+    // Switched elsewhere (the replay tool's `coach on`): the next presentation shows it.
+    panel->removeSettings();
+    quill::CoachSettings::setOn(true);
+    panel->presentSettings();
+    EXPECT_EQ(panel->getCoachCaption()->getString(), "COACH ON");
+}
+
+TEST_F(KXSettingLayerTest, TheLayoutButtonCyclesFollowingTheKeyboardAndEachLayout) {
+    struct Step {
+        const char* caption;
+        const char* stored;  // "" for nothing stored
+    } steps[] = {
+        {"AUTO: QWERTY", ""}, {"QWERTY", "us"},     {"QWERTZ", "de"},
+        {"AZERTY", "fr"},     {"AUTO: QWERTY", ""}, {"QWERTY", "us"},
+    };
+    KXSettingLayer* panel = openPanel(&delegate_);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (i > 0) h.tap(panel->getLayoutButton());
+        EXPECT_EQ(panel->getLayoutCaption()->getString(), steps[i].caption) << i;
+        EXPECT_EQ(settings().getStringForKey("COACH_LAYOUT", ""), steps[i].stored) << i;
+    }
+    // A stored word that names no layout reads as following the keyboard.
+    panel->removeSettings();
+    settings().setStringForKey("COACH_LAYOUT", "dvorak");
+    panel->presentSettings();
+    EXPECT_EQ(panel->getLayoutCaption()->getString(), "AUTO: QWERTY");
+    h.tap(panel->getLayoutButton());
+    EXPECT_EQ(settings().getStringForKey("COACH_LAYOUT", ""), "us");
+    const float room = panel->getLayoutButton()->getContentSize().width;
+    EXPECT_LE(panel->getLayoutCaption()->getBoundingBox().size.width, room);
 }
 
 }  // namespace

@@ -249,6 +249,14 @@ void ScreenMock::mainMenu(bool settings) {
         {"tutorialButton.png", 0.28},        {"fbSignoutButton.png", 0.19},
         {"settingBackButton.png", 0.1}};
     for (const auto& [name, fy] : items) put(name, ox + sw / 2, oy + fy * sh);
+    // The typing coach's tray under the column, its two buttons captioned by the game.
+    double trayH = height("settingCoachTray.png"), trayY = oy - trayH / 2;
+    put("settingCoachTray.png", ox + sw / 2, trayY);
+    double step = width("settingCoachButton.png") + 8;
+    put("settingCoachButton.png", ox + sw / 2 - step / 2, trayY);
+    label("COACH ON", ox + sw / 2 - step / 2, trayY + 2, 15, kWhite, Typeface::Sans);
+    put("settingLayoutButton.png", ox + sw / 2 + step / 2, trayY);
+    label("QWERTY", ox + sw / 2 + step / 2, trayY + 2, 15, kWhite, Typeface::Sans);
 }
 
 void ScreenMock::levelEnd() {

@@ -629,6 +629,46 @@ void stageLock(Painter& p, const Entry& e) {
                         std::min(e.width * 1.0, e.height * 0.9));
 }
 
+// The typing coach's keyboard: the plate it sits on, the caps (any width: the caller sizes
+// the frame), a white lit cap the game tints (gold for the next key, red for a wrong one)
+// and a white finger marker tinted per finger.
+void keyboardPart(Painter& p, const Entry& e) {
+    const double w = e.width, h = e.height;
+    const std::string part = e.param("part", "cap");
+    if (part == "board") {
+        // Opaque: the software renderer copies it rather than blending it.
+        p.roundRect(1, 1, w - 2, h - 2, 8);
+        p.fillVertical(0, h, Rgba::bytes(46, 52, 64), Rgba::bytes(26, 30, 38));
+        p.roundRect(1, 1, w - 2, h - 2, 8);
+        p.stroke(Rgba::bytes(120, 130, 150, 200), 2);
+        return;
+    }
+    if (part == "finger") {
+        const double r = std::min(w, h) / 2 - 1.5;
+        p.circle(w / 2, h / 2, r);
+        p.fill(kWhite, true);
+        p.stroke(Rgba::bytes(30, 30, 40, 220), 2);
+        return;
+    }
+    const double radius = std::min(7.0, h * 0.18);
+    if (part == "lit") {
+        // Drawn between the cap and its legend: a bright face with a strong rim.
+        p.roundRect(1, 1, w - 2, h - 2, radius);
+        p.fill(kWhite.withAlpha(0.78));
+        p.roundRect(2, 2, w - 4, h - 4, radius);
+        p.stroke(kWhite, 3);
+        return;
+    }
+    // A cap: the dark skirt below, the lighter face inset toward the top.
+    const double skirt = std::max(3.0, h * 0.1);
+    p.roundRect(0.5, 0.5, w - 1, h - 1, radius);
+    p.fill(Rgba::bytes(150, 152, 160));
+    p.roundRect(2.5, 1.5, w - 5, h - 2.5 - skirt, radius * 0.8);
+    p.fillVertical(1.5, h - skirt, Rgba::bytes(250, 250, 252), Rgba::bytes(222, 224, 230));
+    p.roundRect(0.5, 0.5, w - 1, h - 1, radius);
+    p.stroke(Rgba::bytes(90, 94, 104), 1.2);
+}
+
 using PaintFn = std::function<void(Painter&, const Entry&)>;
 
 const std::map<std::string, PaintFn>& painters() {
@@ -666,6 +706,7 @@ const std::map<std::string, PaintFn>& painters() {
         {"fieldpanel", fieldPanel},
         {"wpmpanel", wpmPanel},
         {"stagelock", stageLock},
+        {"keyboard", keyboardPart},
     };
     return table;
 }

@@ -46,6 +46,10 @@ std::vector<Node*> NodeFinder::findFrames(const std::string& name) {
     return findShown([&name](const Node& n) { return n.getDisplayName() == name; });
 }
 
+std::vector<Node*> NodeFinder::findNamed(const std::string& name) {
+    return findShown([&name](const Node& n) { return n.getName() == name; });
+}
+
 engine::Scene* NodeFinder::currentScene() {
     auto* running = engine::Director::getInstance()->getRunningScene();
     if (auto* fade = dynamic_cast<engine::TransitionFade*>(running); fade && fade->getInScene())

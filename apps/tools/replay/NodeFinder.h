@@ -20,6 +20,8 @@ public:
         const std::function<bool(const engine::Node&)>& shows);
     static std::vector<engine::Node*> findLabels(const std::string& text);
     static std::vector<engine::Node*> findFrames(const std::string& name);
+    /// Nodes whose name (Node::setName) is `name`.
+    static std::vector<engine::Node*> findNamed(const std::string& name);
 
     /// The scene the player is looking at: the running one, or the one a fade brings in.
     static engine::Scene* currentScene();

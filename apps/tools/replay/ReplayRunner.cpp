@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 #include "CrashGuard.h"
@@ -72,10 +73,10 @@ std::string ordinal(long long n) {
 }
 
 // The distinct texts (or frame names) on screen, topmost first, for failure messages.
-std::string shownList(std::string (Node::*describe)() const) {
+std::string shownList(const std::function<std::string(const Node&)>& describe) {
     std::vector<std::string> seen;
     NodeFinder::findShown([&](const Node& n) {
-        auto s = (n.*describe)();
+        auto s = describe(n);
         if (!s.empty() && std::find(seen.begin(), seen.end(), s) == seen.end()) seen.push_back(s);
         return false;
     });
@@ -274,11 +275,14 @@ const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
         {"expect-no-label", &ReplayRunner::expectNoLabel},
         {"expect-frame", &ReplayRunner::expectFrame},
         {"expect-no-frame", &ReplayRunner::expectNoFrame},
+        {"expect-node", &ReplayRunner::expectNode},
+        {"expect-no-node", &ReplayRunner::expectNoNode},
         {"expect-setting", &ReplayRunner::expectSetting},
         {"goto", &ReplayRunner::gotoScene},
         {"set-stage", &ReplayRunner::setStage},
         {"set-level", &ReplayRunner::setLevel},
         {"loadout", &ReplayRunner::loadout},
+        {"coach", &ReplayRunner::coach},
         {"host", &ReplayRunner::host},
         {"host-mode", &ReplayRunner::hostMode},
         {"ask", &ReplayRunner::ask},
@@ -505,6 +509,18 @@ std::string ReplayRunner::expectFrame(const Args& a) {
     if (!NodeFinder::findFrames(a[0]).empty()) return {};
     return "no frame " + inQuotes(a[0]) +
            " is shown; frames shown: " + shownList(&Node::getDisplayName);
+}
+
+std::string ReplayRunner::expectNode(const Args& a) {
+    if (!NodeFinder::findNamed(a[0]).empty()) return {};
+    return "no node named " + inQuotes(a[0]) +
+           " is shown; named nodes shown: " + shownList(&Node::getName);
+}
+
+std::string ReplayRunner::expectNoNode(const Args& a) {
+    const auto found = NodeFinder::findNamed(a[0]);
+    if (found.empty()) return {};
+    return "the node named " + inQuotes(a[0]) + shownAt(*found.front());
 }
 
 std::string ReplayRunner::expectSetting(const Args& a) {

@@ -97,12 +97,15 @@ private:
     std::string expectNoLabel(const Args& a);
     std::string expectFrame(const Args& a);
     std::string expectNoFrame(const Args& a);
+    std::string expectNode(const Args& a);
+    std::string expectNoNode(const Args& a);
     std::string expectSetting(const Args& a);
     std::string gotoScene(const Args& a);
     std::string gameCommand(const std::string& name, const Args& a);
     std::string setStage(const Args& a) { return gameCommand("set-stage", a); }
     std::string setLevel(const Args& a) { return gameCommand("set-level", a); }
     std::string loadout(const Args& a) { return gameCommand("loadout", a); }
+    std::string coach(const Args& a) { return gameCommand("coach", a); }
     std::string host(const Args& a) { return gameCommand("host", a); }
     std::string hostMode(const Args& a) { return gameCommand("host-mode", a); }
     std::string ask(const Args& a) { return gameCommand("ask", a); }

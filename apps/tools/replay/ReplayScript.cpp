@@ -23,6 +23,7 @@ enum class Arg {
     Integer,
     BackKey,   // the word "back"
     HostMode,  // one of the sandbox host's modes
+    OnOff,     // "on" or "off"
 };
 
 constexpr const char* kHostModes[] = {"never-answers", "answers", "purchases-fail",
@@ -58,11 +59,14 @@ const std::vector<Signature>& signatures() {
         {"expect-no-label", {A::Text}, {}, "expect-no-label \"TEXT\""},
         {"expect-frame", {A::Text}, {}, "expect-frame \"NAME\""},
         {"expect-no-frame", {A::Text}, {}, "expect-no-frame \"NAME\""},
+        {"expect-node", {A::Text}, {}, "expect-node \"NAME\""},
+        {"expect-no-node", {A::Text}, {}, "expect-no-node \"NAME\""},
         {"expect-setting", {A::Text, A::Text}, {}, "expect-setting KEY VALUE"},
         {"goto", {A::Text}, {}, "goto CLASS"},
         {"set-stage", {A::Integer}, {}, "set-stage STAGE"},
         {"set-level", {A::Integer}, {}, "set-level LEVEL"},
         {"loadout", {}, {}, "loadout"},
+        {"coach", {A::OnOff}, {}, "coach on|off"},
         {"ask", {A::Text}, {}, "ask REQUEST [ARGS...]", true},
         {"host", {A::Text}, {}, "host METHOD [ARGS...]", true},
         {"host-mode",
@@ -121,6 +125,8 @@ std::string checkArg(Arg kind, const std::string& word) {
             for (const char* mode : kHostModes)
                 if (word == mode) return "";
             return "never-answers, answers, purchases-fail or purchases-succeed";
+        case Arg::OnOff:
+            return word == "on" || word == "off" ? "" : "on or off";
     }
     return "a known kind of word";
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CrashGuard.h"
 #include "HostScripting.h"
@@ -17,8 +18,10 @@
 #include "ReplayRunner.h"
 #include "ReplayScript.h"
 #include "app/AssetRoot.h"
+#include "app/CoachSettings.h"
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "screens/ScreenRegistry.h"
 
 namespace {
@@ -75,6 +78,13 @@ int main(int argc, char** argv) {
             [&] {
                 hostScripting.install(runner.getHostDir());
                 registerScreens();
+                // The coach starts off, as the replays before it were recorded; `coach on` is
+                // the player's switch in the settings (the script checked the word).
+                engine::SceneRegistry::getInstance()->registerCommand(
+                    "coach", [](const std::vector<std::string>& args) {
+                        quill::CoachSettings::setOn(args.at(0) == "on");
+                        return std::string{};
+                    });
                 quill::Navigation::setFirstScreen(kOpeningScreen);
                 quill::launchGame(nullptr);
             },

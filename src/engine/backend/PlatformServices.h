@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,14 @@ public:
     virtual void showMessageBox(const std::string& title, const std::string& message) = 0;
     /// Hands the URL to the system's URL handler as one argument; never through a shell.
     virtual void openURL(const std::string& url) = 0;
+    /// What the player's keyboard types on the thirty letter-area keys, unshifted, named by
+    /// where they sit on a US keyboard: the rows Q..P, A..; and Z../ (see kLetterKeyCount).
+    /// One code point per key, 0 for a key that types no character. Empty when the system
+    /// cannot say, which is also the answer of services that do not know keyboards.
+    virtual std::u32string keyboardLetterKeys() { return {}; }
+
+    /// Three rows of ten keys.
+    static constexpr std::size_t kLetterKeyCount = 30;
 };
 
 }  // namespace engine

@@ -51,6 +51,17 @@ void Platform::openURL(const std::string& url) {
     if (auto* services = desktopServices("the URL")) services->openURL(url);
 }
 
+std::u32string Platform::keyboardLetterKeys() {
+    if (state().headless || !state().services) return {};
+    std::u32string keys = state().services->keyboardLetterKeys();
+    if (!keys.empty() && keys.size() != PlatformServices::kLetterKeyCount) {
+        log("Platform: the keyboard query gave %zu keys, not %zu; the layout is unknown",
+            keys.size(), PlatformServices::kLetterKeyCount);
+        return {};
+    }
+    return keys;
+}
+
 void Platform::setEndApplicationHandler(std::function<void()> handler) {
     state().endHandler = std::move(handler);
 }

@@ -29,6 +29,10 @@ public:
     /// Hands the URL to the system's URL handler as one argument; never through a shell.
     static void openURL(const std::string& url);
 
+    /// The installed services' answer (PlatformServices::keyboardLetterKeys) on the desktop;
+    /// empty, "unknown", when headless, so tests and replays see the same keyboard anywhere.
+    static std::u32string keyboardLetterKeys();
+
     /// Set by whoever runs the main loop (the Director or the app); it ends the loop.
     static void setEndApplicationHandler(std::function<void()> handler);
     /// Records the request and calls the handler, if one is set.

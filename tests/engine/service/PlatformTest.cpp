@@ -59,5 +59,34 @@ TEST(Platform, OnDesktopRequestsGoToTheInstalledServices) {
     logbuffer::setEcho(true);
 }
 
+TEST(Platform, TheKeyboardIsUnknownHeadlessAndWhatTheServicesSayOnTheDesktop) {
+    struct Services : PlatformServices {
+        void showMessageBox(const std::string&, const std::string&) override {}
+        void openURL(const std::string&) override {}
+        std::u32string keyboardLetterKeys() override { return keys; }
+        std::u32string keys;
+    };
+    const std::u32string qwertz = U"qwertzuiopasdfghjkl\u00f6yxcvbnm,.-";
+    auto services = std::make_unique<Services>();
+    Services* installed = services.get();
+    installed->keys = qwertz;
+    Platform::setServices(std::move(services));
+    logbuffer::setEcho(false);
+    logbuffer::clear();
+
+    EXPECT_EQ(Platform::keyboardLetterKeys(), U"") << "headless: a replay sees the same keyboard";
+    Platform::setHeadless(false);
+    EXPECT_EQ(Platform::keyboardLetterKeys(), qwertz);
+    installed->keys = U"qwerty";  // a reply that makes no sense
+    EXPECT_EQ(Platform::keyboardLetterKeys(), U"");
+    EXPECT_TRUE(logbuffer::contains("the keyboard query gave 6 keys, not 30"));
+    installed->keys.clear();
+    EXPECT_EQ(Platform::keyboardLetterKeys(), U"");
+
+    Platform::setHeadless(true);
+    Platform::setServices(nullptr);
+    logbuffer::setEcho(true);
+}
+
 }  // namespace
 }  // namespace engine
