@@ -58,6 +58,8 @@ void registerScreens() {
     Navigation::add<KXZMapLayer>(screen::kLevelMap);
     Navigation::add<KXZLevelEnd>(screen::kLevelEnd);
     Navigation::add<KXGameLayer>(screen::kLevel);
+    Navigation::addFactory(screen::kPracticeLevel,
+                           [] { return KXGameLayer::createPracticeScene(); });
     Navigation::add<KXZSignin>(screen::kMainMenu);
     Navigation::add<KXZStages>(screen::kStageSelection);
     Navigation::add<KXCharacterLayer>(screen::kCharacterSelection);
