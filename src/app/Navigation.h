@@ -15,6 +15,10 @@ inline constexpr const char* kMainMenu = "MainMenu";
 inline constexpr const char* kStageSelection = "StageSelection";
 inline constexpr const char* kLevelMap = "KXZMapLayer";
 inline constexpr const char* kLevel = "KXGameLayer";
+/// The level in its practice form: the player's most-missed words.
+inline constexpr const char* kPracticeLevel = "PracticeLevel";
+/// The typing coach's progress: speed and accuracy over the last levels, the keys missed.
+inline constexpr const char* kProgress = "KXProgressLayer";
 inline constexpr const char* kLevelEnd = "KXZLevelEnd";
 inline constexpr const char* kFriends = "Friends";
 inline constexpr const char* kCharacterSelection = "KXCharacterLayer";

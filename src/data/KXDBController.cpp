@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "data/GameShape.h"
@@ -56,12 +59,75 @@ const char* knownColumn(const std::string& name) {
     return nullptr;
 }
 
-// "UNIT=<n>;COLUMN=value;...": the unit's number first, then its writes in order.
-std::string encodeUnit(int unit, const std::vector<std::pair<std::string, int>>& writes) {
+// "UNIT=<n>;NAME=value;...": the unit's number first, then its writes in order.
+std::string encodeUnit(int unit, const std::vector<std::pair<std::string, std::string>>& writes) {
     std::string out = std::string(kUnitField) + "=" + std::to_string(unit);
-    for (const auto& [column, value] : writes) out += ";" + column + "=" + std::to_string(value);
+    for (const auto& [name, value] : writes) out += ";" + name + "=" + value;
     return out;
 }
+
+// The history's writes in a pending unit. A key or word may hold any character, ';' and '='
+// too, so it travels in hexadecimal after its prefix.
+constexpr const char* kHistoryField = "HISTORY";
+constexpr std::string_view kKeyPrefix = "KEY.";
+constexpr std::string_view kWordPrefix = "WORD.";
+
+std::string toHex(const std::string& text) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> fromHex(std::string_view hex) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    if (hex.empty() || hex.size() % 2 != 0) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
+}
+
+// Comma-separated numbers, every one whole and in range, or nothing.
+std::optional<std::vector<double>> numbers(const std::string& text, std::size_t count) {
+    std::vector<double> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(start, end - start);
+        char* stop = nullptr;
+        const double value = std::strtod(part.c_str(), &stop);
+        if (part.empty() || *stop != '\0' || !std::isfinite(value) || std::fabs(value) > 1e15)
+            return std::nullopt;
+        out.push_back(value);
+        start = end + 1;
+    }
+    if (out.size() != count) return std::nullopt;
+    return out;
+}
+
+std::string formatted(const char* format, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+constexpr const char* kCreateHistory =
+    "CREATE TABLE IF NOT EXISTS LevelHistory(TIME INT, STAGE INT, LEVEL INT, WPM DOUBLE, "
+    "ACCURACY DOUBLE, STARS INT, PRACTICE INT)";
+constexpr const char* kCreateKeyErrors =
+    "CREATE TABLE IF NOT EXISTS KeyErrors(KEY TEXT PRIMARY KEY, TYPED INT, MISSED INT)";
+constexpr const char* kCreateMissedWords =
+    "CREATE TABLE IF NOT EXISTS MissedWords(WORD TEXT PRIMARY KEY, MISSES INT)";
 
 bool isAbsentOrEmpty(const std::string& key) {
     return !settings().hasKey(key) || settings().getStringForKey(key).empty();
@@ -240,7 +306,7 @@ void KXDBController::finishInterruptedUnit() {
     const std::string pending = settings().getStringForKey(kPendingKey);
     if (pending.empty()) return;
     int unit = 0;  // none: a key written before units were numbered, always made again
-    std::vector<std::pair<const char*, int>> writes;
+    std::vector<std::pair<std::string, std::string>> writes;
     std::size_t start = 0;
     while (start <= pending.size()) {
         std::size_t end = pending.find(';', start);
@@ -249,11 +315,11 @@ void KXDBController::finishInterruptedUnit() {
         const std::size_t eq = pair.find('=');
         const bool named = eq != std::string::npos;
         const std::string name = pair.substr(0, eq);
-        const int value = named ? std::atoi(pair.c_str() + eq + 1) : 0;
-        if (const char* column = named ? knownColumn(name) : nullptr)
-            writes.emplace_back(column, value);
-        else if (named && name == kUnitField)
-            unit = std::max(value, 0);
+        const std::string value = named ? pair.substr(eq + 1) : std::string();
+        if (named && name == kUnitField)
+            unit = std::max(std::atoi(value.c_str()), 0);
+        else if (named)
+            writes.emplace_back(name, value);
         else if (!pair.empty())
             engine::log("KXDBController: ignoring '%s' in an interrupted save", pair.c_str());
         start = end + 1;
@@ -267,7 +333,10 @@ void KXDBController::finishInterruptedUnit() {
     const int committed = committedUnit();
     const bool missing = unit == 0 || unit > committed;
     if (missing)
-        for (const auto& [column, value] : writes) changeUserData(column, value);
+        for (const auto& [name, value] : writes)
+            if (!replayWrite(name, value))
+                engine::log("KXDBController: ignoring '%s=%s' in an interrupted save", name.c_str(),
+                            value.c_str());
     // Numbered even when the database had the unit: this commit's sync carries the log to the
     // disk, and with it a commit a kill may have left written but not yet synced.
     markCommittedUnit(std::max(unit, committed));
@@ -459,11 +528,49 @@ void KXDBController::insertUserRow(const std::string& userId, const std::string&
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
 }
 
-void KXDBController::changeUserData(const char* column, int value) {
+void KXDBController::recordUnitWrite(std::string name, std::string value) {
     if (unitDepth_ > 0)
-        unitWrites_.emplace_back(column, value);
+        unitWrites_.emplace_back(std::move(name), std::move(value));
     else
         useWriteAheadLog();
+}
+
+bool KXDBController::replayWrite(const std::string& name, const std::string& value) {
+    if (const char* column = knownColumn(name)) {
+        changeUserData(column, std::atoi(value.c_str()));
+        return true;
+    }
+    if (name == kHistoryField) {
+        const auto n = numbers(value, 7);
+        if (!n) return false;
+        writeHistoryEntry({.time = static_cast<long long>((*n)[0]),
+                           .stage = static_cast<int>((*n)[1]),
+                           .level = static_cast<int>((*n)[2]),
+                           .wpm = static_cast<float>((*n)[3]),
+                           .accuracy = static_cast<float>((*n)[4]),
+                           .stars = static_cast<int>((*n)[5]),
+                           .practice = (*n)[6] != 0});
+        return true;
+    }
+    if (name.starts_with(kKeyPrefix)) {
+        const auto key = fromHex(std::string_view(name).substr(kKeyPrefix.size()));
+        const auto n = numbers(value, 2);
+        if (!key || !n) return false;
+        writeKeyTally({*key, static_cast<int>((*n)[0]), static_cast<int>((*n)[1])});
+        return true;
+    }
+    if (name.starts_with(kWordPrefix)) {
+        const auto word = fromHex(std::string_view(name).substr(kWordPrefix.size()));
+        const auto n = numbers(value, 1);
+        if (!word || !n) return false;
+        writeWordMisses({*word, static_cast<int>((*n)[0])});
+        return true;
+    }
+    return false;
+}
+
+void KXDBController::changeUserData(const char* column, int value) {
+    recordUnitWrite(column, std::to_string(value));
     if (db_.exec(userUpdate(column, value)) != SQLITE_OK)
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
 }
@@ -606,4 +713,138 @@ void KXDBController::updateLocalDataBase() {
         threshold = records::truncateToInt(threshold + 3.0 * getNumberOfLevels(stage) * 0.8);
         if (totalStars >= threshold) updateStageStatus(stage, 1);
     }
+}
+
+// ---- Typing history ----
+
+bool KXDBController::hasHistoryTables() {
+    return db_.readText(
+               "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+               "('LevelHistory', 'KeyErrors', 'MissedWords')") == "3";
+}
+
+void KXDBController::ensureHistoryTables() {
+    // Inside the caller's transaction: an older file gains the tables with their first rows.
+    for (const char* sql : {kCreateHistory, kCreateKeyErrors, kCreateMissedWords})
+        if (db_.exec(sql) != SQLITE_OK)
+            engine::log("KXDBController: cannot add the typing history: %s",
+                        db_.errorMessage().c_str());
+}
+
+void KXDBController::addHistoryEntry(const HistoryEntry& e) {
+    // The row is no absolute value, but a pending unit is only made again when the database
+    // lacks the unit, and so the row.
+    recordUnitWrite(kHistoryField, std::to_string(e.time) + "," + std::to_string(e.stage) + "," +
+                                       std::to_string(e.level) + "," +
+                                       formatted("%.2f", static_cast<double>(e.wpm)) + "," +
+                                       formatted("%.4f", static_cast<double>(e.accuracy)) + "," +
+                                       std::to_string(e.stars) + "," + (e.practice ? "1" : "0"));
+    writeHistoryEntry(e);
+}
+
+void KXDBController::writeHistoryEntry(const HistoryEntry& e) {
+    ensureHistoryTables();
+    if (db_.execWithTexts("INSERT INTO LevelHistory VALUES(?, ?, ?, ?, ?, ?, ?)",
+                          {std::to_string(e.time), std::to_string(e.stage), std::to_string(e.level),
+                           formatted("%.2f", static_cast<double>(e.wpm)),
+                           formatted("%.4f", static_cast<double>(e.accuracy)),
+                           std::to_string(e.stars), e.practice ? "1" : "0"}) != SQLITE_OK)
+        engine::log("KXDBController: cannot add a history row: %s", db_.errorMessage().c_str());
+}
+
+std::vector<KXDBController::HistoryEntry> KXDBController::getRecentHistory(int count) {
+    std::vector<HistoryEntry> out;
+    if (count <= 0 || !hasHistoryTables()) return out;
+    const auto read = db_.readRows(
+        "SELECT TIME, STAGE, LEVEL, WPM, ACCURACY, STARS, PRACTICE FROM (SELECT rowid AS r, * FROM "
+        "LevelHistory ORDER BY rowid DESC LIMIT ?) ORDER BY r",
+        {std::to_string(count)});
+    if (!read.ok)
+        engine::log("KXDBController: cannot read the history: %s", db_.errorMessage().c_str());
+    for (const auto& row : read.rows)
+        out.push_back({.time = std::atoll(row[0].c_str()),
+                       .stage = std::atoi(row[1].c_str()),
+                       .level = std::atoi(row[2].c_str()),
+                       .wpm = std::strtof(row[3].c_str(), nullptr),
+                       .accuracy = std::strtof(row[4].c_str(), nullptr),
+                       .stars = std::atoi(row[5].c_str()),
+                       .practice = row[6] != "0"});
+    return out;
+}
+
+int KXDBController::getHistoryCount() {
+    if (!hasHistoryTables()) return 0;
+    return std::atoi(db_.readText("SELECT count(*) FROM LevelHistory").c_str());
+}
+
+void KXDBController::addKeyTallies(const std::vector<KeyTally>& run) {
+    if (run.empty()) return;
+    const bool tables = hasHistoryTables();
+    for (const KeyTally& add : run) {
+        KeyTally total{add.key, add.typed, add.missed};
+        if (tables) {
+            const auto read =
+                db_.readRows("SELECT TYPED, MISSED FROM KeyErrors WHERE KEY = ?", {add.key});
+            if (!read.rows.empty()) {
+                total.typed += std::atoi(read.rows[0][0].c_str());
+                total.missed += std::atoi(read.rows[0][1].c_str());
+            }
+        }
+        recordUnitWrite(std::string(kKeyPrefix) + toHex(total.key),
+                        std::to_string(total.typed) + "," + std::to_string(total.missed));
+        writeKeyTally(total);
+    }
+}
+
+void KXDBController::writeKeyTally(const KeyTally& t) {
+    ensureHistoryTables();
+    if (db_.execWithTexts("INSERT OR REPLACE INTO KeyErrors VALUES(?, ?, ?)",
+                          {t.key, std::to_string(t.typed), std::to_string(t.missed)}) != SQLITE_OK)
+        engine::log("KXDBController: cannot count a key: %s", db_.errorMessage().c_str());
+}
+
+std::vector<KXDBController::KeyTally> KXDBController::getKeyTallies() {
+    std::vector<KeyTally> out;
+    if (!hasHistoryTables()) return out;
+    const auto read = db_.readRows("SELECT KEY, TYPED, MISSED FROM KeyErrors ORDER BY KEY");
+    for (const auto& row : read.rows)
+        out.push_back({row[0], std::atoi(row[1].c_str()), std::atoi(row[2].c_str())});
+    return out;
+}
+
+void KXDBController::addWordMisses(const std::vector<WordMisses>& run) {
+    if (run.empty()) return;
+    const bool tables = hasHistoryTables();
+    for (const WordMisses& add : run) {
+        if (add.word.empty() || add.misses == 0) continue;
+        WordMisses total = add;
+        if (tables) {
+            const auto read =
+                db_.readRows("SELECT MISSES FROM MissedWords WHERE WORD = ?", {add.word});
+            if (!read.rows.empty()) total.misses += std::atoi(read.rows[0][0].c_str());
+        }
+        total.misses = std::max(total.misses, 0);
+        recordUnitWrite(std::string(kWordPrefix) + toHex(total.word), std::to_string(total.misses));
+        writeWordMisses(total);
+    }
+}
+
+void KXDBController::writeWordMisses(const WordMisses& w) {
+    ensureHistoryTables();
+    const int rc = w.misses > 0
+                       ? db_.execWithTexts("INSERT OR REPLACE INTO MissedWords VALUES(?, ?)",
+                                           {w.word, std::to_string(w.misses)})
+                       : db_.execWithTexts("DELETE FROM MissedWords WHERE WORD = ?", {w.word});
+    if (rc != SQLITE_OK)
+        engine::log("KXDBController: cannot count a missed word: %s", db_.errorMessage().c_str());
+}
+
+std::vector<KXDBController::WordMisses> KXDBController::getMostMissedWords(int count) {
+    std::vector<WordMisses> out;
+    if (count <= 0 || !hasHistoryTables()) return out;
+    const auto read = db_.readRows(
+        "SELECT WORD, MISSES FROM MissedWords WHERE MISSES > 0 ORDER BY MISSES DESC, WORD LIMIT ?",
+        {std::to_string(count)});
+    for (const auto& row : read.rows) out.push_back({row[0], std::atoi(row[1].c_str())});
+    return out;
 }

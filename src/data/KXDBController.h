@@ -64,6 +64,47 @@ public:
     void updateLevelStatus(int stage, int level, int status);
     void updateLevelWpm(int stage, int level, float wpm);
 
+    // Typing history, kept in the database beside the records: a row per finished level
+    // ("LevelHistory"), each key's totals of presses expected and missed ("KeyErrors") and the
+    // words submitted wrong with how often ("MissedWords"). The tables are added by the first
+    // write that needs them, inside its unit, so an older file gains them with the progress
+    // that first fills them and a start that only reads changes nothing. Writes belong in the
+    // level end's unit; they are kept as absolute values like the user record's.
+    struct HistoryEntry {
+        long long time = 0;  // seconds since the epoch
+        int stage = 0;
+        int level = 0;  // -1 for a practice run, which belongs to no level
+        float wpm = 0;
+        float accuracy = 0;
+        int stars = 0;  // this run's, not the level's best
+        bool practice = false;
+        bool operator==(const HistoryEntry&) const = default;
+    };
+    struct KeyTally {
+        std::string key;  // the character expected, as UTF-8
+        int typed = 0;    // presses where it was expected
+        int missed = 0;   // of those, the ones that typed something else
+        bool operator==(const KeyTally&) const = default;
+    };
+    struct WordMisses {
+        std::string word;
+        int misses = 0;
+        bool operator==(const WordMisses&) const = default;
+    };
+    void addHistoryEntry(const HistoryEntry& entry);
+    /// The last `count` rows, oldest first.
+    std::vector<HistoryEntry> getRecentHistory(int count);
+    int getHistoryCount();
+    /// Adds a run's counts to each key's totals.
+    void addKeyTallies(const std::vector<KeyTally>& run);
+    /// Every key's totals, by key.
+    std::vector<KeyTally> getKeyTallies();
+    /// Adds each word's count to its total; a negative count lowers it and a word whose total
+    /// reaches 0 is forgotten.
+    void addWordMisses(const std::vector<WordMisses>& run);
+    /// The `count` words missed most often, most first (ties by word).
+    std::vector<WordMisses> getMostMissedWords(int count);
+
     /// Starts a progress unit: the writes that follow, to either store, are kept as one with
     /// the matching commit (see quill::ProgressUnit, which callers use). Calls nest.
     void beginProgressUnit();
@@ -117,6 +158,15 @@ private:
     void insertUserRow(const std::string& userId, const std::string& fbId, int stars, int coins,
                        int diamonds, int lives);
     void changeUserData(const char* column, int value);
+    /// Notes a write of the open unit for its pending key; nothing outside a unit.
+    void recordUnitWrite(std::string name, std::string value);
+    /// Makes a write read back from a pending key; false for a name or value it does not know.
+    bool replayWrite(const std::string& name, const std::string& value);
+    bool hasHistoryTables();
+    void ensureHistoryTables();
+    void writeHistoryEntry(const HistoryEntry& entry);
+    void writeKeyTally(const KeyTally& tally);
+    void writeWordMisses(const WordMisses& word);
     int readUserData(const char* sql);
 
     static engine::RefPtr<KXDBController> currenetInstence;
@@ -126,7 +176,7 @@ private:
     bool walWanted_ = false;
     int unitDepth_ = 0;
     int unitNumber_ = 0;  // of the open unit
-    /// The database writes of the open unit, as "COLUMN=value" pairs, absolute so that
+    /// The database writes of the open unit, as "NAME=value" pairs, absolute so that
     /// writing them again after a crash is harmless.
-    std::vector<std::pair<std::string, int>> unitWrites_;
+    std::vector<std::pair<std::string, std::string>> unitWrites_;
 };

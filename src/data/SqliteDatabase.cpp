@@ -90,4 +90,31 @@ std::string SqliteDatabase::readText(const std::string& sql) {
     return out;
 }
 
+SqliteDatabase::Rows SqliteDatabase::readRows(const std::string& sql,
+                                              const std::vector<std::string>& texts) {
+    Rows out;
+    sqlite3_stmt* stmt = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        out.ok = false;
+        return out;
+    }
+    int rc = SQLITE_OK;
+    for (std::size_t i = 0; i < texts.size() && rc == SQLITE_OK; ++i)
+        rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(),
+                               static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) {
+        const int columns = sqlite3_column_count(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            auto& row = out.rows.emplace_back();
+            for (int c = 0; c < columns; ++c) {
+                const auto* t = sqlite3_column_text(stmt, c);
+                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+        }
+    }
+    out.ok = rc == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    return out;
+}
+
 }  // namespace quill

@@ -35,6 +35,13 @@ public:
     IntRead readLastInt(const std::string& sql);
     /// Column 0 of the first row as text ("" when there is none or on failure).
     std::string readText(const std::string& sql);
+    /// Every row `sql` returns, each column as text (NULL as ""), with `texts` bound to its
+    /// parameters 1..n; `ok` is false when the statement failed, with the rows read so far.
+    struct Rows {
+        std::vector<std::vector<std::string>> rows;
+        bool ok = true;
+    };
+    Rows readRows(const std::string& sql, const std::vector<std::string>& texts = {});
 
     /// Text of the most recent failure (SQLite's message, or why there is no connection).
     std::string errorMessage() const;

@@ -1,6 +1,7 @@
 #include "game/KXGameLayer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "app/BackKey.h"
@@ -25,6 +26,8 @@
 #include "game/LevelResultStore.h"
 #include "game/LevelTextures.h"
 #include "game/ParagraphText.h"
+#include "game/PracticeLevel.h"
+#include "game/RunReport.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -46,10 +49,20 @@ std::size_t utf8Characters(const char* text, std::size_t length) {
     return count;
 }
 
+// Set while the practice scene is built: init reads it, as a layer takes no arguments.
+bool buildingPractice = false;
+
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXGameLayer::createScene() {
     return quill::sceneOf<KXGameLayer>();
+}
+
+engine::RefPtr<engine::Scene> KXGameLayer::createPracticeScene() {
+    buildingPractice = true;
+    auto scene = quill::sceneOf<KXGameLayer>();
+    buildingPractice = false;
+    return scene;
 }
 
 engine::RefPtr<KXGameLayer> KXGameLayer::create() {
@@ -95,9 +108,13 @@ bool KXGameLayer::init() {
     notifications->addObserver(
         this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
 
+    practice_ = buildingPractice;
+    // Practice is free: it takes no life.
     auto* db = KXDBController::sharedInstence();
-    lifeTaken_ = db->getUserLives() > 0;
-    db->updateLives(std::max(db->getUserLives() - 1, 0));
+    if (!practice_) {
+        lifeTaken_ = db->getUserLives() > 0;
+        db->updateLives(std::max(db->getUserLives() - 1, 0));
+    }
 
     addGameLayerItems();
     return true;
@@ -133,12 +150,14 @@ void KXGameLayer::addGameLayerItems() {
     addChild(paragraph_);
     const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);
     const std::vector<std::string> words =
-        paragraphWords(engine::plist::readFile("ParagraphText.plist"), s, l, character);
+        practice_ ? quill::practice::storedParagraph()
+                  : paragraphWords(engine::plist::readFile("ParagraphText.plist"), s, l, character);
     paragraphMissing_ = words.empty();
     paragraph_->setParagraphText(words);
     engine::logVerbose("Paragraph Set");
     paragraph_->showTextInLayer(paragraphPanel_, kParagraphMargin, kParagraphMargin);
-    if (!paragraphMissing_) paragraph_->setCurrentStageAndLevel(s + 1, l + 1);
+    // Practice is about the words: no hurdles over them.
+    if (!paragraphMissing_ && !practice_) paragraph_->setCurrentStageAndLevel(s + 1, l + 1);
     totalWords_ = paragraph_->getTotalNumberOfWords();
 
     auto hud = KXHudLayer::create();
@@ -150,7 +169,9 @@ void KXGameLayer::addGameLayerItems() {
     auto powerups = KXLevelPowerups::create(this);
     powerups_ = powerups.get();
     addChild(powerups_);
-    score_ = LevelScore(totalWords_, DifficultySchedule::targetWpm(s, l));
+    // Practice runs against the first level's gentle budget.
+    score_ = LevelScore(totalWords_, practice_ ? DifficultySchedule::targetWpm(0, 0)
+                                               : DifficultySchedule::targetWpm(s, l));
 
     showParticle();
     introductionIndex_ = 0;
@@ -176,8 +197,9 @@ void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
         db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
     over_ = true;
     menu_->setEnabled(false);
-    scheduleOnce([](float) { quill::Navigation::open(quill::screen::kStageSelection); },
-                 "abandonUnreadableLevel", 0);
+    // A practice with no words left to practise goes back to the map it came from.
+    const char* back = practice_ ? quill::screen::kLevelMap : quill::screen::kStageSelection;
+    scheduleOnce([back](float) { quill::Navigation::open(back); }, "abandonUnreadableLevel", 0);
 }
 
 void KXGameLayer::startCounting() {
@@ -216,14 +238,18 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
     if (coach_) coach_->characterTyped(std::string_view(text, length));
     field->setTextColor({255, 255, 255, 255});
     if (!started_) startTypingClock();
+    const std::optional<std::string> word = paragraph_->getCurrentWordText();
+    if (word) mistakes_.characterTyped(*word, field->getString(), std::string_view(text, length));
     if (!(length == 1 && text[0] == ' ')) return false;
 
     // Copied: an accepted last word ends the level inside checkForWord.
     const std::string typed = field->getString();
     if (paragraph_->checkForWord(typed.c_str())) {
+        mistakes_.wordAccepted(typed);
         field->setString("");
         onWordAccepted();
     } else {
+        if (word) mistakes_.wordRefused(*word, typed);
         onWordRefused();
     }
     return true;
@@ -337,9 +363,14 @@ void KXGameLayer::storeResults() {
     auto* session = KXZSessionController::sharedInstence();
     const int s = session->getCurrentStage();
     const int l = session->getCurrentLevelNum();
-    const LevelResult result =
-        levelResult(score_, s, l, KXDBController::sharedInstence()->getLevelStars(s, l));
-    stars_ = result.stars;
+    const LevelResult result = levelResult(
+        score_, s, l, practice_ ? 0 : KXDBController::sharedInstence()->getLevelStars(s, l));
+    stars_ = practice_ ? result.runStars : result.stars;
     if (result.won) KXSoundController::getSharedInstance()->playWinSound();
-    storeLevelResult(result);
+    lastRunReport() = {practice_, starBreakdown(score_), mistakes_.missedWords()};
+    const RunTyping typing{mistakes_.keyTallies(), mistakes_.wordMisses(practice_)};
+    if (practice_)
+        storePracticeResult(result, typing);
+    else
+        storeLevelResult(result, typing);
 }

@@ -19,6 +19,7 @@
 #include "game/KXPausePopup.h"
 #include "game/KXTypingCoach.h"
 #include "game/LevelScore.h"
+#include "game/TypingMistakes.h"
 
 class KXParagraph;
 
@@ -38,6 +39,9 @@ public:
     /// A scene holding a new level for the session's current stage and level.
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<KXGameLayer> create();
+    /// A scene holding the practice level (game/PracticeLevel.h): the player's most-missed
+    /// words, no life taken, no hurdles, nothing stored but its history.
+    static engine::RefPtr<engine::Scene> createPracticeScene();
 
     bool init() override;
 
@@ -112,6 +116,9 @@ public:
     bool isCountdownRunning() const { return countdownRunning_; }
     bool isJailShown() const { return jailShown_; }
     bool isOver() const { return over_; }
+    bool isPractice() const { return practice_; }
+    /// The run's wrong keys and missed words so far.
+    const TypingMistakes& getMistakes() const { return mistakes_; }
 
     /// Use create(); public for createAndInit.
     KXGameLayer() = default;
@@ -164,6 +171,8 @@ private:
     bool paragraphMissing_ = false;
     /// False when the level started with no lives, so nothing was taken.
     bool lifeTaken_ = false;
+    bool practice_ = false;
+    TypingMistakes mistakes_;
 
     // Powerups.
     KXLevelPowerups* powerups_ = nullptr;

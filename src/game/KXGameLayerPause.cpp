@@ -5,6 +5,7 @@
 #include "game/KXGameLayer.h"
 #include "game/KXPausePopup.h"
 #include "game/PlayLevel.h"
+#include "game/PracticeLevel.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void KXGameLayer::showPausePopup() {
         paragraphPanel_->setVisible(false);
     }
 
-    const bool canReplay = KXDBController::sharedInstence()->getUserLives() >= 1;
+    const bool canReplay = practice_ || KXDBController::sharedInstence()->getUserLives() >= 1;
     auto popup = KXPausePopup::create(winSize_, canReplay,
                                       [this](int choice) { pauseMenuCallback(choice); });
     pausePopup_ = popup.get();
@@ -59,7 +60,7 @@ void KXGameLayer::pauseMenuCallback(int choice) {
             closePausePopup();
             break;
         case kPauseReplay: {
-            if (KXDBController::sharedInstence()->getUserLives() < 1) return;
+            if (!practice_ && KXDBController::sharedInstence()->getUserLives() < 1) return;
             sound->playTapSound();
             // This level leaves the scene (its clocks, listeners and effects with it) before
             // the next one is built; that one takes a paragraph of its own.
@@ -68,7 +69,10 @@ void KXGameLayer::pauseMenuCallback(int choice) {
             KXSoundController::getSharedInstance()->stopAllEffects();
             over_ = true;
             removeFromParentAndCleanup(true);
-            playCurrentLevel();
+            if (practice_)
+                playPracticeLevel();
+            else
+                playCurrentLevel();
             break;
         }
         case kPauseHome:

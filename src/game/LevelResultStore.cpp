@@ -6,6 +6,7 @@
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
+#include "engine/runtime/Director.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -26,9 +27,30 @@ void storeStageSums(KXDBController& db) {
     db.updateUserStars(allStars);
 }
 
+void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping& typing,
+                  bool practice) {
+    db.addHistoryEntry({.time = engine::Director::getInstance()->getClock()->nowSeconds(),
+                        .stage = result.stage,
+                        .level = practice ? -1 : result.level,
+                        .wpm = result.wpm,
+                        .accuracy = result.accuracy,
+                        .stars = result.runStars,
+                        .practice = practice});
+    db.addKeyTallies(typing.keys);
+    db.addWordMisses(typing.words);
+}
+
 }  // namespace
 
-void storeLevelResult(const LevelResult& result) {
+void storePracticeResult(const LevelResult& result, const RunTyping& typing) {
+    auto* session = KXZSessionController::sharedInstence();
+    session->lastRunAccuracy = result.accuracy;
+    session->lastRunCoins = 0;
+    const quill::ProgressUnit unit;
+    storeHistory(*KXDBController::sharedInstence(), result, typing, true);
+}
+
+void storeLevelResult(const LevelResult& result, const RunTyping& typing) {
     auto* session = KXZSessionController::sharedInstence();
     session->lastRunAccuracy = result.accuracy;
     session->lastRunCoins = result.coins;
@@ -47,6 +69,7 @@ void storeLevelResult(const LevelResult& result) {
         db.updateUserCoins(db.getUserCoins() + result.coins);
         storeStageSums(db);
         db.updateLocalDataBase();
+        storeHistory(db, result, typing, false);
     }
     // The cloud copy is asked for what is now kept.
     KXSocialAPIController::getSharedInstance()->updateDataOnParse();

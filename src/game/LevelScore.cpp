@@ -53,6 +53,7 @@ void LevelScore::wordRefused() {
 
 bool LevelScore::secondPassed() {
     --remainingSeconds_;
+    ++usedSeconds_;
     return remainingSeconds_ < 1;
 }
 
@@ -89,16 +90,61 @@ float LevelScore::usedShare() const {
     return std::clamp((total - static_cast<float>(remainingSeconds_)) / total, 0.0f, 1.0f);
 }
 
+namespace {
+
+// The share left as the stars see it, computed one way for the result and the breakdown.
+float shareLeft(int remaining, int total) {
+    return total > 0 ? static_cast<float>(remaining) / static_cast<float>(total) : 0.0f;
+}
+
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+StarBreakdown starBreakdown(const LevelScore& score) {
+    StarBreakdown b;
+    b.budget = score.getTotalSeconds();
+    b.used = score.getUsedSeconds();
+    b.bonus = score.getBonusSeconds();
+    b.left = score.getRemainingSeconds();
+    b.wellDone = score.getWellDoneCount();
+    b.hotDamn = score.getHotDamnCount();
+    b.stars = LevelScore::starsForShareLeft(shareLeft(b.left, b.budget));
+    // Seconds left move by whole seconds, so the least whole count that earns k stars is its
+    // threshold; the whole budget left always earns three.
+    for (int k = 1; k <= 3; ++k)
+        for (int s = 1; s <= b.budget; ++s)
+            if (LevelScore::starsForShareLeft(shareLeft(s, b.budget)) >= k) {
+                b.thresholds[k - 1] = s;
+                break;
+            }
+    return b;
+}
+
+std::vector<std::string> StarBreakdown::lines() const {
+    auto seconds = [](int s) { return s > 0 ? std::to_string(s) : std::string("-"); };
+    return {
+        "Time: " + std::to_string(used) + " of " + std::to_string(budget) + " s, +" +
+            std::to_string(bonus) + " s bonus, " + std::to_string(std::max(left, 0)) +
+            " s left: " + plural(stars, "star", "stars"),
+        "Stars: 1 at " + seconds(thresholds[0]) + " s left, 2 at " + seconds(thresholds[1]) +
+            " s, 3 at " + seconds(thresholds[2]) + " s",
+        "Streaks: " + plural(wellDone, "Well Done", "Well Dones") + " +" +
+            std::to_string(wellDone) + " s, " + plural(hotDamn, "Hot Damn", "Hot Damns") + " +" +
+            std::to_string(2 * hotDamn) + " s",
+    };
+}
+
 LevelResult levelResult(const LevelScore& score, int stage, int level, int oldStars) {
     LevelResult result;
     result.stage = stage;
     result.level = level;
     result.wpm = std::max(score.getWpm(), 0.0f);
-    const int total = score.getTotalSeconds();
-    const float shareLeft =
-        total > 0 ? static_cast<float>(score.getRemainingSeconds()) / static_cast<float>(total)
-                  : 0.0f;
-    const int stars = LevelScore::starsForShareLeft(shareLeft);
+    const int stars = LevelScore::starsForShareLeft(
+        shareLeft(score.getRemainingSeconds(), score.getTotalSeconds()));
+    result.runStars = stars;
     result.won = stars > 0;
     result.coins = score.runCoins();
     if (result.won && stars > oldStars)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 /// The arithmetic of one run of a level, with no engine and no stores behind it: the level
 /// tells it what happens (a word accepted, typed by a powerup or refused, a second gone) and
 /// reads the figures back; at the end it turns them into the result to store.
@@ -38,6 +41,10 @@ public:
     float accuracy() const;
 
     int getTotalSeconds() const { return totalSeconds_; }
+    /// Seconds of the budget counted so far (a time freeze counts none).
+    int getUsedSeconds() const { return usedSeconds_; }
+    /// Seconds the streaks gave back: one a Well Done, two a Hot Damn.
+    int getBonusSeconds() const { return wellDoneCount_ + 2 * hotDamnCount_; }
     int getRemainingSeconds() const { return remainingSeconds_; }
     /// Share of the budget used, kept within 0 to 1 (bonus seconds can make it negative).
     float usedShare() const;
@@ -53,6 +60,7 @@ private:
     float targetWpm_;
     int totalSeconds_;
     int remainingSeconds_;
+    int usedSeconds_ = 0;
     float wpm_ = 0;
     int correctWords_ = 0;
     int wrongWords_ = 0;
@@ -72,7 +80,27 @@ struct LevelResult {
     bool won = false;
     int coins = 0;
     float accuracy = 0;
+    /// The stars this run earned, whatever the level held before (its history row keeps them).
+    int runStars = 0;
 };
+
+/// How a run's stars came, in figures a player can check: the budget, the seconds counted
+/// and the streaks' bonus seconds give the seconds left, and the least seconds left that earn
+/// one, two and three stars (found with the same rule as the stars) say how many it earned.
+struct StarBreakdown {
+    int budget = 0;
+    int used = 0;
+    int bonus = 0;
+    int left = 0;
+    int thresholds[3] = {0, 0, 0};  // seconds left for 1, 2, 3 stars; 0 when none can
+    int wellDone = 0;
+    int hotDamn = 0;
+    int stars = 0;
+
+    /// One short line each: the time, the thresholds, the streaks.
+    std::vector<std::string> lines() const;
+};
+StarBreakdown starBreakdown(const LevelScore& score);
 
 /// The result of `score` for `stage`/`level`, whose best stars so far are `oldStars`: a win
 /// with more stars than before adds the first-time bonus, 33, 66 or 100 coins per star count

@@ -18,12 +18,16 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/PlayLevel.h"
+#include "game/PracticeLevel.h"
+#include "game/RunReport.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
 
 constexpr const char* kFont = "QuillFont_1.TTF";
 constexpr float kFontSize = 40;
+constexpr float kLineFontSize = 24;
+constexpr const char* kEllipsis = "\u2026";
 
 template <typename... Args>
 std::string formatted(const char* format, Args... args) {
@@ -77,7 +81,10 @@ void KXZLevelEnd::addEndScreenItems() {
     auto* db = KXDBController::sharedInstence();
     const int stage = session->getCurrentStage();
     const int level = session->getCurrentLevelNum();
-    const int stars = db->getLevelStars(stage, level);
+    const RunReport& report = lastRunReport();
+    const bool practice = report.practice;
+    // Practice keeps no stars: its own run's show.
+    const int stars = practice ? report.stars.stars : db->getLevelStars(stage, level);
 
     auto background = engine::Sprite::create("mainMenuBackground.png");
     background->setPosition(cx, origin.y + h / 2);
@@ -90,7 +97,8 @@ void KXZLevelEnd::addEndScreenItems() {
     auto strip = engine::Sprite::createWithSpriteFrameName("end_popup_title_bg.png");
     strip->setPosition(cx, panelBox.getMaxY() - strip->getContentSize().height / 2);
     addChild(strip.get(), 2);
-    auto title = engine::Label::create(formatted("Level %d", level + 1), kFont, kFontSize);
+    auto title = engine::Label::create(
+        practice ? std::string("Practice") : formatted("Level %d", level + 1), kFont, kFontSize);
     title->setPosition(strip->getPosition());
     addChild(title.get(), 3);
 
@@ -125,13 +133,38 @@ void KXZLevelEnd::addEndScreenItems() {
         rowY -= 0.05f * h;
     }
 
+    // How the stars came, then the words missed, one short line each.
+    std::vector<std::string> lines = report.stars.lines();
+    const std::string missed =
+        missedWordsLine(report.missedWords, kMissedLineWidth, [](const std::string& text) {
+            return engine::Label::create(text, kFont, kLineFontSize)->getContentSize().width;
+        });
+    float lineY = rowY + 0.05f * h - 0.045f * h;
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+        const bool missedLine = i == lines.size();
+        if (missedLine && missed.empty()) break;
+        auto label = engine::Label::create(missedLine ? missed : lines[i], kFont, kLineFontSize);
+        label->setPosition(cx, lineY);
+        label->setTag(missedLine ? kMissedWordsTag : kScoreLineTag + static_cast<int>(i));
+        if (missedLine) label->setColor({255, 190, 170});
+        addChild(label.get(), 2);
+        lineY -= 0.032f * h;
+    }
+
     struct Button {
         const char* frame;
         int tag;
     };
-    std::vector<Button> row{{"end_replay_button.png", kReplayTag}};
-    if (stars >= 1) row.push_back({"end_next_button.png", kNextTag});
-    row.push_back({"home_button.png", kHomeTag});
+    std::vector<Button> row;
+    if (practice) {
+        if (quill::practice::hasPracticeWords())
+            row.push_back({"end_replay_button.png", kReplayTag});
+        row.push_back({"home_button.png", kMapTag});
+    } else {
+        row.push_back({"end_replay_button.png", kReplayTag});
+        if (stars >= 1) row.push_back({"end_next_button.png", kNextTag});
+        row.push_back({"home_button.png", kHomeTag});
+    }
 
     std::vector<engine::RefPtr<engine::MenuItem>> items;
     for (const Button& wanted : row) {
@@ -147,6 +180,7 @@ void KXZLevelEnd::addEndScreenItems() {
     const float firstWidth = items.front()->getContentSize().width;
     float edge = cx - 1.5f * firstWidth;
     if (row.size() == 2) edge += firstWidth / 2;
+    if (row.size() == 1) edge += firstWidth;
     const float rowCentreY = panelBox.getMinY() + 0.2f * panelBox.size.height;
     for (const auto& item : items) {
         const float width = item->getContentSize().width;
@@ -164,6 +198,11 @@ void KXZLevelEnd::endMenuCallback(int tag) {
     switch (tag) {
         case kReplayTag: {
             sound->playTapSound();
+            if (lastRunReport().practice) {  // practice takes no life
+                leave();
+                playPracticeLevel();
+                return;
+            }
             if (KXDBController::sharedInstence()->getUserLives() < 1) {
                 KXZSessionController::sharedInstence()->removeAllpowerUps();
                 presentUnlockPopup();
@@ -180,6 +219,11 @@ void KXZLevelEnd::endMenuCallback(int tag) {
         case kHomeTag:
             sound->playBackSound();
             OnHomeButtonClick();
+            break;
+        case kMapTag:
+            sound->playBackSound();
+            leave();
+            quill::Navigation::open(quill::screen::kLevelMap);
             break;
         default:
             break;
@@ -227,4 +271,26 @@ void KXZLevelEnd::leave() {
     // another (a second level would take a second life).
     leaving_ = true;
     if (buttonMenu_) buttonMenu_->setEnabled(false);
+}
+
+std::string KXZLevelEnd::missedWordsLine(const std::vector<std::string>& words, float maxWidth,
+                                         const std::function<float(const std::string&)>& measure) {
+    if (words.empty()) return {};
+    const std::string caption = "Missed: ";
+    std::string all = caption;
+    for (std::size_t i = 0; i < words.size(); ++i) all += (i ? ", " : "") + words[i];
+    if (measure(all) <= maxWidth) return all;
+    // The most words that fit with the ellipsis after them; at least the first, cut if need be.
+    std::string line = caption + words[0];
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string longer = line + ", " + words[i];
+        if (measure(longer + kEllipsis) > maxWidth) break;
+        line = longer;
+    }
+    while (line.size() > caption.size() + 1 && measure(line + kEllipsis) > maxWidth) {
+        // A whole character goes, never half of one.
+        while ((static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+        line.pop_back();
+    }
+    return line + kEllipsis;
 }

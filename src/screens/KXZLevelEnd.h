@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "screens/KXLivesPopupHost.h"
@@ -7,7 +11,9 @@
 /// The results of the level just played, shown when the level is over. Everything it shows was
 /// stored by the level before it left: the level's best stars and its WPM in the progress
 /// records, the run's accuracy and coins in the session. It offers replay (the unlock popup's
-/// lives form when no life is left), next (only once the level has a star) and home.
+/// lives form when no life is left), next (only once the level has a star) and home. Under the
+/// stars it tells how the run's stars came and which words were missed. After the practice
+/// level it is titled "Practice", shows that run's stars and offers practice again and the map.
 ///
 ///     quill::Navigation::open(quill::screen::kLevelEnd);   // the level, at game over
 class KXZLevelEnd : public KXLivesPopupHost {
@@ -31,6 +37,17 @@ public:
     static constexpr int kReplayTag = 0;
     static constexpr int kNextTag = 1;
     static constexpr int kHomeTag = 2;
+    /// After practice: back to the level map.
+    static constexpr int kMapTag = 3;
+    /// The lines under the stars: how the run's stars came, and the words it missed.
+    static constexpr int kScoreLineTag = 7100;  // + the line's index
+    static constexpr int kMissedWordsTag = 7110;
+    /// The missed words, each once, on one line of at most this many points ("…" when more).
+    static constexpr float kMissedLineWidth = 560;
+    /// `words` joined on one line no wider than `maxWidth` as `measure` reads it, ending in
+    /// "…" when some had to go; "" for none.
+    static std::string missedWordsLine(const std::vector<std::string>& words, float maxWidth,
+                                       const std::function<float(const std::string&)>& measure);
 
     KXZLevelEnd() = default;
 

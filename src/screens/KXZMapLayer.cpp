@@ -12,10 +12,12 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/PowerupLoadout.h"
+#include "game/PracticeLevel.h"
 #include "screens/KXGameStartPopup.h"
 
 namespace {
@@ -91,6 +93,7 @@ bool KXZMapLayer::init() {
     addChild(stars.get());
 
     addLevels();
+    if (quill::practice::hasPracticeWords()) addPracticeButton();
     // Stage 0 has no theme of its own: whatever music plays goes on.
     KXSoundController::getSharedInstance()->playThemeForStage(stage_);
     return true;
@@ -171,6 +174,36 @@ void KXZMapLayer::mapIconAtion(int level) {
     KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
     applyPowerupLoadout();  // the start popup shows what the level offers
     addChild(KXGameStartPopup::create().get(), kStartPopupZOrder);
+}
+
+void KXZMapLayer::addPracticeButton() {
+    // The pack has no art for it: a plate with its word, in the free space under the tiles.
+    constexpr float kWidth = 240, kHeight = 64;
+    auto plate = [] {
+        auto layer = engine::ColorLayer::create({40, 28, 20, 220}, kWidth, kHeight);
+        auto label = engine::Label::create("Practice", kFont, 40);
+        label->setPosition(kWidth / 2, kHeight / 2);
+        layer->addChild(label.get());
+        return layer;
+    };
+    auto normal = plate();
+    auto selected = plate();
+    selected->setOpacity(255);
+    auto item = engine::MenuItemSprite::create(
+        normal.get(), selected.get(), [this](engine::MenuItem*) { practiceButtonAction(); });
+    item->setTag(kPracticeButtonTag);
+    item->setPosition(origin_.x + winSize_.width / 2, origin_.y + 0.09f * winSize_.height);
+    auto menu = engine::Menu::create(item);
+    addChild(menu.get(), kLevelMenuZOrder);
+    practiceMenu_ = menu.get();
+}
+
+void KXZMapLayer::practiceButtonAction() {
+    if (isShopShowing() || isUnlockPopupShowing()) return;
+    KXSoundController::getSharedInstance()->playTapSound();
+    for (engine::Menu* menu : {levelMenu_, backMenu_, practiceMenu_})
+        if (menu) menu->setEnabled(false);
+    playPracticeLevel();
 }
 
 void KXZMapLayer::enableMenu() {

@@ -29,6 +29,9 @@ public:
     void OnHomeButtonClick();
     /// Observer of "BACK": closes the shop if it shows, else leaves for the stage selection.
     void backButtonPressed();
+    /// The practice button (shown only while the player has missed words): the practice
+    /// level of the most-missed words, which takes no life.
+    void practiceButtonAction();
 
     engine::Menu* getLevelMenu() const { return levelMenu_; }
 
@@ -40,14 +43,17 @@ public:
     /// Tile tags are kTileTagBase + level, so tests and replays can find a level's tile.
     static constexpr int kTileTagBase = 100;
     static constexpr int kBackButtonTag = 90;
+    static constexpr int kPracticeButtonTag = 91;
 
     KXZMapLayer() = default;
 
 private:
     void addStarsOnTile(const engine::Node& tile, int stars);
+    void addPracticeButton();
 
     engine::Menu* levelMenu_ = nullptr;
     engine::Menu* backMenu_ = nullptr;
+    engine::Menu* practiceMenu_ = nullptr;
     engine::Size winSize_;
     engine::Vec2 origin_;
     int stage_ = 0;

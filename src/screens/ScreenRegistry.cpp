@@ -14,6 +14,7 @@
 #include "screens/KXAboutUs.h"
 #include "screens/KXCharacterLayer.h"
 #include "screens/KXFriendsLayer.h"
+#include "screens/KXProgressLayer.h"
 #include "screens/KXTutorial.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/KXZLevelEnd.h"
@@ -60,11 +61,14 @@ void registerScreens() {
     Navigation::add<KXZMapLayer>(screen::kLevelMap);
     Navigation::add<KXZLevelEnd>(screen::kLevelEnd);
     Navigation::add<KXGameLayer>(screen::kLevel);
+    Navigation::addFactory(screen::kPracticeLevel,
+                           [] { return KXGameLayer::createPracticeScene(); });
     Navigation::add<KXZSignin>(screen::kMainMenu);
     Navigation::add<KXZStages>(screen::kStageSelection);
     Navigation::add<KXCharacterLayer>(screen::kCharacterSelection);
     Navigation::add<KXTutorial>(screen::kTutorial);
     Navigation::add<KXAboutUs>(screen::kAbout);
+    Navigation::add<KXProgressLayer>(screen::kProgress);
     // The friends screen in the scene type its opener asks for: 0 asking friends for lives, 1
     // their requests, 2 the lives they sent. By its class name too, for the replay's goto.
     Navigation::addFactory(

@@ -19,12 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using quill::testing::CrashVfs;
 
-/// What a start shows of the player's progress: every settings entry and the database's
-/// totals.
+/// What a start shows of the player's progress: every settings entry, the database's totals
+/// and its typing history (rows, each key's and missed word's counts).
 struct Progress {
     std::map<std::string, std::string> settings;
     int lives = 0;
     int stars = 0;
+    int historyRows = 0;
+    std::string typing;
     bool operator==(const Progress&) const = default;
 };
 
@@ -36,6 +38,8 @@ std::string difference(const Progress& seen, const Progress& want) {
     };
     add("lives", std::to_string(seen.lives), std::to_string(want.lives));
     add("stars", std::to_string(seen.stars), std::to_string(want.stars));
+    add("history rows", std::to_string(seen.historyRows), std::to_string(want.historyRows));
+    add("typing", seen.typing, want.typing);
     std::map<std::string, std::string> keys = seen.settings;
     keys.insert(want.settings.begin(), want.settings.end());
     for (const auto& [key, unused] : keys) {
@@ -90,8 +94,13 @@ protected:
         forgetGameSingletons();
         engine::FileUtils::getInstance()->setWritablePath(runDir_);
         auto* db = KXDBController::sharedInstence();
+        std::string typing;
+        for (const auto& t : db->getKeyTallies())
+            typing += t.key + ":" + std::to_string(t.typed) + "/" + std::to_string(t.missed) + " ";
+        for (const auto& w : db->getMostMissedWords(100))
+            typing += w.word + "x" + std::to_string(w.misses) + " ";
         Progress p{engine::SettingsStore::getInstance()->allEntries(), db->getUserLives(),
-                   db->getUserStars()};
+                   db->getUserStars(), db->getHistoryCount(), typing};
         forgetGameSingletons();
         return p;
     }
@@ -209,6 +218,34 @@ TEST_F(LevelResultStoreKill, AWinThatOpensTheNextStageIsKeptWholeOrNotAtAll) {
     EXPECT_EQ(sweep.after.lives, 5);
     EXPECT_EQ(field(sweep.after, "STAGE_STATS", 1, 2), "1") << "stage 1 opened";
     EXPECT_EQ(field(sweep.after, "LEVEL_STATS_0", 10, 2), "1") << "level 10 opened";
+    expectNeverMixed(sweep);
+}
+
+// The history row and the typing's counts belong to the level end's unit: a first history
+// write also adds the tables, and a practice run is a unit of its own.
+TEST_F(LevelResultStoreKill, ARunsHistoryIsKeptWithItsResultsOrNotAtAll) {
+    prepare([](KXDBController& db) { db.updateLives(4); });
+    const RunTyping typing{{{"e", 12, 3}, {";", 2, 1}}, {{"heather", 1}, {"quill", 1}}};
+    const Sweep sweep = killAtEveryBoundary({
+        [&typing] {
+            storeLevelResult({.stage = 0,
+                              .level = 0,
+                              .wpm = 20.0f,
+                              .stars = 2,
+                              .won = true,
+                              .coins = 91,
+                              .accuracy = 0.8f,
+                              .runStars = 2},
+                             typing);
+        },
+        [] {
+            storePracticeResult({.stage = 0, .wpm = 18.0f, .accuracy = 1.0f, .runStars = 3},
+                                {{{"e", 4, 0}}, {{"quill", -1}}});
+        },
+    });
+    EXPECT_EQ(sweep.after.historyRows, 2);
+    EXPECT_EQ(sweep.after.typing, ";:2/1 e:16/3 heatherx1 ");
+    EXPECT_EQ(sweep.after.lives, 5);
     expectNeverMixed(sweep);
 }
 

@@ -115,3 +115,62 @@ TEST(LevelResult, CoinsStarsAndTheFirstTimeBonus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level end's lines must tell the same story as the stars: for each run, the seconds
+// used and the bonus give the seconds left, and the thresholds the seconds left reach are the
+// run's stars.
+TEST(StarBreakdown, TheLinesAddUpToTheRunsStarsForATableOfRuns) {
+    struct Run {
+        int words;
+        float wpm;
+        int accepted;  // words typed right in a row first
+        int refusedAfter;
+        int seconds;  // of the budget counted
+        int stars;
+    } runs[] = {
+        {20, 10, 20, 0, 30, 3},  // 120 s budget, 6 bonus: 96 left
+        {20, 10, 20, 0, 90, 2},  // 36 left: above a quarter
+        {20, 10, 0, 0, 119, 1},  // 1 s left
+        {20, 10, 10, 3, 40, 3},  // 3 bonus, then misses: 83 left
+        {10, 10, 5, 0, 47, 1},   // 60 s budget, 1 bonus: 14 left, under a quarter
+        {10, 10, 0, 0, 60, 0},   // time up
+        {5, 12, 0, 0, 15, 3},    // 25 s budget, exactly two fifths left earns three
+        {7, 13, 0, 0, 0, 3},     // nothing used
+    };
+    for (const auto& r : runs) {
+        LevelScore score(r.words, r.wpm);
+        for (int i = 0; i < r.accepted; ++i) score.wordAccepted();
+        for (int i = 0; i < r.refusedAfter; ++i) score.wordRefused();
+        for (int i = 0; i < r.seconds; ++i) score.secondPassed();
+        const StarBreakdown b = starBreakdown(score);
+        const LevelResult result = levelResult(score, 0, 0, 0);
+        SCOPED_TRACE(b.lines()[0]);
+        EXPECT_EQ(b.budget - b.used + b.bonus, b.left);
+        EXPECT_EQ(b.used, r.seconds);
+        int reached = 0;
+        for (int t : b.thresholds) reached += t > 0 && b.left >= t;
+        EXPECT_EQ(reached, b.stars);
+        EXPECT_EQ(b.stars, result.runStars);
+        EXPECT_EQ(b.stars, r.stars);
+        // Each threshold is the least: a second fewer earns a star less.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LT(LevelScore::starsForShareLeft(static_cast<float>(b.thresholds[k] - 1) /
+                                                    static_cast<float>(b.budget)),
+                      k + 1);
+        EXPECT_EQ(b.wellDone + 2 * b.hotDamn, b.bonus);
+    }
+}
+
+TEST(StarBreakdown, LinesReadAsThePlayerSeesThem) {
+    LevelScore score(20, 10);  // 120 s
+    for (int i = 0; i < 15; ++i) score.wordAccepted();
+    for (int i = 0; i < 30; ++i) score.secondPassed();
+    EXPECT_EQ(starBreakdown(score).lines(),
+              (std::vector<std::string>{"Time: 30 of 120 s, +4 s bonus, 94 s left: 3 stars",
+                                        "Stars: 1 at 1 s left, 2 at 31 s, 3 at 48 s",
+                                        "Streaks: 2 Well Dones +2 s, 1 Hot Damn +2 s"}));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "game/RunReport.h"
+
+RunReport& lastRunReport() {
+    static RunReport report;
+    return report;
+}

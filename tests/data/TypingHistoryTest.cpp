@@ -1,0 +1,139 @@
+#include <vector>
+
+#include "DataTestFixture.h"
+#include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
+
+namespace quill::testing {
+namespace {
+
+using engine::logbuffer::lines;
+using Entry = KXDBController::HistoryEntry;
+using Tally = KXDBController::KeyTally;
+using Word = KXDBController::WordMisses;
+
+using TypingHistoryTest = DataTest;
+
+// A file the game built before the history existed: the current code builds exactly that
+// until its first history write.
+TEST_F(TypingHistoryTest, AnOlderFileOpensGainsTheTablesWithItsFirstRowAndKeepsEveryRecord) {
+    db().updateLives(3);
+    db().updateUserStars(17);
+    execRaw("INSERT INTO levelsResult VALUES(2, 0, 31, 3, 1, 'p-1', '40')");
+    execRaw("PRAGMA user_version = 4");
+    const std::string tables = "SELECT group_concat(name) FROM sqlite_master WHERE type='table'";
+    const std::string before = query(tables)[0];
+    ASSERT_EQ(before,
+              "POWERUP_STATS,STAGE_STATS,LEVEL_STATS,USER_DATA,levelsResult,user,LevelsData");
+    restart();
+
+    // Reading finds no history and changes nothing on the disk.
+    EXPECT_TRUE(db().getRecentHistory(30).empty());
+    EXPECT_TRUE(db().getKeyTallies().empty());
+    EXPECT_TRUE(db().getMostMissedWords(12).empty());
+    EXPECT_EQ(db().getHistoryCount(), 0);
+    EXPECT_EQ(query(tables)[0], before);
+
+    const Entry entry{1767225600, 0, 2, 31.5f, 0.9375f, 2, false};
+    {
+        const ProgressUnit unit;
+        db().updateLives(4);
+        db().addHistoryEntry(entry);
+        db().addKeyTallies({{"e", 10, 2}});
+        db().addWordMisses({{"quill", 1}});
+    }
+    restart();
+    EXPECT_EQ(query(tables)[0], before + ",LevelHistory,KeyErrors,MissedWords");
+    EXPECT_EQ(db().getRecentHistory(30), std::vector<Entry>{entry});
+    EXPECT_EQ(db().getKeyTallies(), (std::vector<Tally>{{"e", 10, 2}}));
+    EXPECT_EQ(db().getMostMissedWords(12), (std::vector<Word>{{"quill", 1}}));
+    // Every older record is as it was.
+    EXPECT_EQ(db().getUserLives(), 4);
+    EXPECT_EQ(db().getUserStars(), 17);
+    EXPECT_EQ(query("SELECT count(*) FROM USER_DATA")[0], "1");
+    EXPECT_EQ(query("SELECT level_num || Stage || WPM || stars || isUploaded || plevel_ID || "
+                    "goldCoins FROM levelsResult"),
+              std::vector<std::string>{"203131p-140"});
+    EXPECT_EQ(query("SELECT count(*) FROM user")[0], "1");
+    EXPECT_EQ(query("PRAGMA user_version")[0], "5");
+    EXPECT_EQ(query("PRAGMA quick_check")[0], "ok");
+    EXPECT_TRUE(lines().empty()) << lines()[0];
+}
+
+TEST_F(TypingHistoryTest, TotalsAddUpMostMissedComeFirstAndPractisedWordsLeave) {
+    for (int run = 0; run < 3; ++run) {
+        const ProgressUnit unit;
+        db().addHistoryEntry({.time = 100 + run, .stage = run, .level = run, .stars = run});
+        db().addKeyTallies({{"a", 5, 1}, {";", 2, run}, {"\xc3\xa9", 1, 1}});
+        db().addWordMisses({{"heather", 1}, {run == 0 ? "quill" : "glint", 1}});
+    }
+    EXPECT_EQ(db().getKeyTallies(),
+              (std::vector<Tally>{{";", 6, 3}, {"a", 15, 3}, {"\xc3\xa9", 3, 3}}));
+    EXPECT_EQ(db().getMostMissedWords(2), (std::vector<Word>{{"heather", 3}, {"glint", 2}}));
+    EXPECT_EQ(db().getHistoryCount(), 3);
+    const auto last = db().getRecentHistory(2);
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[0].time, 101);  // oldest first
+    EXPECT_EQ(last[1].time, 102);
+
+    {
+        const ProgressUnit unit;
+        db().addWordMisses({{"glint", -1}, {"quill", -1}, {"never-missed", -1}});
+    }
+    EXPECT_EQ(db().getMostMissedWords(12), (std::vector<Word>{{"heather", 3}, {"glint", 1}}));
+}
+
+// A unit whose settings half was kept but whose database half was not is made again at the
+// next start, its history with it; one the database has is not made twice.
+TEST_F(TypingHistoryTest, AWaitingSaveAddsItsHistoryOnlyWhenTheDatabaseLacksIt) {
+    const std::string key =
+        "UNIT=8;USER_LIVES=5;HISTORY=1767225600,1,3,22.50,0.8000,1,0;"
+        "KEY.3b=4,1;WORD.71756c6c=2";  // ";" and "qull"
+    struct Case {
+        int committed;
+        int added;
+    } cases[] = {{7, 1}, {8, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.committed);
+        const int rows = db().getHistoryCount() + c.added;
+        db().updateLives(2);
+        restart();
+        execRaw("PRAGMA user_version = " + std::to_string(c.committed));
+        settings().setStringForKey(KXDBController::kPendingKey, key);
+        restart();
+        EXPECT_EQ(db().getHistoryCount(), rows);
+        if (c.added == 1) {
+            EXPECT_EQ(db().getRecentHistory(1),
+                      (std::vector<Entry>{{1767225600, 1, 3, 22.5f, 0.8f, 1, false}}));
+            EXPECT_EQ(db().getKeyTallies(), (std::vector<Tally>{{";", 4, 1}}));
+            EXPECT_EQ(db().getMostMissedWords(1), (std::vector<Word>{{"qull", 2}}));
+        }
+        EXPECT_FALSE(settings().hasKey(KXDBController::kPendingKey));
+        restart();
+        EXPECT_EQ(db().getHistoryCount(), rows) << "made once, not again";
+    }
+}
+
+TEST_F(TypingHistoryTest, AMisshapenHistoryWriteInAWaitingSaveIsLoggedAndTheRestIsMade) {
+    for (const char* bad : {"HISTORY=1,2,3", "HISTORY=1,2,3,4,5,6,x", "KEY.3=1,1", "KEY.zz=1,1",
+                            "WORD.71=", "KEY.61=1", "HISTORY=1e300,0,0,0,0,0,0"}) {
+        SCOPED_TRACE(bad);
+        db();
+        restart();
+        execRaw("PRAGMA user_version = 0");
+        settings().setStringForKey(KXDBController::kPendingKey,
+                                   std::string("UNIT=1;") + bad + ";USER_LIVES=3");
+        restart();
+        engine::logbuffer::clear();
+        db();
+        EXPECT_TRUE(engine::logbuffer::contains("ignoring"));
+        EXPECT_EQ(db().getUserLives(), 3);
+        EXPECT_EQ(db().getHistoryCount(), 0);
+        EXPECT_TRUE(db().getKeyTallies().empty());
+        EXPECT_TRUE(db().getMostMissedWords(5).empty());
+        db().updateLives(5);
+    }
+}
+
+}  // namespace
+}  // namespace quill::testing
