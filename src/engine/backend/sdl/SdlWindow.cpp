@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/backend/raster/RasterRenderDevice.h"
 #include "engine/backend/sdl/CanvasBlit.h"
@@ -35,6 +37,23 @@ bool isSoftwareGl(SDL_Renderer* renderer) {
     for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
         if (std::strstr(name, cpu)) return true;
     return false;
+}
+
+// On Linux a GPU shows up as a device node; without one, Mesa's OpenGL can only be its CPU
+// rasterizer, and starting it just to ask costs a quarter of the start-up.
+bool mayHaveGpu() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (std::string_view(name).starts_with("renderD") ||
+            std::string_view(name).starts_with("card"))
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return true;
+#endif
 }
 
 Size startSize(const SdlWindow::Options& o) {
@@ -102,8 +121,9 @@ bool SdlWindow::open(const std::string& title, const Options& options) {
     SDL_SetWindowMinimumSize(window_, 120, 160);
     const char* wanted = SDL_getenv("QUILL_RENDERER");
     const std::string path = wanted ? wanted : "";
-    if (path != "software" && !openGpu() && !openCanvas()) return false;
-    if (path == "software" && !openCanvas()) return false;
+    const bool tryGpu = path == "gpu" || (path != "software" && mayHaveGpu());
+    if (!tryGpu) logVerbose("SdlWindow: no GPU device; drawing the canvas ourselves");
+    if (!(tryGpu && openGpu()) && !openCanvas()) return false;
     // SDL starts with text input on; the game turns it on only while a text field listens.
     SDL_StopTextInput();
     if (options.fullscreen) setFullscreen(true);
