@@ -1,13 +1,16 @@
 #include "screens/KXProgressLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
+#include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ColorLayer.h"
@@ -15,12 +18,27 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "game/CoachLayout.h"
+#include "game/Utf8.h"
 
 namespace {
 
 constexpr const char* kFont = "QuillFont_1.TTF";
 const engine::Color3B kWpmColour{255, 200, 40};
 const engine::Color3B kAccuracyColour{120, 210, 255};
+// The legend's steps of the heat scale, and what each says.
+constexpr struct {
+    float rate;
+    const char* caption;
+} kLegendSteps[] = {{0, "0%"}, {0.05f, "5%"}, {0.1f, "10%"}, {0.175f, ""}, {0.25f, "25%+"}};
+
+engine::Color3B mix(engine::Color3B from, engine::Color3B to, float t) {
+    auto channel = [t](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(
+            static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
+    };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
+}
 
 std::string formatted(const char* format, double value) {
     char text[64];
@@ -65,6 +83,41 @@ KXProgressLayer::Chart KXProgressLayer::chartOf(
     return chart;
 }
 
+std::vector<float> KXProgressLayer::keyErrorRates(
+    const quill::KeyboardLayout& layout, const std::vector<KXDBController::KeyTally>& tallies) {
+    const std::size_t keys = layout.keys().size();
+    std::vector<long long> typed(keys, 0), missed(keys, 0);
+    int malformed = 0;
+    for (const auto& tally : tallies) {
+        const quill::DecodedChar decoded = quill::decodeUtf8(tally.key, 0);
+        if (decoded.c == 0 || decoded.bytes != tally.key.size() || tally.typed < 0 ||
+            tally.missed < 0) {
+            ++malformed;
+            continue;
+        }
+        const auto stroke = layout.strokeFor(decoded.c);
+        if (!stroke || stroke->key < 0 || static_cast<std::size_t>(stroke->key) >= keys) continue;
+        typed[static_cast<std::size_t>(stroke->key)] += tally.typed;
+        missed[static_cast<std::size_t>(stroke->key)] += tally.missed;
+    }
+    if (malformed > 0)
+        engine::log("KXProgressLayer: %d key tallies name no single character; left out",
+                    malformed);
+    std::vector<float> rates(keys, -1.0f);
+    for (std::size_t i = 0; i < keys; ++i)
+        if (typed[i] > 0)
+            rates[i] = std::clamp(static_cast<float>(missed[i]) / static_cast<float>(typed[i]),
+                                  0.0f, 1.0f);
+    return rates;
+}
+
+engine::Color3B KXProgressLayer::heatColour(float rate) {
+    if (!(rate > 0)) return engine::Color3B::WHITE;
+    if (rate < kYellowRate) return mix(engine::Color3B::WHITE, kYellow, rate / kYellowRate);
+    if (rate < kRedRate) return mix(kYellow, kRed, (rate - kYellowRate) / (kRedRate - kYellowRate));
+    return kRed;
+}
+
 bool KXProgressLayer::init() {
     if (!engine::Layer::init()) return false;
     quill::onBackKey(this, [this] {
@@ -83,11 +136,11 @@ bool KXProgressLayer::init() {
     background->setPosition(cx, origin.y + h / 2);
     quill::fitToScreenHeight(*background, h);
     addChild(background.get());
-    auto veil = engine::ColorLayer::create({30, 20, 14, 210}, w - 60, h - 120);
-    veil->setPosition(origin.x + 30, origin.y + 60);
+    auto veil = engine::ColorLayer::create({30, 20, 14, 210}, w - 60, h - 48);
+    veil->setPosition(origin.x + 30, origin.y + 24);
     addChild(veil.get(), 1);
 
-    addLabel(this, "Progress", 56, {cx, origin.y + 0.9f * h});
+    addLabel(this, "Progress", 56, {cx, origin.y + 0.935f * h});
 
     auto* db = KXDBController::sharedInstence();
     const auto history = db->getRecentHistory(kChartedLevels);
@@ -97,9 +150,9 @@ bool KXProgressLayer::init() {
         bestAccuracy = std::max(bestAccuracy, e.accuracy);
     }
 
-    // The chart on a plate of its own, with a line for each half and a third.
-    const float plateW = w - 160, plateH = 0.4f * h;
-    const engine::Vec2 plateAt{origin.x + 80, origin.y + 0.4f * h};
+    // The chart on a plate of its own, with a line for each quarter.
+    const float plateW = w - 160, plateH = 0.24f * h;
+    const engine::Vec2 plateAt{origin.x + 80, origin.y + 0.605f * h};
     auto plate = engine::ColorLayer::create({12, 10, 8, 230}, plateW, plateH);
     plate->setPosition(plateAt);
     addChild(plate.get(), 2);
@@ -108,13 +161,18 @@ bool KXProgressLayer::init() {
         guide->setColor({90, 80, 70});
         plate->addChild(guide.get());
     }
-    const Chart chart = chartOf(history, plateW, plateH);
+    // The lines keep a dot's width inside the plate, so the first, last and highest dots show
+    // whole.
+    constexpr float kInset = 10;
+    const Chart chart = chartOf(history, plateW - 2 * kInset, plateH - 2 * kInset);
     auto wpm = engine::Polyline::create(chart.wpm, 4);
+    wpm->setPosition(kInset, kInset);
     wpm->setColor(kWpmColour);
     wpm->setDotSize(10);
     plate->addChild(wpm.get(), 2);
     wpmLine_ = wpm.get();
     auto accuracy = engine::Polyline::create(chart.accuracy, 4);
+    accuracy->setPosition(kInset, kInset);
     accuracy->setColor(kAccuracyColour);
     accuracy->setDotSize(10);
     plate->addChild(accuracy.get(), 1);
@@ -122,16 +180,20 @@ bool KXProgressLayer::init() {
 
     const float top = plateAt.y + plateH;
     addLabel(this, "WPM (top " + formatted("%.0f", chart.wpmTop) + ")", 28,
-             {plateAt.x + 0.25f * plateW, top + 24}, kWpmColour);
-    addLabel(this, "Accuracy (top 1.00)", 28, {plateAt.x + 0.75f * plateW, top + 24},
+             {plateAt.x + 0.25f * plateW, top + 22}, kWpmColour);
+    addLabel(this, "Accuracy (top 1.00)", 28, {plateAt.x + 0.75f * plateW, top + 22},
              kAccuracyColour);
     const std::size_t n = history.size();
     addLabel(this,
              n == 0 ? std::string("No level finished yet")
                     : std::to_string(n) + (n == 1 ? " level charted" : " levels charted"),
-             28, {cx, plateAt.y - 28});
-    addLabel(this, "Best WPM: " + formatted("%.2f", bestWpm), 40, {cx, plateAt.y - 90});
-    addLabel(this, "Best accuracy: " + formatted("%.2f", bestAccuracy), 40, {cx, plateAt.y - 140});
+             24, {cx, plateAt.y - 22});
+    addLabel(this, "Best WPM: " + formatted("%.2f", bestWpm), 28,
+             {origin.x + 0.29f * w, plateAt.y - 62});
+    addLabel(this, "Best accuracy: " + formatted("%.2f", bestAccuracy), 28,
+             {origin.x + 0.71f * w, plateAt.y - 62});
+
+    addHeatKeyboard({cx, origin.y + 0.37f * h}, plateW + 40);
 
     auto home =
         engine::MenuItemSprite::createWithFrameName("home_button.png", [this](engine::MenuItem*) {
@@ -139,10 +201,48 @@ bool KXProgressLayer::init() {
             goHome();
         });
     home->setTag(kBackTag);
-    home->setPosition(cx, origin.y + 0.16f * h);
+    home->setPosition(cx, origin.y + 0.105f * h);
     auto menu = engine::Menu::create(home);
     addChild(menu.get(), 3);
     return true;
+}
+
+void KXProgressLayer::addHeatKeyboard(engine::Vec2 centre, float width) {
+    const quill::KeyboardLayout& layout = quill::coachKeyboardLayout();
+    auto keyboard = KXKeyboardNode::create(layout);
+    const float scale = std::min(1.0f, width / KXKeyboardNode::kWidth);
+    keyboard->setScale(scale);
+    keyboard->setPosition(centre.x - KXKeyboardNode::kWidth * scale / 2,
+                          centre.y - KXKeyboardNode::kHeight * scale / 2);
+    addChild(keyboard.get(), 2);
+    keyboard_ = keyboard.get();
+
+    const std::vector<float> rates =
+        keyErrorRates(layout, KXDBController::sharedInstence()->getKeyTallies());
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        if (!(rates[i] > 0)) continue;  // never typed, or never missed: as drawn
+        const int key = static_cast<int>(i);
+        keyboard->setKeyTint(key, heatColour(rates[i]));
+        keyboard->getKeyCap(key)->setName("heat:" + layout.keys()[i].name);
+    }
+
+    const float keyboardTop = centre.y + KXKeyboardNode::kHeight * scale / 2;
+    addLabel(this, "Missed presses per key", 28, {centre.x, keyboardTop + 22});
+
+    // The legend: a row of small caps along the scale, under the keyboard.
+    const float bottom = centre.y - KXKeyboardNode::kHeight * scale / 2;
+    constexpr float kSwatch = 30, kStep = 74;
+    const float steps = static_cast<float>(std::size(kLegendSteps));
+    float x = centre.x - (steps - 1) * kStep / 2;
+    for (const auto& step : kLegendSteps) {
+        auto swatch = engine::Sprite::createWithSpriteFrameName("coachKey.png");
+        swatch->setScale(kSwatch / swatch->getContentSize().width);
+        swatch->setColor(heatColour(step.rate));
+        swatch->setPosition(x, bottom - 26);
+        addChild(swatch.get(), 2);
+        if (*step.caption) addLabel(this, step.caption, 18, {x, bottom - 56});
+        x += kStep;
+    }
 }
 
 void KXProgressLayer::goHome() {

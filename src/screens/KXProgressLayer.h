@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "data/KXDBController.h"
+#include "engine/base/Color.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Polyline.h"
 #include "engine/scene/Scene.h"
+#include "game/KXKeyboardNode.h"
+#include "game/KeyboardLayout.h"
 
 /// The typing coach's progress, reached from the settings overlay: WPM and accuracy over the
 /// last kChartedLevels finished levels as a line chart (practice runs too: they are typing),
-/// with the personal bests. Back and the back key return to the main menu.
+/// with the personal bests, and under it the player's keyboard with each key tinted by the
+/// share of its presses that went wrong. Home and the back key return to the main menu, where
+/// the overlay was opened.
 ///
 ///     quill::Navigation::open(quill::screen::kProgress);
 class KXProgressLayer : public engine::Layer {
@@ -34,15 +39,33 @@ public:
                          float height);
     static constexpr float kWpmFloor = 10;
 
+    /// Each key's share of presses that went wrong, by key index of `layout`; -1 for a key
+    /// never expected. A tally counts on the key that types its character (a capital on its
+    /// letter's key); one the layout cannot type is left out, and one that is not a single
+    /// character is logged and left out.
+    static std::vector<float> keyErrorRates(const quill::KeyboardLayout& layout,
+                                            const std::vector<KXDBController::KeyTally>& tallies);
+    /// The heat scale: white for no misses, yellow at kYellowRate, red from kRedRate on.
+    static engine::Color3B heatColour(float rate);
+    static constexpr float kYellowRate = 0.1f;
+    static constexpr float kRedRate = 0.25f;
+    static inline const engine::Color3B kYellow{255, 215, 50};
+    static inline const engine::Color3B kRed{235, 45, 35};
+
     engine::Polyline* getWpmLine() const { return wpmLine_; }
     engine::Polyline* getAccuracyLine() const { return accuracyLine_; }
+    /// The heat picture; its tinted caps are named "heat:NAME" by their key's name.
+    KXKeyboardNode* getKeyboard() const { return keyboard_; }
 
     KXProgressLayer() = default;
 
 private:
     void goHome();
+    /// The keyboard tinted by error rate, with its legend, centred on `centre` and `width` wide.
+    void addHeatKeyboard(engine::Vec2 centre, float width);
 
     engine::Polyline* wpmLine_ = nullptr;
     engine::Polyline* accuracyLine_ = nullptr;
+    KXKeyboardNode* keyboard_ = nullptr;
     bool leaving_ = false;
 };

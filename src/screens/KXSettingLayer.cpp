@@ -1,5 +1,6 @@
 #include "screens/KXSettingLayer.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/CoachSettings.h"
@@ -103,7 +104,7 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
     addChild(tray.get(), -1);  // under the menu, which holds its buttons
 
     auto onItem = [this](engine::MenuItem* item) { settingMenuCallback(item->getTag()); };
-    auto button = [&](const char* frame, int tag, int slot, engine::Label*& caption) {
+    auto button = [&](const char* frame, int tag, int slot, engine::Label** caption) {
         auto item = engine::MenuItemSprite::createWithFrameName(frame, onItem);
         const engine::Size size = item->getContentSize();
         const float step = size.width + kTrayButtonGap;
@@ -114,12 +115,17 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
         auto label = engine::Label::create("", kCaptionFont, kCaptionSize);
         label->setPosition(size.width / 2, size.height / 2 + 2);
         item->addChild(label.get(), 1);
-        caption = label.get();
+        if (caption) *caption = label.get();
         menu->addChild(item.get());
-        return item.get();
+        return std::pair{item.get(), label.get()};
     };
-    coachButton_ = button("settingCoachButton.png", kCoachTag, 0, coachCaption_);
-    layoutButton_ = button("settingLayoutButton.png", kLayoutTag, 1, layoutCaption_);
+    coachButton_ = button("settingCoachButton.png", kCoachTag, 0, &coachCaption_).first;
+    layoutButton_ = button("settingLayoutButton.png", kLayoutTag, 1, &layoutCaption_).first;
+    // The pack has two blank tray buttons; the third takes the first's colour, so the row
+    // alternates.
+    auto [progress, caption] = button("settingCoachButton.png", kProgressTag, 2, nullptr);
+    progressButton_ = progress;
+    caption->setString("PROGRESS");
     showCoachState();
 }
 
@@ -244,6 +250,12 @@ void KXSettingLayer::settingMenuCallback(int tag) {
             quill::CoachSettings::setLayoutChoice(
                 nextLayoutChoice(quill::CoachSettings::layoutChoice()));
             showCoachState();
+            break;
+        case kProgressTag:
+            sound->playTapSound();
+            leave();
+            removeSettings();
+            quill::Navigation::open(quill::screen::kProgress);
             break;
         default:
             break;

@@ -13,7 +13,8 @@ class KXSettingDelegate;
 /// The settings panel that slides in from the left over the main menu: the sound switch, the
 /// ways to the upgrades, the character selection, the about screen and the tutorial slides,
 /// sign-out (shown only while signed in) and back; below its column, on a tray, the typing
-/// coach's switch and keyboard layout. It acts on its opener only through its delegate.
+/// coach's switch, its keyboard layout and the way to the progress screen. It acts on its
+/// opener only through its delegate.
 ///
 ///     auto panel = KXSettingLayer::create();
 ///     panel->setPosition(-panel->getContentSize().width, y);   // just off the left edge
@@ -49,6 +50,7 @@ public:
     engine::MenuItemSprite* getSignOutButton() const { return signOutButton_; }
     engine::MenuItemSprite* getCoachButton() const { return coachButton_; }
     engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
+    engine::MenuItemSprite* getProgressButton() const { return progressButton_; }
     /// The captions that show the coach's state: "COACH ON" / "COACH OFF", and the layout
     /// ("AUTO: QWERTY" while it follows the keyboard, else the chosen layout's short name).
     engine::Label* getCoachCaption() const { return coachCaption_; }
@@ -63,9 +65,10 @@ public:
     static constexpr int kTutorialTag = 6;
     static constexpr int kCoachTag = 7;
     static constexpr int kLayoutTag = 8;
-    /// The tray's buttons, left to right; another way on takes the next slot and raises the
-    /// count, and the tray spaces them evenly.
-    static constexpr int kTraySlots = 2;
+    static constexpr int kProgressTag = 9;
+    /// The tray's buttons, left to right (coach, layout, progress); the tray spaces them
+    /// evenly.
+    static constexpr int kTraySlots = 3;
     static constexpr const char* kSoundOnFrame = "settingSoundButtonOn.png";
     static constexpr const char* kSoundOffFrame = "settingSoundButtonOff.png";
     static constexpr float kSlideInSeconds = 0.5f;
@@ -79,7 +82,7 @@ private:
     /// The sound button's images for the stored switch: it shows the state and, pressed, the
     /// state a tap gives.
     void showSoundState(bool on);
-    /// The tray under the column with the coach's two buttons.
+    /// The tray under the column: the coach's switch and layout, and the way to its progress.
     void addCoachTray(engine::Menu* menu);
     /// The captions for the stored coach switch and layout.
     void showCoachState();
@@ -95,6 +98,7 @@ private:
     engine::MenuItemSprite* soundButton_ = nullptr;
     engine::MenuItemSprite* coachButton_ = nullptr;
     engine::MenuItemSprite* layoutButton_ = nullptr;
+    engine::MenuItemSprite* progressButton_ = nullptr;
     engine::Label* coachCaption_ = nullptr;
     engine::Label* layoutCaption_ = nullptr;
     // Where the opener placed the panel, taken at the first presentation: each slide runs to

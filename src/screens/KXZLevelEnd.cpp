@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kFont = "QuillFont_1.TTF";
 constexpr float kFontSize = 40;
-constexpr float kLineFontSize = 24;
+constexpr float kLineFontSize = 21;
 constexpr const char* kEllipsis = "\u2026";
 
 template <typename... Args>
@@ -133,13 +133,14 @@ void KXZLevelEnd::addEndScreenItems() {
         rowY -= 0.05f * h;
     }
 
-    // How the stars came, then the words missed, one short line each.
+    // How the stars came, then the words missed, one short line each, inside the panel's
+    // border: a line longer than that (large figures) is drawn smaller rather than over it.
     std::vector<std::string> lines = report.stars.lines();
     const std::string missed =
-        missedWordsLine(report.missedWords, kMissedLineWidth, [](const std::string& text) {
+        missedWordsLine(report.missedWords, kLineWidth, [](const std::string& text) {
             return engine::Label::create(text, kFont, kLineFontSize)->getContentSize().width;
         });
-    float lineY = rowY + 0.05f * h - 0.045f * h;
+    float lineY = rowY + 0.05f * h - 0.043f * h;
     for (std::size_t i = 0; i <= lines.size(); ++i) {
         const bool missedLine = i == lines.size();
         if (missedLine && missed.empty()) break;
@@ -147,8 +148,10 @@ void KXZLevelEnd::addEndScreenItems() {
         label->setPosition(cx, lineY);
         label->setTag(missedLine ? kMissedWordsTag : kScoreLineTag + static_cast<int>(i));
         if (missedLine) label->setColor({255, 190, 170});
+        const float width = label->getContentSize().width;
+        if (width > kLineWidth) label->setScale(kLineWidth / width);
         addChild(label.get(), 2);
-        lineY -= 0.032f * h;
+        lineY -= 0.03f * h;
     }
 
     struct Button {

@@ -42,8 +42,9 @@ public:
     /// The lines under the stars: how the run's stars came, and the words it missed.
     static constexpr int kScoreLineTag = 7100;  // + the line's index
     static constexpr int kMissedWordsTag = 7110;
-    /// The missed words, each once, on one line of at most this many points ("…" when more).
-    static constexpr float kMissedLineWidth = 560;
+    /// The lines under the stars fit this many points, inside the panel's border; the missed
+    /// words, each once, fill one line of it ("…" when more).
+    static constexpr float kLineWidth = 500;
     /// `words` joined on one line no wider than `maxWidth` as `measure` reads it, ending in
     /// "…" when some had to go; "" for none.
     static std::string missedWordsLine(const std::vector<std::string>& words, float maxWidth,

@@ -12,7 +12,6 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
-#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
@@ -23,6 +22,8 @@
 namespace {
 
 constexpr const char* kFont = "QuillFont_1.TTF";
+constexpr const char* kCaptionFont = "QuillFont_2.TTF";
+constexpr float kCaptionSize = 28;
 constexpr const char* kBackNotification = "BACK";
 constexpr int kColumns = 4;
 
@@ -177,21 +178,17 @@ void KXZMapLayer::mapIconAtion(int level) {
 }
 
 void KXZMapLayer::addPracticeButton() {
-    // The pack has no art for it: a plate with its word, in the free space under the tiles.
-    constexpr float kWidth = 240, kHeight = 64;
-    auto plate = [] {
-        auto layer = engine::ColorLayer::create({40, 28, 20, 220}, kWidth, kHeight);
-        auto label = engine::Label::create("Practice", kFont, 40);
-        label->setPosition(kWidth / 2, kHeight / 2);
-        layer->addChild(label.get());
-        return layer;
-    };
-    auto normal = plate();
-    auto selected = plate();
-    selected->setOpacity(255);
-    auto item = engine::MenuItemSprite::create(
-        normal.get(), selected.get(), [this](engine::MenuItem*) { practiceButtonAction(); });
+    // The pack's blank green button (the character selection's), captioned as its own
+    // buttons are, in the free space under the tiles.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Characters.plist");
+    auto item = engine::MenuItemSprite::createWithFrameName(
+        kPracticeFrame, [this](engine::MenuItem*) { practiceButtonAction(); });
     item->setTag(kPracticeButtonTag);
+    const engine::Size size = item->getContentSize();
+    // Drawn on the button, so a tap on the caption is a tap on the button.
+    auto caption = engine::Label::create(kPracticeCaption, kCaptionFont, kCaptionSize);
+    caption->setPosition(size.width / 2, size.height / 2 + 2);
+    item->addChild(caption.get(), 1);
     item->setPosition(origin_.x + winSize_.width / 2, origin_.y + 0.09f * winSize_.height);
     auto menu = engine::Menu::create(item);
     addChild(menu.get(), kLevelMenuZOrder);

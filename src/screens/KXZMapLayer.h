@@ -7,7 +7,8 @@
 /// The level map of the session's current stage: the stage's background, its star total and
 /// twelve level tiles in four columns, each with its number (or a lock) and the stars earned on
 /// it. Touching an open tile with a life left prepares the session for that level and opens the
-/// level start popup; with no lives it opens the unlock popup's lives form. The back button and
+/// level start popup; with no lives it opens the unlock popup's lives form. While the player has
+/// missed words a practice button under the tiles starts the practice level. The back button and
 /// the back key lead to the stage selection.
 ///
 ///     session->setCurrentStage(stage);
@@ -44,6 +45,8 @@ public:
     static constexpr int kTileTagBase = 100;
     static constexpr int kBackButtonTag = 90;
     static constexpr int kPracticeButtonTag = 91;
+    static constexpr const char* kPracticeFrame = "character_select_button.png";
+    static constexpr const char* kPracticeCaption = "PRACTICE";
 
     KXZMapLayer() = default;
 

@@ -235,6 +235,12 @@ TEST_F(KXSettingLayerTest, EachWayOnActsOnceAndSlidesOutOrStaysAsItLeads) {
          false,
          "tapSound.mp3"},
         {"tutorial", KXSettingLayer::kTutorialTag, quill::screen::kTutorial, {}, true, nullptr},
+        {"progress",
+         KXSettingLayer::kProgressTag,
+         quill::screen::kProgress,
+         {"back"},
+         false,
+         "tapSound.mp3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,24 +281,31 @@ TEST_F(KXSettingLayerTest, WithoutADelegateSignOutAndUpgradesDoNothing) {
     }
 }
 
-// The coach's switch and layout hang under the column on a tray, in the screen's room below
-// the board, with room left for a third way on.
-TEST_F(KXSettingLayerTest, TheCoachButtonsSitUnderTheColumnWithRoomForAThird) {
+// The coach's switch, its layout and the way to its progress hang under the column on a tray,
+// in the screen's room below the board, left to right and inside the tray.
+TEST_F(KXSettingLayerTest, TheTrayButtonsSitUnderTheColumnInARow) {
     KXSettingLayer* panel = openPanel(&delegate_);
-    auto* coach = panel->getCoachButton();
-    auto* layout = panel->getLayoutButton();
+    const std::vector<engine::MenuItemSprite*> row{
+        panel->getCoachButton(), panel->getLayoutButton(), panel->getProgressButton()};
+    ASSERT_EQ(static_cast<int>(row.size()), KXSettingLayer::kTraySlots);
     const engine::Rect back = button(panel, KXSettingLayer::kBackTag)->getBoundingBox();
-    for (engine::MenuItemSprite* item : {coach, layout}) {
-        const engine::Rect box = item->getBoundingBox();
+    const engine::Rect tray = h.findByFrameName("settingCoachTray.png")->getBoundingBox();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(row[i], nullptr);
+        const engine::Rect box = row[i]->getBoundingBox();
         EXPECT_LT(box.getMaxY(), 0) << "below the board (the layer's own size)";
         EXPECT_LT(box.getMaxY(), back.getMinY());
         EXPECT_GE(panel->convertToWorldSpace(box.origin).y, 0) << "on screen";
+        EXPECT_GE(box.getMinX(), tray.getMinX());
+        EXPECT_LE(box.getMaxX(), tray.getMaxX());
+        if (i > 0) {
+            EXPECT_LT(row[i - 1]->getBoundingBox().getMaxX(), box.getMinX());
+        }
     }
-    EXPECT_LT(coach->getBoundingBox().getMaxX(), layout->getBoundingBox().getMinX());
+    EXPECT_NEAR(row[1]->getPositionX(), panel->getContentSize().width / 2, 0.01) << "centred";
     EXPECT_EQ(panel->getContentSize(), (engine::Size{420, 880}));
-    const float third = coach->getContentSize().width;
-    const float tray = h.findByFrameName("settingCoachTray.png")->getContentSize().width;
-    EXPECT_LE(3 * third + 2 * 8, tray - 16) << "three fit on the tray";
+    EXPECT_NE(h.findLabel("PROGRESS"), nullptr);
 }
 
 TEST_F(KXSettingLayerTest, TheCoachSwitchFlipsTheStoredSettingAndItsCaption) {

@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "game/KXGameLayer.h"
+#include "game/RunReport.h"
 #include "screens/StandInScreens.h"
 #include "screens/UnlockPopup.h"
 #include "social/KXSocialAPIController.h"
@@ -12,6 +13,10 @@ namespace {
 
 class LevelEndTest : public ScreenFixture {
 protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        lastRunReport() = {};
+    }
     /// The results screen for `stage`/`level` with `stored` best stars and a run's figures.
     KXZLevelEnd* showResults(int stage, int level, int stored, float wpm = 31.456f,
                              float accuracy = 0.93f, int coins = 35) {
@@ -289,6 +294,119 @@ TEST_F(LevelEndTest, EachShowingAsksForAnInterstitialAdvert) {
     showResults(0, 0, 0);
     EXPECT_EQ(std::count(social->getHostCalls().begin(), social->getHostCalls().end(), "showAdd"),
               2);
+}
+
+// After the practice level: titled "Practice", that run's stars (practice keeps none), practice
+// again while words are left to practise, and the map; none of it takes a life.
+TEST_F(LevelEndTest, AfterPracticeItShowsTheRunsStarsAndOffersPracticeAgainAndTheMap) {
+    struct Case {
+        const char* what;
+        int misses;  // of the one word left to practise
+        std::vector<int> row;
+    };
+    const Case cases[] = {
+        {"words left", 1, {KXZLevelEnd::kReplayTag, KXZLevelEnd::kMapTag}},
+        {"none left", 0, {KXZLevelEnd::kMapTag}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int stored = db().getMostMissedWords(1).empty() ? 0 : 1;
+        db().addWordMisses({{"quill", c.misses - stored}});
+        db().updateLives(3);
+        StarBreakdown stars;
+        stars.stars = 2;
+        lastRunReport() = {true, stars, {}};
+        showResults(0, 4, 0);
+        EXPECT_NE(h.findLabel("Practice"), nullptr);
+        EXPECT_EQ(h.findLabel("Level 5"), nullptr);
+        EXPECT_EQ(framesNamed("popup_star_icon.png").size(), 2u) << "the run's stars";
+        for (int tag : {KXZLevelEnd::kReplayTag, KXZLevelEnd::kNextTag, KXZLevelEnd::kHomeTag,
+                        KXZLevelEnd::kMapTag}) {
+            const bool wanted = std::find(c.row.begin(), c.row.end(), tag) != c.row.end();
+            EXPECT_EQ(button(tag) != nullptr, wanted) << tag;
+        }
+        const engine::Node* first = button(c.row.front());
+        const engine::Node* last = button(c.row.back());
+        EXPECT_NEAR((worldCentre(first).x + worldCentre(last).x) / 2, 384, 0.01) << "centred";
+
+        if (c.misses > 0) {
+            h.tap(button(KXZLevelEnd::kReplayTag));
+            h.step();
+            ASSERT_NE(shown<KXGameLayer>(), nullptr);
+            EXPECT_TRUE(shown<KXGameLayer>()->isPractice());
+            EXPECT_EQ(db().getUserLives(), 3) << "practice again is free";
+            showResults(0, 4, 0);
+        }
+        h.tap(button(KXZLevelEnd::kMapTag));
+        h.step(2);
+        EXPECT_NE(shown<KXZMapLayer>(), nullptr);
+        EXPECT_EQ(db().getUserLives(), 3);
+    }
+}
+
+// The missed words fill one line: whole words while they fit, then "…"; a first word too long
+// for the line is cut, by whole characters.
+TEST_F(LevelEndTest, TheMissedWordsLineEndsInAnEllipsisWhenTheyDoNotFit) {
+    // Ten points a character, as a fixed-width font would measure.
+    auto measure = [](const std::string& text) {
+        float width = 0;
+        for (unsigned char byte : text)
+            if ((byte & 0xC0) != 0x80) width += 10;
+        return width;
+    };
+    struct Case {
+        std::vector<std::string> words;
+        float width;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{}, 300, ""},
+        {{"windy", "morning"}, 300, "Missed: windy, morning"},
+        {{"windy", "morning"}, 220, "Missed: windy, morning"},
+        {{"windy", "morning", "heather"}, 250, "Missed: windy, morning\u2026"},
+        {{"windy", "morning", "heather"}, 229, "Missed: windy\u2026"},
+        {{"extraordinarily", "ink"}, 120, "Missed: ext\u2026"},
+        {{"\u00e9\u00e9\u00e9\u00e9"}, 100, "Missed: \u00e9\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(KXZLevelEnd::missedWordsLine(c.words, c.width, measure), c.line);
+        EXPECT_LE(measure(c.line), c.width);
+    }
+}
+
+// On the screen every line under the stars stays inside the panel's border, however long the
+// list of missed words or the figures.
+TEST_F(LevelEndTest, TheLinesUnderTheStarsStayInsideThePanel) {
+    StarBreakdown stars;
+    stars.budget = 1200;
+    stars.used = 1111;
+    stars.bonus = 444;
+    stars.left = 533;
+    stars.thresholds[0] = 111;
+    stars.thresholds[1] = 222;
+    stars.thresholds[2] = 333;
+    stars.wellDone = 88;
+    stars.hotDamn = 77;
+    stars.stars = 3;
+    std::vector<std::string> words;
+    for (int i = 0; i < 40; ++i) words.push_back("word" + std::to_string(i));
+    lastRunReport() = {false, stars, words};
+    showResults(0, 0, 3);
+    const auto missed = h.findByTag(KXZLevelEnd::kMissedWordsTag);
+    ASSERT_NE(missed, nullptr);
+    EXPECT_TRUE(static_cast<engine::Label*>(missed)->getString().ends_with("\u2026"));
+    const auto lines = h.findAll([](engine::Node* n) {
+        return n->getTag() >= KXZLevelEnd::kScoreLineTag &&
+               n->getTag() <= KXZLevelEnd::kMissedWordsTag;
+    });
+    ASSERT_EQ(lines.size(), stars.lines().size() + 1);
+    for (const engine::Node* line : lines) {
+        SCOPED_TRACE(static_cast<const engine::Label*>(line)->getString());
+        const engine::Rect box = line->getBoundingBox();
+        EXPECT_LE(box.size.width, KXZLevelEnd::kLineWidth + 0.01f);
+        EXPECT_NEAR(box.getMidX(), 384, 0.01);
+    }
 }
 
 }  // namespace

@@ -201,4 +201,51 @@ TEST_F(MapLayerTest, ATallerScreenSpreadsTheMapOverTheVisibleHeight) {
     EXPECT_NEAR(background[0]->getContentSize().height * background[0]->getScaleY(), visible, 0.01);
 }
 
+// The practice button is there only while some word is missed, drawn with the pack's button
+// and its caption on it.
+TEST_F(MapLayerTest, PracticeShowsOnlyWhileAWordIsMissed) {
+    struct Case {
+        const char* what;
+        int change;  // to the misses of one word
+        bool shown;
+    };
+    const Case cases[] = {
+        {"nothing missed", 0, false},
+        {"a word missed", 1, true},
+        {"missed again", 1, true},
+        {"practised away", -2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.change) db().addWordMisses({{"quill", c.change}});
+        openMap(0);
+        engine::Node* button = h.findByTag(KXZMapLayer::kPracticeButtonTag);
+        EXPECT_EQ(button != nullptr, c.shown);
+        const engine::Node* caption = h.findLabel(KXZMapLayer::kPracticeCaption);
+        EXPECT_EQ(caption != nullptr, c.shown);
+        if (!button || !caption) continue;
+        EXPECT_EQ(button->getDisplayName(), KXZMapLayer::kPracticeFrame);
+        EXPECT_EQ(caption->getParent(), button) << "a tap on the caption is a tap on the button";
+        EXPECT_LT(button->getBoundingBox().getMaxY(), tile(8)->getBoundingBox().getMinY())
+            << "under the tiles";
+    }
+}
+
+// It starts the practice level once however quickly it is tapped, and takes no life.
+TEST_F(MapLayerTest, PracticeStartsThePracticeLevelOnceWithoutALife) {
+    int built = 0;
+    countBuilds(
+        quill::screen::kPracticeLevel, [] { return KXGameLayer::createPracticeScene(); }, built);
+    db().addWordMisses({{"quill", 1}});
+    db().updateLives(2);
+    openMap(0);
+    doubleTapInOneFrame(h.findByTag(KXZMapLayer::kPracticeButtonTag));
+    h.step();
+    EXPECT_EQ(built, 1);
+    ASSERT_NE(shown<KXGameLayer>(), nullptr);
+    EXPECT_TRUE(shown<KXGameLayer>()->isPractice());
+    EXPECT_EQ(db().getUserLives(), 2);
+    EXPECT_EQ(soundsPlayed("tapSound.mp3"), 1);
+}
+
 }  // namespace
