@@ -154,15 +154,19 @@ RENDERER=$(sed -n 's/^baseline renderer //p' "$RUN/bare-idle.txt")
 
 # ---- 2, 3, 5: the measured replays ----
 echo "== measured replays"
-for script in level_typing map_idle menu_idle shop_idle settings_idle; do
+for script in level_typing level_typing_coach map_idle menu_idle shop_idle settings_idle; do
   echo "   $script"
   replay "$script"
 done
 span() { field "$1" "$RUN/$2.txt" "measure $3 "; }
 
-level=$(span core level_typing level-typing)
-row "2 level typing CPU" "${level:-not measured}${level:+ % core}" "${bare_busy:-?} % core" \
-  "<= 10 % core" "$([ -n "$level" ] && verdict atmost "$level" 10 || echo -)"
+for variant in level_typing level_typing_coach; do
+  level=$(span core "$variant" level-typing)
+  label="2 level typing CPU"
+  [ "$variant" = level_typing_coach ] && label="2 level typing CPU, coach on"
+  row "$label" "${level:-not measured}${level:+ % core}" "${bare_busy:-?} % core" \
+    "<= 10 % core" "$([ -n "$level" ] && verdict atmost "$level" 10 || echo -)"
+done
 
 for screen in map menu shop settings; do
   cpu=$(span core "${screen}_idle" "$screen-idle")
