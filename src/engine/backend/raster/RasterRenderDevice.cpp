@@ -232,13 +232,8 @@ const raster::Texture* RasterRenderDevice::findTexture(TextureId id) {
 }
 
 void RasterRenderDevice::render(const DrawList& list, const Viewport& viewport) {
-    usedIds_.clear();
     raster::buildFrame(
-        *frame_, list, viewport, width_, height_,
-        [this](TextureId id) {
-            usedIds_.insert(id);
-            return findTexture(id);
-        },
+        *frame_, list, viewport, width_, height_, [this](TextureId id) { return findTexture(id); },
         stretches_.get());
     const PixelRect canvas{0, 0, width_, height_};
     const bool full = fullRedraw_ || !havePrevious_ || !(viewport == lastViewport_) ||

@@ -89,13 +89,12 @@ private:
     std::vector<std::uint32_t> canvas_;
     std::unordered_map<TextureId, std::unique_ptr<raster::Texture>> textures_;
     std::unordered_set<TextureId> reportedMissing_;
-    std::unordered_set<TextureId> usedIds_;  // named by the last list drawn
     TextureId nextId_ = 1;
 
     std::unique_ptr<raster::Frame> frame_;             // the list being drawn
     std::unique_ptr<raster::Frame> previous_;          // the last one drawn, to compare with
     std::unique_ptr<raster::StretchCache> stretches_;  // scaled copies kept across frames
-    bool fullRedraw_ = true;  // first frame, or a used texture went or came
+    bool fullRedraw_ = true;                           // the first frame, or invalidate()
     bool havePrevious_ = false;
     Viewport lastViewport_;
     Color4B lastClear_;
