@@ -123,7 +123,8 @@ bool SdlWindow::open(const std::string& title, const Options& options) {
     const std::string path = wanted ? wanted : "";
     const bool tryGpu = path == "gpu" || (path != "software" && mayHaveGpu());
     if (!tryGpu) logVerbose("SdlWindow: no GPU device; drawing the canvas ourselves");
-    if (!(tryGpu && openGpu()) && !openCanvas()) return false;
+    // The CPU canvas needs nothing from SDL but the window, so it is always there to fall to.
+    if (!(tryGpu && openGpu(path == "gpu"))) openCanvas();
     // SDL starts with text input on; the game turns it on only while a text field listens.
     SDL_StopTextInput();
     if (options.fullscreen) setFullscreen(true);
@@ -133,15 +134,13 @@ bool SdlWindow::open(const std::string& title, const Options& options) {
     return true;
 }
 
-bool SdlWindow::openGpu() {
+bool SdlWindow::openGpu(bool forced) {
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         logVerbose("SdlWindow: no accelerated renderer (%s); drawing on the CPU", SDL_GetError());
         return false;
     }
-    const char* wanted = SDL_getenv("QUILL_RENDERER");
-    const bool forced = wanted && std::strcmp(wanted, "gpu") == 0;
     if (!forced && isSoftwareGl(renderer_)) {
         logVerbose("SdlWindow: the OpenGL driver draws on the CPU; drawing the canvas ourselves");
         SDL_DestroyRenderer(renderer_);
@@ -164,9 +163,8 @@ bool SdlWindow::openGpu() {
     return true;
 }
 
-bool SdlWindow::openCanvas() {
+void SdlWindow::openCanvas() {
     canvas_ = std::make_unique<RasterRenderDevice>(canvasWidth_, canvasHeight_);
-    return true;
 }
 
 SdlWindow::~SdlWindow() {

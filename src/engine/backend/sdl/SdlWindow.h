@@ -74,8 +74,10 @@ public:
 private:
     SdlWindow() = default;
     bool open(const std::string& title, const Options& options);
-    bool openGpu();
-    bool openCanvas();
+    /// The accelerated path; false (renderer released) where it would draw on the CPU anyway,
+    /// unless `forced`.
+    bool openGpu(bool forced);
+    void openCanvas();
     void refreshSizes();
     void presentCanvas();
 
