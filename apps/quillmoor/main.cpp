@@ -227,8 +227,7 @@ void runFrames(long long limit) {
         return;
     }
     for (long long frame = 1; !director->isEnded() && frame < limit; ++frame)
-        director->stepFrame(
-            static_cast<float>(clock.waitForNextFrame(director->getPacingInterval())));
+        director->stepFrame(static_cast<float>(director->waitForNextFrame(clock)));
 }
 
 }  // namespace

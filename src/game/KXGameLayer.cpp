@@ -28,6 +28,7 @@
 #include "game/ParagraphText.h"
 #include "game/PracticeLevel.h"
 #include "game/RunReport.h"
+#include "game/Utf8.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -40,14 +41,6 @@ constexpr float kJailThreshold = 0.85f;
 // is left out when the space left is lower than a legible keyboard.
 constexpr float kCoachMargin = 6;
 constexpr float kCoachMinHeight = 100;
-
-/// Characters, not bytes: one key typing a non-ASCII letter is still one character.
-std::size_t utf8Characters(const char* text, std::size_t length) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
-    return count;
-}
 
 // Set while the practice scene is built: init reads it, as a layer takes no arguments.
 bool buildingPractice = false;
@@ -234,7 +227,8 @@ void KXGameLayer::startTypingClock() {
 
 bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* text,
                                         std::size_t length) {
-    if (utf8Characters(text, length) >= 2) return true;
+    // Characters, not bytes: one key typing a non-ASCII letter is still one character.
+    if (quill::countUtf8Characters(std::string_view(text, length)) >= 2) return true;
     if (coach_) coach_->characterTyped(std::string_view(text, length));
     field->setTextColor({255, 255, 255, 255});
     if (!started_) startTypingClock();

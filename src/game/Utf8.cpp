@@ -52,4 +52,23 @@ DecodedChar decodeUtf8(std::string_view text, std::size_t at) {
     return {c, length};
 }
 
+std::u32string decodeUtf8(std::string_view text) {
+    std::u32string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const DecodedChar d = decodeUtf8(text, at);
+        // {0, 1} is also a real NUL byte.
+        const bool valid = d.c != 0 || text[at] == '\0';
+        out.push_back(valid ? d.c : char32_t(0xFFFD));
+        at += d.bytes;
+    }
+    return out;
+}
+
+std::size_t countUtf8Characters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text)
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 }  // namespace quill

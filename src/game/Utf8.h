@@ -15,5 +15,10 @@ struct DecodedChar {
     std::size_t bytes = 0;
 };
 DecodedChar decodeUtf8(std::string_view text, std::size_t at);
+/// The code points of `text`; a byte that starts no well-formed sequence (overlong forms and
+/// surrogates included) is one U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+/// How many characters `text` holds: its bytes that are not a sequence's continuation.
+std::size_t countUtf8Characters(std::string_view text);
 
 }  // namespace quill

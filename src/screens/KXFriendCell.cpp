@@ -3,68 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/Utf8.h"
+
 namespace {
 
 constexpr const char* kNameFont = "QuillFont_1.TTF";
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kZeroWidthJoiner = 0x200D;
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-/// The code points of `text`; a byte that starts no well-formed sequence (overlong forms and
-/// surrogates included) is one U+FFFD.
-std::vector<char32_t> decode(const std::string& text) {
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0, least = 0;
-        if (b < 0x80) {
-            length = 1;
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            length = 2;
-            c = b & 0x1F;
-            least = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3;
-            c = b & 0x0F;
-            least = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4;
-            c = b & 0x07;
-            least = 0x10000;
-        }
-        bool ok = length > 0 && i + length <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        ok = ok && c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        out.push_back(ok ? c : kReplacement);
-        i += ok ? static_cast<std::size_t>(length) : 1;
-    }
-    return out;
-}
 
 /// Marks that belong to the character before them: combining accents, variation selectors,
 /// emoji skin tones and tags, and the joiner of an emoji sequence.
@@ -80,10 +25,10 @@ bool extendsPrevious(char32_t c) {
 std::vector<std::string> characters(const std::string& text) {
     std::vector<std::string> out;
     char32_t previous = 0;
-    for (char32_t c : decode(text)) {
+    for (char32_t c : quill::decodeUtf8(text)) {
         if (out.empty() || !(extendsPrevious(c) || previous == kZeroWidthJoiner))
             out.emplace_back();
-        appendUtf8(out.back(), c);
+        out.back() += quill::encodeUtf8(c);
         previous = c;
     }
     return out;
@@ -168,9 +113,9 @@ bool KXFriendCell::setFriendPicture(engine::Sprite* picture) {
 
 std::string KXFriendCell::shownName(const std::string& raw) {
     std::string out;
-    for (char32_t c : decode(raw)) {
+    for (char32_t c : quill::decodeUtf8(raw)) {
         if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
-        appendUtf8(out, c);
+        out += quill::encodeUtf8(c);
     }
     return out;
 }

@@ -205,5 +205,16 @@ TEST(Utf8, EncodesAndDecodesCodePointsAndRefusesBrokenBytes) {
     EXPECT_EQ(encodeUtf8(0xD800), "");
 }
 
+// Whole strings: broken bytes are one U+FFFD each, a real NUL stays, and characters are
+// counted, not bytes.
+TEST(Utf8, DecodesAndCountsWholeStrings) {
+    EXPECT_EQ(decodeUtf8(std::string_view("a\xC3\xA9\xC3(\x80", 6)),
+              (std::u32string{U'a', U'\u00E9', 0xFFFD, U'(', 0xFFFD}));
+    EXPECT_EQ(decodeUtf8(std::string_view("a\0b", 3)), (std::u32string{U'a', 0, U'b'}));
+    EXPECT_EQ(decodeUtf8(std::string_view("\xF0\x9F\x98")), (std::u32string(3, 0xFFFD)));
+    EXPECT_EQ(countUtf8Characters("J\xC3\xBCrgen \xF0\x9F\xA6\x8A"), 8u);
+    EXPECT_EQ(countUtf8Characters(""), 0u);
+}
+
 }  // namespace
 }  // namespace quill

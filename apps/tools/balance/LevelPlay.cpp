@@ -18,6 +18,7 @@
 #include "game/LevelScore.h"
 #include "game/PowerupLoadout.h"
 #include "game/PowerupType.h"
+#include "game/Utf8.h"
 
 namespace balance {
 
@@ -35,13 +36,6 @@ std::uint32_t mixedSeed(std::uint32_t seed, int stage, int level, std::uint32_t 
     std::uint32_t mixed = 0;
     seq.generate(&mixed, &mixed + 1);
     return mixed;
-}
-
-/// Keys the typist presses for `word`: one per character, however many bytes it takes.
-int keysOf(const std::string& word) {
-    return static_cast<int>(std::count_if(word.begin(), word.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
 }
 
 /// One run: the level's clock ticks once a second from "GO!", as the level's updateWPM does,
@@ -156,7 +150,8 @@ bool Run::passCurrentWord() {
     bool autofilled = false;
     if (!reachCurrentWord(autofilled) || autofilled) return !over_;
     const std::string word = *paragraph_->getCurrentWordText();
-    const int keys = keysOf(word);
+    // One key a character, however many bytes it takes.
+    const int keys = static_cast<int>(quill::countUtf8Characters(word));
     for (;;) {
         const bool slip = slips_.nextFloat01() < typist_.errorRate;
         if (!spend((keys + 1) * keySeconds_)) return false;  // the word and its space
