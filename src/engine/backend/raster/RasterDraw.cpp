@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/backend/raster/RasterFrame.h"
+#include "engine/backend/raster/RasterPixel.h"
 
 namespace engine::raster {
 namespace {
@@ -19,41 +20,6 @@ inline std::int64_t floorDiv(std::int64_t n, std::int64_t d) {  // d > 0
 
 inline std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {  // d > 0
     return -floorDiv(-n, d);
-}
-
-inline unsigned div255(unsigned x) {
-    return (x * 0x8081u) >> 23;
-}
-
-inline std::uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) {
-    return r | (g << 8) | (b << 16) | (a << 24);
-}
-
-// The one-pixel kernels, for the paths that are not worth vectorising (gradients, huge
-// triangles, untextured triangles).
-std::uint32_t modulatedPixel(std::uint32_t d, std::uint32_t s, Color4B m, BlendMode b) {
-    unsigned sa = div255((s >> 24) * m.a);
-    if (sa == 0) return d;
-    const unsigned sr = div255(div255((s & 255) * m.r) * sa);
-    const unsigned sg = div255(div255(((s >> 8) & 255) * m.g) * sa);
-    const unsigned sb = div255(div255(((s >> 16) & 255) * m.b) * sa);
-    const unsigned dr = d & 255, dg = (d >> 8) & 255, db = (d >> 16) & 255, da = d >> 24;
-    if (b == BlendMode::Additive)
-        return pack(std::min(255u, sr + dr), std::min(255u, sg + dg), std::min(255u, sb + db), da);
-    const unsigned inv = 255 - sa;
-    return pack(sr + div255(inv * dr), sg + div255(inv * dg), sb + div255(inv * db),
-                sa + div255(inv * da));
-}
-
-std::uint32_t plainPixel(std::uint32_t d, std::uint32_t s) {
-    const unsigned a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    const unsigned inv = 255 - a;
-    auto ch = [&](int shift) {
-        return (((s >> shift) & 255) * a >> 8) + (((d >> shift) & 255) * inv >> 8);
-    };
-    return pack(ch(0), ch(8), ch(16), (a * 255 >> 8) + ((d >> 24) * inv >> 8));
 }
 
 // Columns [lo, hi] of row y inside all three edges (lo > hi when none).
@@ -133,13 +99,13 @@ void drawTrianglePixels(const Op& op, const Triangle& t, std::uint32_t* canvas, 
             if (op.kind == Op::Kind::TexTriangle) {
                 const std::int64_t u = floorDiv(t.ux * x + t.uy * y + t.uc, t.area);
                 const std::int64_t v = floorDiv(t.vx * x + t.vy * y + t.vc, t.area);
-                row[x] = modulatedPixel(row[x], texelAt(*op.texture, u, v), c, op.blend);
+                row[x] = blendModulated(row[x], texelAt(*op.texture, u, v), c, op.blend);
             } else if (op.blend == BlendMode::Additive) {
                 // The colour drawn into a temporary surface, then added to the canvas.
-                row[x] = modulatedPixel(row[x], pack(c.r, c.g, c.b, c.a), {255, 255, 255, 255},
+                row[x] = blendModulated(row[x], pack(c.r, c.g, c.b, c.a), {255, 255, 255, 255},
                                         BlendMode::Additive);
             } else {
-                row[x] = plainPixel(row[x], pack(c.r, c.g, c.b, c.a));
+                row[x] = blendPlain(row[x], pack(c.r, c.g, c.b, c.a));
             }
         }
     }
