@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "app/BackKey.h"
-#include "app/CoachSettings.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
@@ -17,15 +16,14 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/service/SettingsStore.h"
-#include "game/CoachLayout.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXCountdown.h"
 #include "game/KXGameAnimations.h"
 #include "game/KXParagraph.h"
-#include "game/LevelLayout.h"
 #include "game/LevelResultStore.h"
 #include "game/LevelTextures.h"
 #include "game/ParagraphText.h"
+#include "game/PowerupType.h"
 #include "game/PracticeLevel.h"
 #include "game/RunReport.h"
 #include "game/Utf8.h"
@@ -37,10 +35,6 @@ constexpr int kCountdownZ = 99999;
 constexpr float kParagraphMargin = 50;
 constexpr int kHurryUpAfterSeconds = 5;
 constexpr float kJailThreshold = 0.85f;
-// The coach's keyboard keeps this far from the screen's edges and the furniture above it, and
-// is left out when the space left is lower than a legible keyboard.
-constexpr float kCoachMargin = 6;
-constexpr float kCoachMinHeight = 100;
 
 // Set while the practice scene is built: init reads it, as a layer takes no arguments.
 bool buildingPractice = false;
@@ -72,11 +66,11 @@ KXGameLayer::~KXGameLayer() {
     // A replay from the pause popup hands the paragraph on before this layer goes.
     if (KXParagraph::isSharedInstance(paragraph_)) KXParagraph::releaseParagraph();
     unscheduleAllCallbacks();
-    if (textField_) {
-        textField_->setDelegate(nullptr);
-        textField_->detachWithIME();
+    if (layout_.textField) {
+        layout_.textField->setDelegate(nullptr);
+        layout_.textField->detachWithIME();
     }
-    if (gestureRecognizer_) gestureRecognizer_->detachFromNode(background_);
+    if (gestureRecognizer_) gestureRecognizer_->detachFromNode(layout_.background);
     if (hud_) hud_->setHudDelegate(nullptr);
     level_textures::releaseOnNextFrame();
 }
@@ -118,23 +112,10 @@ void KXGameLayer::addGameLayerItems() {
     const int s = session->getCurrentStage();
     const int l = session->getCurrentLevelNum();
 
-    const LevelLayout layout = buildLevelLayout(
-        this, winSize_, s, session->getTextColor(), {kInputMenuTag, kTextFieldTag, kWpmLabelTag},
-        [this] { onMenuClick(); }, this);
-    background_ = layout.background;
-    paragraphBoard_ = layout.paragraphBoard;
-    paragraphPanel_ = layout.paragraphPanel;
-    menu_ = layout.inputMenu;
-    inputBox_ = layout.inputBox;
-    wpmPanel_ = layout.wpmPanel;
-    wpmLabel_ = layout.wpmLabel;
-    textField_ = layout.textField;
-    fairPause_ = quill::CoachSettings::isOn();
-    if (fairPause_) {
-        auto slot = engine::Node::create();
-        coachSlot_ = slot.get();
-        addChild(coachSlot_);
-    }
+    layout_ = buildLevelLayout(this, winSize_, s, session->getTextColor(),
+                               {kInputMenuTag, kTextFieldTag, kWpmLabelTag},
+                               [this] { onMenuClick(); }, this);
+    coach_.addSlot(this);
 
     // A level opened by name over a running one is built before the older goes: the shared
     // paragraph is still that level's child, and goes with it, so this level takes a new one.
@@ -148,17 +129,21 @@ void KXGameLayer::addGameLayerItems() {
     paragraphMissing_ = words.empty();
     paragraph_->setParagraphText(words);
     engine::logVerbose("Paragraph Set");
-    paragraph_->showTextInLayer(paragraphPanel_, kParagraphMargin, kParagraphMargin);
+    paragraph_->showTextInLayer(layout_.paragraphPanel, kParagraphMargin, kParagraphMargin);
     // Practice is about the words: no hurdles over them.
     if (!paragraphMissing_ && !practice_) paragraph_->setCurrentStageAndLevel(s + 1, l + 1);
     totalWords_ = paragraph_->getTotalNumberOfWords();
 
     auto hud = KXHudLayer::create();
     hud_ = hud.get();
-    hud_->setPBGRef(paragraphPanel_);
+    hud_->setPBGRef(layout_.paragraphPanel);
     hud_->setHudDelegate(this);
     addChild(hud_, 0, KXHudLayer::kHudTag);
-    if (coachSlot_ && !paragraphMissing_) addCoach();
+    if (!paragraphMissing_)
+        coach_.addKeyboard(winSize_, layout_, *hud_, [this] {
+            return KXTypingCoach::Progress{paragraph_->getCurrentWordText(),
+                                           layout_.textField->getString()};
+        });
     auto powerups = KXLevelPowerups::create(this);
     powerups_ = powerups.get();
     addChild(powerups_);
@@ -172,7 +157,7 @@ void KXGameLayer::addGameLayerItems() {
 
     gestureRecognizer_ = GestureRecognizer::create();
     gestureRecognizer_->setTouchRect({0, 0}, winSize_.width, winSize_.height);
-    gestureRecognizer_->addTouchListenersToNode(background_);
+    gestureRecognizer_->addTouchListenersToNode(layout_.background);
     gestureRecognizer_->setDelegate(this);
 
     if (paragraphMissing_) {
@@ -189,7 +174,7 @@ void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
     if (lifeTaken_)
         db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
     over_ = true;
-    menu_->setEnabled(false);
+    layout_.inputMenu->setEnabled(false);
     // A practice with no words left to practise goes back to the map it came from.
     const char* back = practice_ ? quill::screen::kLevelMap : quill::screen::kStageSelection;
     scheduleOnce([back](float) { quill::Navigation::open(back); }, "abandonUnreadableLevel", 0);
@@ -211,7 +196,7 @@ void KXGameLayer::updateStartCounter() {
 
 void KXGameLayer::startGame() {
     countdownRunning_ = false;
-    textField_->attachWithIME();
+    layout_.textField->attachWithIME();
     hud_->enableHudLayer();
     if (!started_) {
         hud_->startDeactivatingTypeTwoPowerups();
@@ -229,7 +214,7 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
                                         std::size_t length) {
     // Characters, not bytes: one key typing a non-ASCII letter is still one character.
     if (quill::countUtf8Characters(std::string_view(text, length)) >= 2) return true;
-    if (coach_) coach_->characterTyped(std::string_view(text, length));
+    coach_.characterTyped(std::string_view(text, length));
     field->setTextColor({255, 255, 255, 255});
     if (!started_) startTypingClock();
     const std::optional<std::string> word = paragraph_->getCurrentWordText();
@@ -249,40 +234,6 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
     return true;
 }
 
-void KXGameLayer::addCoach() {
-    const float top = std::min(winSize_.height / 4, lowestFurnitureY()) - kCoachMargin;
-    const engine::Rect area{kCoachMargin, kCoachMargin, winSize_.width - 2 * kCoachMargin,
-                            top - kCoachMargin};
-    if (area.size.height < kCoachMinHeight) {
-        engine::log(
-            "KXGameLayer: no room for the coach's keyboard under the input box (%.0f "
-            "points); the level goes without it",
-            static_cast<double>(area.size.height));
-        return;
-    }
-    auto coach = KXTypingCoach::create(quill::coachKeyboardLayout(), area, [this] {
-        return KXTypingCoach::Progress{paragraph_->getCurrentWordText(), textField_->getString()};
-    });
-    if (!coach) return;
-    coach_ = coach.get();
-    coachSlot_->addChild(coach_);
-}
-
-float KXGameLayer::lowestFurnitureY() const {
-    float lowest = winSize_.height;
-    auto lower = [&lowest](const engine::Node* node) {
-        if (node) lowest = std::min(lowest, node->getBoundingBox().getMinY());
-    };
-    lower(paragraphBoard_);
-    lower(inputBox_);
-    lower(wpmPanel_);
-    // The HUD and its menus sit at the origin, so their items' boxes are on screen as they are.
-    for (const auto& button : hud_->getPowerupButtons()) lower(button.get());
-    lower(hud_->getPauseItem());
-    lower(hud_->getBarBackground());
-    return lowest;
-}
-
 void KXGameLayer::onWordAccepted() {
     switch (score_.wordAccepted()) {
         case LevelScore::Reward::WellDone:
@@ -299,7 +250,7 @@ void KXGameLayer::onWordAccepted() {
 
 void KXGameLayer::onWordRefused() {
     KXSoundController::getSharedInstance()->playWrongBuzz();
-    textField_->setTextColor({255, 0, 0, 255});
+    layout_.textField->setTextColor({255, 0, 0, 255});
     score_.wordRefused();
 }
 
@@ -321,13 +272,13 @@ bool KXGameLayer::onTextFieldDeleteBackward(engine::TextField*, const char*, std
 }
 
 void KXGameLayer::onMenuClick() {
-    if (started_) textField_->attachWithIME();
+    if (started_) layout_.textField->attachWithIME();
 }
 
 void KXGameLayer::updateWPM() {
     if (over_) return;
     const long long now = engine::Director::getInstance()->getClock()->nowSeconds();
-    wpmLabel_->setString(wpmText(score_.measureWpm(now - startSecond_)));
+    layout_.wpmLabel->setString(wpmText(score_.measureWpm(now - startSecond_)));
     const bool timeUp = score_.secondPassed();
     hud_->updateTimer(score_.usedShare());
     if (timeUp) {

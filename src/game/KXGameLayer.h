@@ -16,8 +16,10 @@
 #include "game/KXCountdown.h"
 #include "game/KXHudLayer.h"
 #include "game/KXLevelPowerups.h"
-#include "game/KXPausePopup.h"
 #include "game/KXTypingCoach.h"
+#include "game/LevelCoach.h"
+#include "game/LevelLayout.h"
+#include "game/LevelPause.h"
 #include "game/LevelScore.h"
 #include "game/TypingMistakes.h"
 
@@ -58,14 +60,15 @@ public:
     void updateWPM();
     void gameOver();
 
-    // Powerups (0 is the HUD's pause button).
+    // Powerups (0 is the HUD's pause button). The effects live in KXLevelPowerups; the level
+    // answers for them by name.
     void applyPowerUp(int type) override;
-    void applyWordBooster(int count);
-    void updateAnimationForbooster();
-    void applyBombBooster();
-    void boosterCompleted();
-    void applyTimeFreezer();
-    void removeTimeFreezer();
+    void applyWordBooster(int count) { powerups_->applyWordBooster(count); }
+    void updateAnimationForbooster() { powerups_->updateAnimationForbooster(); }
+    void applyBombBooster() { powerups_->applyBombBooster(); }
+    void boosterCompleted() { powerups_->boosterCompleted(); }
+    void applyTimeFreezer() { powerups_->applyTimeFreezer(); }
+    void removeTimeFreezer() { powerups_->removeTimeFreezer(); }
 
     // Pause.
     void showPausePopup();
@@ -78,10 +81,6 @@ public:
     void didRecognizeGesture(int code) override;
     void showParticle();
 
-    /// Pause popup choices, also the tags of its buttons.
-    static constexpr int kPauseResume = KXPausePopup::kResume;
-    static constexpr int kPauseReplay = KXPausePopup::kReplay;
-    static constexpr int kPauseHome = KXPausePopup::kHome;
     /// Tags tests and replays find things by.
     static constexpr int kInputMenuTag = 5001;
     static constexpr int kTextFieldTag = 5002;
@@ -96,17 +95,17 @@ public:
     // What the tests and the replay tool look at.
     KXParagraph* getParagraph() const { return paragraph_; }
     KXHudLayer* getHud() const { return hud_; }
-    engine::TextField* getTextField() const { return textField_; }
-    engine::Label* getWpmLabel() const { return wpmLabel_; }
+    engine::TextField* getTextField() const { return layout_.textField; }
+    engine::Label* getWpmLabel() const { return layout_.wpmLabel; }
     KXCountdown* getCountdownLabel() const { return countdownLabel_; }
-    engine::ColorLayer* getParagraphPanel() const { return paragraphPanel_; }
-    engine::ColorLayer* getPausePopup() const { return pausePopup_; }
-    engine::Menu* getInputMenu() const { return menu_; }
-    engine::Sprite* getParagraphBoard() const { return paragraphBoard_; }
+    engine::ColorLayer* getParagraphPanel() const { return layout_.paragraphPanel; }
+    engine::ColorLayer* getPausePopup() const { return pause_.getPopup(); }
+    engine::Menu* getInputMenu() const { return layout_.inputMenu; }
+    engine::Sprite* getParagraphBoard() const { return layout_.paragraphBoard; }
     /// The typing coach's keyboard panel; null with the coach setting off (or no room for it).
-    KXTypingCoach* getCoach() const { return coach_; }
+    KXTypingCoach* getCoach() const { return coach_.keyboard(); }
     /// With the coach setting on the pause hides the paragraph, so it cannot be read ahead.
-    bool hasFairPause() const { return fairPause_; }
+    bool hasFairPause() const { return coach_.hasFairPause(); }
     /// The run's figures: budget, seconds left, speed, words, streaks.
     const LevelScore& getScore() const { return score_; }
     int getTotalWords() const { return totalWords_; }
@@ -136,23 +135,12 @@ private:
     void onWordRefused();
     void showProgress();
     void storeResults();
-    void closePausePopup();
-    /// The coach's keyboard in what the bottom quarter leaves free of the level's furniture.
-    void addCoach();
-    /// The lowest edge of the paragraph board, the input box, the WPM panel and the HUD.
-    float lowestFurnitureY() const;
 
     // Play loop.
     engine::Size winSize_;
-    engine::TextField* textField_ = nullptr;
+    LevelLayout layout_;
     KXParagraph* paragraph_ = nullptr;
     KXHudLayer* hud_ = nullptr;
-    engine::Sprite* background_ = nullptr;
-    engine::Sprite* paragraphBoard_ = nullptr;
-    engine::MenuItemSprite* inputBox_ = nullptr;
-    engine::Sprite* wpmPanel_ = nullptr;
-    engine::ColorLayer* paragraphPanel_ = nullptr;
-    engine::Label* wpmLabel_ = nullptr;
     KXCountdown* countdownLabel_ = nullptr;
     LevelScore score_{0, 0.0f};
     int totalWords_ = 0;
@@ -162,7 +150,6 @@ private:
     bool countdownRunning_ = false;
     long long startSecond_ = 0;
     int introductionIndex_ = 0;
-    engine::Menu* menu_ = nullptr;
     engine::RefPtr<GestureRecognizer> gestureRecognizer_;
     /// Holds the back-key listener: it must keep listening while the level itself is paused.
     engine::Node* backKeyNode_ = nullptr;
@@ -178,22 +165,13 @@ private:
     KXLevelPowerups* powerups_ = nullptr;
     engine::Node& levelNode() override { return *this; }
     KXParagraph& levelParagraph() override { return *paragraph_; }
-    engine::TextField& levelTextField() override { return *textField_; }
+    engine::TextField& levelTextField() override { return *layout_.textField; }
     KXHudLayer& levelHud() override { return *hud_; }
     bool isLevelOver() const override { return over_; }
     void boosterTypedWord() override;
     void freezeClock(bool frozen, float seconds) override;
 
-    // Pause.
-    engine::ColorLayer* pausePopup_ = nullptr;
-    bool hudEnabledBeforePause_ = false;  // off during the introduction and the boosters
-
-    // Presentation.
+    LevelPause pause_;
     bool jailShown_ = false;
-
-    // The typing coach. Its slot is added before the HUD so the HUD (and the powerup
-    // introduction's arrows) draw over it.
-    bool fairPause_ = false;
-    engine::Node* coachSlot_ = nullptr;
-    KXTypingCoach* coach_ = nullptr;
+    LevelCoach coach_;
 };

@@ -23,7 +23,7 @@ void KXGameLayer::showTutorial() {
 }
 
 void KXGameLayer::didRecognizeGesture(int code) {
-    if (code != 0 || introductionIndex_ >= KXHudLayer::powerupSetSize() || pausePopup_) return;
+    if (code != 0 || introductionIndex_ >= KXHudLayer::powerupSetSize() || pause_.isOpen()) return;
     ++introductionIndex_;
     showTutorial();
 }

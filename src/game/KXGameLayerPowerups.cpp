@@ -3,62 +3,19 @@
 #include "game/KXParagraph.h"
 #include "game/PowerupType.h"
 
-namespace {
-
-constexpr int kBoosterWords = 5;
-
-}  // namespace
-
 void KXGameLayer::applyPowerUp(int type) {
-    switch (type) {
-        case 0:
-            showPausePopup();
-            break;
-        case kPowerupAutofill:
-            if (!started_) startTypingClock();
-            score_.wordTypedForThePlayer();
-            textField_->setString("");
-            paragraph_->applyPowerUp(kPowerupAutofill);
-            // The last word ends the level inside the paragraph call.
-            if (!over_) showProgress();
-            break;
-        case kPowerupScissor:
-        case kPowerupHammer:
-        case kPowerupWater:
-            paragraph_->applyPowerUp(type);
-            break;
-        case kPowerupWordBooster:
-            applyWordBooster(kBoosterWords);
-            break;
-        case kPowerupBomb:
-            applyBombBooster();
-            break;
-        case kPowerupFreeze:
-            applyTimeFreezer();
-            break;
-        default:
-            break;
+    if (type == 0) {
+        showPausePopup();
+    } else if (type == kPowerupAutofill) {
+        if (!started_) startTypingClock();
+        score_.wordTypedForThePlayer();
+        layout_.textField->setString("");
+        paragraph_->applyPowerUp(kPowerupAutofill);
+        // The last word ends the level inside the paragraph call.
+        if (!over_) showProgress();
+    } else {
+        powerups_->apply(type);
     }
-}
-
-// The effects live in KXLevelPowerups; the level answers for them by name.
-void KXGameLayer::applyWordBooster(int count) {
-    powerups_->applyWordBooster(count);
-}
-void KXGameLayer::updateAnimationForbooster() {
-    powerups_->updateAnimationForbooster();
-}
-void KXGameLayer::applyBombBooster() {
-    powerups_->applyBombBooster();
-}
-void KXGameLayer::boosterCompleted() {
-    powerups_->boosterCompleted();
-}
-void KXGameLayer::applyTimeFreezer() {
-    powerups_->applyTimeFreezer();
-}
-void KXGameLayer::removeTimeFreezer() {
-    powerups_->removeTimeFreezer();
 }
 
 void KXGameLayer::boosterTypedWord() {

@@ -4,9 +4,11 @@
 #include "game/KXHudLayer.h"
 #include "game/KXParagraph.h"
 #include "game/LevelEffects.h"
+#include "game/PowerupType.h"
 
 namespace {
 
+constexpr int kBoosterWords = 5;
 constexpr float kBoosterTick = 0.1f;
 constexpr float kBombStep = 0.08f;
 constexpr float kFreezeSeconds = 10.0f;
@@ -16,6 +18,27 @@ constexpr float kFrostFadeSeconds = 0.5f;
 
 engine::RefPtr<KXLevelPowerups> KXLevelPowerups::create(Host* host) {
     return engine::createAndInit<KXLevelPowerups>(host);
+}
+
+void KXLevelPowerups::apply(int type) {
+    switch (type) {
+        case kPowerupScissor:
+        case kPowerupHammer:
+        case kPowerupWater:
+            host_->levelParagraph().applyPowerUp(type);
+            break;
+        case kPowerupWordBooster:
+            applyWordBooster(kBoosterWords);
+            break;
+        case kPowerupBomb:
+            applyBombBooster();
+            break;
+        case kPowerupFreeze:
+            applyTimeFreezer();
+            break;
+        default:
+            break;
+    }
 }
 
 void KXLevelPowerups::applyWordBooster(int count) {

@@ -16,7 +16,7 @@ class TextField;
 /// its own; the level reaches it through the powerup operations it is asked for by name.
 ///
 ///     powerups_ = KXLevelPowerups::create(this);   // the level is the host
-///     powerups_->applyBombBooster();
+///     powerups_->apply(kPowerupBomb);
 class KXLevelPowerups : public engine::Node {
 public:
     /// What the effects need of the level.
@@ -35,6 +35,11 @@ public:
     };
 
     static engine::RefPtr<KXLevelPowerups> create(Host* host);
+
+    /// What powerup `type` does, but for autofill, which types for the player and so is the
+    /// level's to count: a remover clears the next hurdle of its kind, the booster types five
+    /// words. Anything else is ignored.
+    void apply(int type);
 
     /// Types the next `count` words, a letter every 0.1 s, with the HUD off until done.
     void applyWordBooster(int count);

@@ -4,6 +4,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/service/AudioEngine.h"
+#include "game/KXPausePopup.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(GameLayerPause, TimeInThePopupKeepsTheBudgetButLowersTheSpeed) {
     h.stepSeconds(20);
     EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining);
 
-    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseResume)));
+    ASSERT_TRUE(h.tap(pauseButton(level, KXPausePopup::kResume)));
     EXPECT_EQ(level->getPausePopup(), nullptr);
     h.stepSeconds(1.0);
     EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining - 1);
@@ -83,7 +84,7 @@ TEST_F(GameLayerPause, WithNoLivesReplayIsGreyedAndInertWhileResumeAndHomeWork) 
     db().updateLives(1);  // the level takes it
     KXGameLayer* level = playLevel();
     level->showPausePopup();
-    engine::MenuItem* replay = pauseButton(level, KXGameLayer::kPauseReplay);
+    engine::MenuItem* replay = pauseButton(level, KXPausePopup::kReplay);
     ASSERT_NE(replay, nullptr);
     EXPECT_FALSE(replay->isEnabled());
     EXPECT_EQ(replay->getDisplayedOpacity(), 128);
@@ -93,11 +94,11 @@ TEST_F(GameLayerPause, WithNoLivesReplayIsGreyedAndInertWhileResumeAndHomeWork) 
     EXPECT_EQ(currentLevel(), level);
     EXPECT_NE(level->getPausePopup(), nullptr);
 
-    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseResume)));
+    ASSERT_TRUE(h.tap(pauseButton(level, KXPausePopup::kResume)));
     EXPECT_EQ(level->getPausePopup(), nullptr);
 
     level->showPausePopup();
-    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseHome)));
+    ASSERT_TRUE(h.tap(pauseButton(level, KXPausePopup::kHome)));
     h.step(2);
     ASSERT_NE(h.runningScene(), nullptr);
     EXPECT_EQ(h.runningScene()->getName(), "StageSelection");
@@ -117,7 +118,7 @@ TEST_F(GameLayerPause, ADoubleTapOnHomeLeavesOnce) {
         return scene;
     });
     level->showPausePopup();
-    const engine::Node* home = pauseButton(level, KXGameLayer::kPauseHome);
+    const engine::Node* home = pauseButton(level, KXPausePopup::kHome);
     const engine::Size size = home->getContentSize();
     const engine::Vec2 at =
         h.director()->convertToWindow(home->convertToWorldSpace({size.width / 2, size.height / 2}));
@@ -139,7 +140,7 @@ TEST_F(GameLayerPause, ReplayStartsTheSameLevelAfreshForAnotherLife) {
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 4);
     level->showPausePopup();
-    ASSERT_TRUE(h.tap(pauseButton(level, KXGameLayer::kPauseReplay)));
+    ASSERT_TRUE(h.tap(pauseButton(level, KXPausePopup::kReplay)));
     h.step(2);
 
     KXGameLayer* again = currentLevel();

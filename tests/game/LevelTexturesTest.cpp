@@ -7,6 +7,7 @@
 #include "app/KXSplashLayer.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "game/KXPausePopup.h"
 #include "game/LevelTextures.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(LevelTexturesTest, AReplayKeepsWhatTheNewLevelShowsUntilItGoesToo) {
     const Holding before = holding();
     KXGameLayer* level = playLevel();
     const engine::TextureId hud = frames()->getSpriteFrameByName("pauseButton.png")->getTexture();
-    level->pauseMenuCallback(KXGameLayer::kPauseReplay);
+    level->pauseMenuCallback(KXPausePopup::kReplay);
     h.step(3);
 
     ASSERT_NE(currentLevel(), nullptr);
