@@ -1,6 +1,5 @@
 #include "game/KXGameLayer.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -11,30 +10,29 @@
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "engine/base/Log.h"
-#include "engine/resource/Plist.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
-#include "engine/service/SettingsStore.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXCountdown.h"
 #include "game/KXGameAnimations.h"
+#include "game/KXLevelPowerups.h"
 #include "game/KXParagraph.h"
+#include "game/KXPausePopup.h"
+#include "game/LevelEffects.h"
+#include "game/LevelParagraph.h"
 #include "game/LevelResultStore.h"
 #include "game/LevelTextures.h"
-#include "game/ParagraphText.h"
+#include "game/PlayLevel.h"
 #include "game/PowerupType.h"
-#include "game/PracticeLevel.h"
-#include "game/RunReport.h"
+#include "game/StageAtmosphere.h"
 #include "game/Utf8.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
 
 constexpr int kCountdownZ = 99999;
-constexpr float kParagraphMargin = 50;
-constexpr int kHurryUpAfterSeconds = 5;
-constexpr float kJailThreshold = 0.85f;
+constexpr int kJailZ = 9999999;
 
 // Set while the practice scene is built: init reads it, as a layer takes no arguments.
 bool buildingPractice = false;
@@ -77,12 +75,12 @@ KXGameLayer::~KXGameLayer() {
 
 bool KXGameLayer::init() {
     if (!engine::Layer::init()) return false;
-    auto* director = engine::Director::getInstance();
     auto* notifications = engine::NotificationCenter::getInstance();
+    // The back key's listener is a child of its own: it must keep listening while the level
+    // itself is paused.
     auto backKeyNode = engine::Node::create();
-    backKeyNode_ = backKeyNode.get();
-    addChild(backKeyNode_);
-    quill::onBackKey(backKeyNode_,
+    addChild(backKeyNode.get());
+    quill::onBackKey(backKeyNode.get(),
                      [] { engine::NotificationCenter::getInstance()->postNotification("BACK"); });
     notifications->addObserver(
         this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
@@ -91,17 +89,12 @@ bool KXGameLayer::init() {
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("HudItems.plist");
     frames->addSpriteFramesWithFile("PausePopup.plist");
-    winSize_ = director->getWinSize();
+    winSize_ = engine::Director::getInstance()->getWinSize();
     notifications->addObserver(
         this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
 
     practice_ = buildingPractice;
-    // Practice is free: it takes no life.
-    auto* db = KXDBController::sharedInstence();
-    if (!practice_) {
-        lifeTaken_ = db->getUserLives() > 0;
-        db->updateLives(std::max(db->getUserLives() - 1, 0));
-    }
+    lifeTaken_ = !practice_ && takeLevelLife();  // practice is free
 
     addGameLayerItems();
     return true;
@@ -112,47 +105,29 @@ void KXGameLayer::addGameLayerItems() {
     const int s = session->getCurrentStage();
     const int l = session->getCurrentLevelNum();
 
-    layout_ = buildLevelLayout(this, winSize_, s, session->getTextColor(),
-                               {kInputMenuTag, kTextFieldTag, kWpmLabelTag},
-                               [this] { onMenuClick(); }, this);
+    layout_ = buildLevelLayout(
+        this, winSize_, s, session->getTextColor(), {kInputMenuTag, kTextFieldTag, kWpmLabelTag},
+        [this] { onMenuClick(); }, this);
     coach_.addSlot(this);
 
-    // A level opened by name over a running one is built before the older goes: the shared
-    // paragraph is still that level's child, and goes with it, so this level takes a new one.
-    if (KXParagraph::getSharedInstance()->getParent()) KXParagraph::releaseParagraph();
-    paragraph_ = KXParagraph::getSharedInstance();
-    addChild(paragraph_);
-    const int character = engine::SettingsStore::getInstance()->getIntegerForKey("CHARACTER", 1);
-    const std::vector<std::string> words =
-        practice_ ? quill::practice::storedParagraph()
-                  : paragraphWords(engine::plist::readFile("ParagraphText.plist"), s, l, character);
-    paragraphMissing_ = words.empty();
-    paragraph_->setParagraphText(words);
-    engine::logVerbose("Paragraph Set");
-    paragraph_->showTextInLayer(layout_.paragraphPanel, kParagraphMargin, kParagraphMargin);
-    // Practice is about the words: no hurdles over them.
-    if (!paragraphMissing_ && !practice_) paragraph_->setCurrentStageAndLevel(s + 1, l + 1);
-    totalWords_ = paragraph_->getTotalNumberOfWords();
+    paragraph_ = addLevelParagraph(this, layout_.paragraphPanel, s, l, practice_);
+    const bool paragraphMissing = paragraph_->getTotalNumberOfWords() == 0;
 
     auto hud = KXHudLayer::create();
     hud_ = hud.get();
     hud_->setPBGRef(layout_.paragraphPanel);
     hud_->setHudDelegate(this);
     addChild(hud_, 0, KXHudLayer::kHudTag);
-    if (!paragraphMissing_)
-        coach_.addKeyboard(winSize_, layout_, *hud_, [this] {
-            return KXTypingCoach::Progress{paragraph_->getCurrentWordText(),
-                                           layout_.textField->getString()};
-        });
+    if (!paragraphMissing) coach_.addKeyboard(winSize_, layout_, *hud_, *paragraph_);
     auto powerups = KXLevelPowerups::create(this);
     powerups_ = powerups.get();
     addChild(powerups_);
     // Practice runs against the first level's gentle budget.
-    score_ = LevelScore(totalWords_, practice_ ? DifficultySchedule::targetWpm(0, 0)
-                                               : DifficultySchedule::targetWpm(s, l));
+    score_ = LevelScore(
+        paragraph_->getTotalNumberOfWords(),
+        practice_ ? DifficultySchedule::targetWpm(0, 0) : DifficultySchedule::targetWpm(s, l));
 
     showParticle();
-    introductionIndex_ = 0;
     hud_->dissabelHudLayer();
 
     gestureRecognizer_ = GestureRecognizer::create();
@@ -160,7 +135,7 @@ void KXGameLayer::addGameLayerItems() {
     gestureRecognizer_->addTouchListenersToNode(layout_.background);
     gestureRecognizer_->setDelegate(this);
 
-    if (paragraphMissing_) {
+    if (paragraphMissing) {
         abandonUnreadableLevel(s, l);
         return;
     }
@@ -170,9 +145,7 @@ void KXGameLayer::addGameLayerItems() {
 void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
     engine::log("KXGameLayer: stage %d level %d cannot be played; nothing is lost", stage, level);
     // Only a life actually taken goes back: starting with none must not earn one.
-    auto* db = KXDBController::sharedInstence();
-    if (lifeTaken_)
-        db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
+    if (lifeTaken_) giveBackLevelLife();
     over_ = true;
     layout_.inputMenu->setEnabled(false);
     // A practice with no words left to practise goes back to the map it came from.
@@ -235,16 +208,7 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
 }
 
 void KXGameLayer::onWordAccepted() {
-    switch (score_.wordAccepted()) {
-        case LevelScore::Reward::WellDone:
-            present("Well Done!");
-            break;
-        case LevelScore::Reward::HotDamn:
-            present("Hot Damn!");
-            break;
-        case LevelScore::Reward::None:
-            break;
-    }
+    if (const char* praise = rewardText(score_.wordAccepted())) present(praise);
     showProgress();
 }
 
@@ -255,9 +219,9 @@ void KXGameLayer::onWordRefused() {
 }
 
 void KXGameLayer::showProgress() {
-    if (totalWords_ > 0)
+    if (const int words = paragraph_->getTotalNumberOfWords(); words > 0)
         hud_->updateProgress(static_cast<float>(score_.getCorrectWords()) /
-                             static_cast<float>(totalWords_));
+                             static_cast<float>(words));
 }
 
 void KXGameLayer::present(const char* text) {
@@ -285,13 +249,8 @@ void KXGameLayer::updateWPM() {
         gameOver();
         return;
     }
-    const float total = static_cast<float>(score_.getTotalSeconds());
-    const float used = total - static_cast<float>(score_.getRemainingSeconds());
-    if (used >= total * kJailThreshold) activateJail(total * (1 - kJailThreshold));
-    if (score_.getTargetWpm() > score_.getWpm() && !hurryUpShown_ && used > kHurryUpAfterSeconds) {
-        hurryUpShown_ = true;
-        present("Hurry Up!");
-    }
+    if (score_.jailDue()) activateJail(score_.jailSeconds());
+    if (score_.hurryUpDue()) present("Hurry Up!");
 }
 
 void KXGameLayer::gameOver() {
@@ -300,22 +259,102 @@ void KXGameLayer::gameOver() {
     unschedule("updateWPM");
     KXSoundController::getSharedInstance()->stopAllEffects();
     engine::NotificationCenter::getInstance()->removeObserver(this, "GAME_OVER");
-    storeResults();
+    auto* session = KXZSessionController::sharedInstence();
+    const LevelResult result = storeRun(score_, mistakes_, session->getCurrentStage(),
+                                        session->getCurrentLevelNum(), practice_);
+    if (result.won) KXSoundController::getSharedInstance()->playWinSound();
     quill::Navigation::open(quill::screen::kLevelEnd);
 }
 
-void KXGameLayer::storeResults() {
-    auto* session = KXZSessionController::sharedInstence();
-    const int s = session->getCurrentStage();
-    const int l = session->getCurrentLevelNum();
-    const LevelResult result = levelResult(
-        score_, s, l, practice_ ? 0 : KXDBController::sharedInstence()->getLevelStars(s, l));
-    stars_ = practice_ ? result.runStars : result.stars;
-    if (result.won) KXSoundController::getSharedInstance()->playWinSound();
-    lastRunReport() = {practice_, starBreakdown(score_), mistakes_.missedWords()};
-    const RunTyping typing{mistakes_.keyTallies(), mistakes_.wordMisses(practice_)};
-    if (practice_)
-        storePracticeResult(result, typing);
+void KXGameLayer::showPausePopup() {
+    if (pause_.isOpen() || over_) return;
+    KXSoundController::getSharedInstance()->playTapSound();
+    const bool canReplay = practice_ || KXDBController::sharedInstence()->getUserLives() >= 1;
+    pause_.open(
+        {this, powerups_, hud_, &layout_, &coach_}, canReplay,
+        [this](int choice) { pauseMenuCallback(choice); }, kPausePopupTag);
+}
+
+void KXGameLayer::pauseMenuCallback(int choice) {
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (choice) {
+        case KXPausePopup::kResume:
+            if (!pause_.isOpen()) return;
+            sound->playBackSound();
+            pause_.close();
+            break;
+        case KXPausePopup::kReplay:
+            if (!practice_ && KXDBController::sharedInstence()->getUserLives() < 1) return;
+            sound->playTapSound();
+            over_ = true;
+            replayLevel(this, practice_);
+            break;
+        case KXPausePopup::kHome:
+            sound->playBackSound();
+            quill::Navigation::open(quill::screen::kStageSelection);
+            break;
+        default:
+            break;
+    }
+}
+
+void KXGameLayer::backButtonPressed() {
+    if (countdownRunning_ || over_) return;
+    KXSoundController::getSharedInstance()->playBackSound();
+    if (pause_.isOpen())
+        pause_.close();
     else
-        storeLevelResult(result, typing);
+        showPausePopup();
+}
+
+void KXGameLayer::applyPowerUp(int type) {
+    if (type == 0) {
+        showPausePopup();
+    } else if (type == kPowerupAutofill) {
+        if (!started_) startTypingClock();
+        score_.wordTypedForThePlayer();
+        layout_.textField->setString("");
+        paragraph_->applyPowerUp(kPowerupAutofill);
+        // The last word ends the level inside the paragraph call.
+        if (!over_) showProgress();
+    } else {
+        powerups_->apply(type);
+    }
+}
+
+void KXGameLayer::boosterTypedWord() {
+    score_.wordTypedForThePlayer();
+    showProgress();
+}
+
+void KXGameLayer::freezeClock(bool frozen, float seconds) {
+    if (!frozen) {
+        schedule([this](float) { updateWPM(); }, "updateWPM", 1.0f);
+        return;
+    }
+    unschedule("updateWPM");
+    startSecond_ += static_cast<long long>(seconds);
+}
+
+void KXGameLayer::activateJail(float duration) {
+    if (jailShown_) return;
+    jailShown_ = true;
+    KXSoundController::getSharedInstance()->playTimerSound();
+    level_effects::dropJail(this, winSize_, duration, kJailZ, kJailTag);
+}
+
+void KXGameLayer::showTutorial() {
+    introductionIndex_ = hud_->showIntroductionFrom(introductionIndex_);
+    if (introductionIndex_ >= KXHudLayer::powerupSetSize()) startCounting();
+}
+
+void KXGameLayer::didRecognizeGesture(int code) {
+    if (code != 0 || introductionIndex_ >= KXHudLayer::powerupSetSize() || pause_.isOpen()) return;
+    ++introductionIndex_;
+    showTutorial();
+}
+
+void KXGameLayer::showParticle() {
+    auto* session = KXZSessionController::sharedInstence();
+    StageAtmosphere::showParticle(this, session->getCurrentStage(), session->getCurrentLevelNum());
 }

@@ -1,14 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
 
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextField.h"
@@ -16,14 +12,12 @@
 #include "game/KXCountdown.h"
 #include "game/KXHudLayer.h"
 #include "game/KXLevelPowerups.h"
-#include "game/KXTypingCoach.h"
+#include "game/KXParagraph.h"
 #include "game/LevelCoach.h"
 #include "game/LevelLayout.h"
 #include "game/LevelPause.h"
 #include "game/LevelScore.h"
 #include "game/TypingMistakes.h"
-
-class KXParagraph;
 
 /// The level being played: the session's current stage and level. Building it takes a life,
 /// lays out the paragraph with its hurdles and the HUD, introduces powerups the player has not
@@ -88,8 +82,6 @@ public:
     static constexpr int kCountdownLabelTag = 5004;
     static constexpr int kPausePopupTag = 5005;
     static constexpr int kJailTag = 5006;
-    static constexpr int kFreezerTag = KXLevelPowerups::kFreezerTag;
-    static constexpr int kBoosterOverlayTag = KXLevelPowerups::kBoosterOverlayTag;
     static constexpr int kPresentationZ = 999999;
 
     // What the tests and the replay tool look at.
@@ -108,16 +100,12 @@ public:
     bool hasFairPause() const { return coach_.hasFairPause(); }
     /// The run's figures: budget, seconds left, speed, words, streaks.
     const LevelScore& getScore() const { return score_; }
-    int getTotalWords() const { return totalWords_; }
-    int getStars() const { return stars_; }
+    int getTotalWords() const { return paragraph_->getTotalNumberOfWords(); }
     int getIntroductionIndex() const { return introductionIndex_; }
     bool isStarted() const { return started_; }
     bool isCountdownRunning() const { return countdownRunning_; }
-    bool isJailShown() const { return jailShown_; }
     bool isOver() const { return over_; }
     bool isPractice() const { return practice_; }
-    /// The run's wrong keys and missed words so far.
-    const TypingMistakes& getMistakes() const { return mistakes_; }
 
     /// Use create(); public for createAndInit.
     KXGameLayer() = default;
@@ -134,7 +122,6 @@ private:
     void onWordAccepted();
     void onWordRefused();
     void showProgress();
-    void storeResults();
 
     // Play loop.
     engine::Size winSize_;
@@ -143,19 +130,13 @@ private:
     KXHudLayer* hud_ = nullptr;
     KXCountdown* countdownLabel_ = nullptr;
     LevelScore score_{0, 0.0f};
-    int totalWords_ = 0;
-    int stars_ = 0;
-    bool hurryUpShown_ = false;
     bool started_ = false;
     bool countdownRunning_ = false;
     long long startSecond_ = 0;
     int introductionIndex_ = 0;
     engine::RefPtr<GestureRecognizer> gestureRecognizer_;
-    /// Holds the back-key listener: it must keep listening while the level itself is paused.
-    engine::Node* backKeyNode_ = nullptr;
     /// Results are stored once, whichever of the last word and the last second comes first.
     bool over_ = false;
-    bool paragraphMissing_ = false;
     /// False when the level started with no lives, so nothing was taken.
     bool lifeTaken_ = false;
     bool practice_ = false;

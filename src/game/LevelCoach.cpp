@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "game/CoachLayout.h"
 #include "game/KXHudLayer.h"
+#include "game/KXParagraph.h"
 #include "game/LevelLayout.h"
 
 namespace {
@@ -40,12 +41,11 @@ void LevelCoach::addSlot(engine::Node* level) {
     level->addChild(slot_);
 }
 
-void LevelCoach::addKeyboard(engine::Size winSize, const LevelLayout& layout,
-                             const KXHudLayer& hud, KXTypingCoach::Source progress) {
+void LevelCoach::addKeyboard(engine::Size winSize, const LevelLayout& layout, const KXHudLayer& hud,
+                             const KXParagraph& paragraph) {
     if (!slot_) return;
     const float top =
-        std::min(winSize.height / 4, lowestFurnitureY(winSize.height, layout, hud)) -
-        kCoachMargin;
+        std::min(winSize.height / 4, lowestFurnitureY(winSize.height, layout, hud)) - kCoachMargin;
     const engine::Rect area{kCoachMargin, kCoachMargin, winSize.width - 2 * kCoachMargin,
                             top - kCoachMargin};
     if (area.size.height < kCoachMinHeight) {
@@ -55,7 +55,10 @@ void LevelCoach::addKeyboard(engine::Size winSize, const LevelLayout& layout,
             static_cast<double>(area.size.height));
         return;
     }
-    auto keyboard = KXTypingCoach::create(quill::coachKeyboardLayout(), area, std::move(progress));
+    auto keyboard = KXTypingCoach::create(
+        quill::coachKeyboardLayout(), area, [&paragraph, field = layout.textField] {
+            return KXTypingCoach::Progress{paragraph.getCurrentWordText(), field->getString()};
+        });
     if (!keyboard) return;
     keyboard_ = keyboard.get();
     slot_->addChild(keyboard_);

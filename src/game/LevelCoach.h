@@ -7,6 +7,7 @@
 #include "game/KXTypingCoach.h"
 
 class KXHudLayer;
+class KXParagraph;
 struct LevelLayout;
 
 /// The typing coach's part of a level. With the coach setting on, the level gets a slot for
@@ -16,16 +17,17 @@ struct LevelLayout;
 ///
 ///     coach_.addSlot(this);   // before the HUD
 ///     addChild(hud);
-///     coach_.addKeyboard(winSize_, layout_, *hud_, [this] { return progress(); });
+///     coach_.addKeyboard(winSize_, layout_, *hud_, *paragraph_);
 class LevelCoach {
 public:
     /// Reads the setting; with it on, adds the keyboard's slot to `level`.
     void addSlot(engine::Node* level);
     /// With the setting on, the keyboard in what the bottom quarter of the screen leaves free
     /// under the layout's furniture and the HUD. A level with too little room for a legible
-    /// keyboard goes without it, and a log line says so.
+    /// keyboard goes without it, and a log line says so. The keyboard follows the paragraph's
+    /// current word and the layout's text field; both must outlive it, as the level's children.
     void addKeyboard(engine::Size winSize, const LevelLayout& layout, const KXHudLayer& hud,
-                     KXTypingCoach::Source progress);
+                     const KXParagraph& paragraph);
     /// A character is about to be typed: a wrong one flashes.
     void characterTyped(std::string_view character);
     /// With the fair pause, hides (or shows again) the paragraph's board and panel.

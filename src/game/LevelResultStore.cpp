@@ -7,6 +7,7 @@
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
 #include "engine/runtime/Director.h"
+#include "game/RunReport.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
@@ -42,6 +43,18 @@ void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping
 
 }  // namespace
 
+bool takeLevelLife() {
+    auto* db = KXDBController::sharedInstence();
+    const int lives = db->getUserLives();
+    db->updateLives(std::max(lives - 1, 0));
+    return lives > 0;
+}
+
+void giveBackLevelLife() {
+    auto* db = KXDBController::sharedInstence();
+    db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
+}
+
 void storePracticeResult(const LevelResult& result, const RunTyping& typing) {
     auto* session = KXZSessionController::sharedInstence();
     session->lastRunAccuracy = result.accuracy;
@@ -64,7 +77,7 @@ void storeLevelResult(const LevelResult& result, const RunTyping& typing) {
         } else {
             db.updateLevelStars(s, l, result.stars);
             if (l < db.getNumberOfLevels(s) - 1) db.updateLevelStatus(s, l + 1, 1);
-            db.updateLives(std::min(db.getUserLives() + 1, KXZSessionController::kMaxLives));
+            giveBackLevelLife();
         }
         db.updateUserCoins(db.getUserCoins() + result.coins);
         storeStageSums(db);
@@ -73,4 +86,18 @@ void storeLevelResult(const LevelResult& result, const RunTyping& typing) {
     }
     // The cloud copy is asked for what is now kept.
     KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+}
+
+LevelResult storeRun(const LevelScore& score, const TypingMistakes& mistakes, int stage, int level,
+                     bool practice) {
+    const LevelResult result =
+        levelResult(score, stage, level,
+                    practice ? 0 : KXDBController::sharedInstence()->getLevelStars(stage, level));
+    lastRunReport() = {practice, starBreakdown(score), mistakes.missedWords()};
+    const RunTyping typing{mistakes.keyTallies(), mistakes.wordMisses(practice)};
+    if (practice)
+        storePracticeResult(result, typing);
+    else
+        storeLevelResult(result, typing);
+    return result;
 }

@@ -4,12 +4,18 @@
 
 #include "data/KXDBController.h"
 #include "game/LevelScore.h"
+#include "game/TypingMistakes.h"
 
 /// A run's typing for the history: what its keys and words add to the totals.
 struct RunTyping {
     std::vector<KXDBController::KeyTally> keys;
     std::vector<KXDBController::WordMisses> words;
 };
+
+/// A level's start costs a life when the player has one: true when one was taken.
+bool takeLevelLife();
+/// Gives back the life a level's start took (lives never above five).
+void giveBackLevelLife();
 
 /// Keeps a finished level's result in the stores, as the level end screen and the maps read
 /// it: the level's speed; on a win its best stars, the next level opened and the life taken at
@@ -24,3 +30,11 @@ void storeLevelResult(const LevelResult& result, const RunTyping& typing = {});
 /// Keeps a practice run: its history row, marked practice, and its typing's counts, in one
 /// unit. No level record, star, coin or life changes; the session's run coins are 0.
 void storePracticeResult(const LevelResult& result, const RunTyping& typing);
+
+/// A finished run of `stage`/`level` (from 0) kept: its result reckoned from `score` and the
+/// stars the level held, the level end's report of it filled (lastRunReport), and the result
+/// and the run's typing stored as a level's or, for `practice`, as a practice's.
+///
+///     const LevelResult result = storeRun(score_, mistakes_, stage, level, practice_);
+LevelResult storeRun(const LevelScore& score, const TypingMistakes& mistakes, int stage, int level,
+                     bool practice);

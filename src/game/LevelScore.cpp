@@ -10,6 +10,8 @@ constexpr int kStreakForReward = 5;
 constexpr int kBaseCoins = 25;
 constexpr int kWellDoneCoins = 5;
 constexpr int kHotDamnCoins = 10;
+constexpr float kJailShare = 0.85f;
+constexpr int kHurryUpAfterSeconds = 5;
 
 int starBonus(int stars) {
     switch (stars) {
@@ -55,6 +57,37 @@ bool LevelScore::secondPassed() {
     --remainingSeconds_;
     ++usedSeconds_;
     return remainingSeconds_ < 1;
+}
+
+// Spent here is the budget less what is left, so the streaks' bonus seconds hold off the
+// jail and the hurry-up as they hold off the end.
+bool LevelScore::jailDue() const {
+    return static_cast<float>(totalSeconds_ - remainingSeconds_) >=
+           static_cast<float>(totalSeconds_) * kJailShare;
+}
+
+float LevelScore::jailSeconds() const {
+    return static_cast<float>(totalSeconds_) * (1 - kJailShare);
+}
+
+bool LevelScore::hurryUpDue() {
+    if (hurryUpCalled_ || targetWpm_ <= wpm_ ||
+        totalSeconds_ - remainingSeconds_ <= kHurryUpAfterSeconds)
+        return false;
+    hurryUpCalled_ = true;
+    return true;
+}
+
+const char* rewardText(LevelScore::Reward reward) {
+    switch (reward) {
+        case LevelScore::Reward::WellDone:
+            return "Well Done!";
+        case LevelScore::Reward::HotDamn:
+            return "Hot Damn!";
+        case LevelScore::Reward::None:
+            break;
+    }
+    return nullptr;
 }
 
 float LevelScore::measureWpm(long long elapsedSeconds) {

@@ -8,7 +8,7 @@
 /// reads the figures back; at the end it turns them into the result to store.
 ///
 ///     LevelScore score(words, DifficultySchedule::targetWpm(stage, level));
-///     if (score.wordAccepted() == LevelScore::Reward::HotDamn) present("Hot Damn!");
+///     if (const char* praise = rewardText(score.wordAccepted())) present(praise);
 ///     if (score.secondPassed()) gameOver();           // the budget ran out
 ///     LevelResult result = score.result(stage, level, oldStars);
 class LevelScore {
@@ -31,6 +31,13 @@ public:
     bool secondPassed();
     /// Words a minute over `elapsedSeconds` (0 until a second has passed).
     float measureWpm(long long elapsedSeconds);
+    /// Whether the jail is due: 85 % of the budget is spent (bonus seconds count as unspent).
+    bool jailDue() const;
+    /// How long the jail stays: the seconds the last 15 % of the budget lasts.
+    float jailSeconds() const;
+    /// Whether "Hurry Up!" is called for: more than five seconds spent at less than the target
+    /// speed. True once a run; the calls after that are false.
+    bool hurryUpDue();
 
     /// Stars for the share of the budget left: none at 0, one above 0, two above a quarter,
     /// three above two fifths (compared in double precision, so exactly 0.4f earns three).
@@ -68,7 +75,11 @@ private:
     int streakRewards_ = 0;
     int wellDoneCount_ = 0;
     int hotDamnCount_ = 0;
+    bool hurryUpCalled_ = false;
 };
+
+/// What the character says for a reward: "Well Done!", "Hot Damn!", or null for none.
+const char* rewardText(LevelScore::Reward reward);
 
 /// What a finished level stores: its stage and level (from 0), the speed, the best stars now
 /// held (never fewer than before), whether it was won, the coins earned and the accuracy.

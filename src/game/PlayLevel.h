@@ -7,3 +7,12 @@
 ///     session->setCurrentLevelNum(level + 1);
 ///     playCurrentLevel();
 void playCurrentLevel();
+
+namespace engine {
+class Node;
+}
+
+/// The pause popup's replay of the level `level` is: it leaves the scene first (its clocks,
+/// listeners and effects with it), so the next level, which takes a paragraph of its own, is
+/// built without it; then the same level starts afresh, a practice as a practice.
+void replayLevel(engine::Node* level, bool practice);

@@ -80,6 +80,51 @@ TEST(LevelScore, SpeedAccuracyAndTheShareUsedStayInRange) {
     EXPECT_FLOAT_EQ(score.usedShare(), 1);
 }
 
+TEST(LevelScore, TheJailFallsWhen85PercentIsSpentAndBonusSecondsHoldItOff) {
+    const struct {
+        int secondsUsed, wordsInARow;
+        bool due;
+    } cases[] = {
+        {84, 0, false},
+        {85, 0, true},
+        {85, 5, false},  // a Well Done gave a second back: 84 spent
+        {86, 5, true},
+    };
+    for (const auto& c : cases) {
+        LevelScore score(50, 30);  // 100 s
+        for (int i = 0; i < c.wordsInARow; ++i) score.wordAccepted();
+        for (int i = 0; i < c.secondsUsed; ++i) score.secondPassed();
+        EXPECT_EQ(score.jailDue(), c.due) << c.secondsUsed << " s, " << c.wordsInARow << " words";
+        EXPECT_FLOAT_EQ(score.jailSeconds(), 15) << "the last 15 % of the budget";
+    }
+}
+
+TEST(LevelScore, HurryUpIsCalledOnceAfterFiveSecondsBelowTheTargetSpeed) {
+    const struct {
+        int secondsUsed, words;
+        bool due;
+    } cases[] = {
+        {5, 0, false},  // five seconds are not more than five
+        {6, 0, true},
+        {6, 3, false},  // 3 words in 6 s is 30 WPM: on target
+        {6, 2, true},   // 20 WPM
+    };
+    for (const auto& c : cases) {
+        LevelScore score(50, 30);
+        for (int i = 0; i < c.words; ++i) score.wordAccepted();
+        for (int i = 0; i < c.secondsUsed; ++i) score.secondPassed();
+        score.measureWpm(c.secondsUsed);
+        EXPECT_EQ(score.hurryUpDue(), c.due) << c.secondsUsed << " s, " << c.words << " words";
+        EXPECT_FALSE(score.hurryUpDue()) << "never twice";
+    }
+}
+
+TEST(LevelScore, RewardsHaveTheirWordsAndNoRewardHasNone) {
+    EXPECT_STREQ(rewardText(Reward::WellDone), "Well Done!");
+    EXPECT_STREQ(rewardText(Reward::HotDamn), "Hot Damn!");
+    EXPECT_EQ(rewardText(Reward::None), nullptr);
+}
+
 TEST(LevelResult, CoinsStarsAndTheFirstTimeBonus) {
     // Stage 1, level 2: 45 words at 15 WPM, 180 s. Ten words in a row earn a Well Done and a
     // Hot Damn: 3 bonus seconds and 25 + 5 + 10 coins.
