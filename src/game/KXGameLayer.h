@@ -152,6 +152,7 @@ private:
     void boosterTypedWord() override;
     void freezeClock(bool frozen, float seconds) override;
 
+    // Pause, jail and the coach.
     LevelPause pause_;
     bool jailShown_ = false;
     LevelCoach coach_;
