@@ -11,7 +11,7 @@ namespace quill {
 /// so their frames stay as they were.
 ///
 ///     quill::CoachSettings::setDefaultOn(true);          // apps/quillmoor/main.cpp
-///     if (quill::CoachSettings::isOn()) addCoach();
+///     if (!quill::CoachSettings::isOn()) return;         // game/LevelCoach.cpp
 ///     quill::CoachSettings::setLayoutChoice("de");        // "" follows the keyboard
 class CoachSettings {
 public:

@@ -16,7 +16,8 @@ namespace {
 constexpr float kCoachMargin = 6;
 constexpr float kCoachMinHeight = 100;
 
-// The lowest edge of the paragraph board, the input box, the WPM panel and the HUD.
+// The lowest edge of the paragraph board, the input box, the WPM panel and the HUD, or `top`
+// when all of them are above it.
 float lowestFurnitureY(float top, const LevelLayout& layout, const KXHudLayer& hud) {
     float lowest = top;
     auto lower = [&lowest](const engine::Node* node) {
