@@ -165,13 +165,15 @@ private:
     long frame_ = 0;
 };
 
-void BM_LevelFrame(benchmark::State& state) {
-    const bool coach = state.range(0) == 1;
-    engine::testing::Harness h;
+/// Starts the last level (with the coach's keyboard when `coach`) and types into it a character
+/// a frame for the run, reporting the frames with and without the keyboard in `unit` (see
+/// AlternateFrames::report). Null, with the run skipped, when the level does not start.
+engine::RefPtr<KXGameLayer> typeFrames(benchmark::State& state, engine::testing::Harness& h,
+                                       bool coach, double unit, const char* suffix) {
     engine::RefPtr<KXGameLayer> level(startLastLevel(h, coach));
     if (!level || !level->getParagraph() || (coach && !level->getCoach())) {
         state.SkipWithError("the level did not start (is the asset pack built?)");
-        return;
+        return nullptr;
     }
     Typist typist;
     AlternateFrames frames;
@@ -179,7 +181,15 @@ void BM_LevelFrame(benchmark::State& state) {
         typist.typeOne(h, level, coach);
         frames.step(h, level.get());
     }
-    frames.report(state, 1e6, "us");
+    frames.report(state, unit, suffix);
+    return level;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    const bool coach = state.range(0) == 1;
+    engine::testing::Harness h;
+    engine::RefPtr<KXGameLayer> level = typeFrames(state, h, coach, 1e6, "us");
+    if (!level) return;
     // The draw list of one frame, and with the coach on the part its keyboard adds.
     h.step();
     const auto& list = h.lastDrawList();
@@ -213,18 +223,8 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
         return;
     }
     h.window().setRenderDevice(&device);
-    engine::RefPtr<KXGameLayer> level(startLastLevel(h, coach));
-    if (!level || !level->getParagraph() || (coach && !level->getCoach())) {
-        state.SkipWithError("the level did not start (is the asset pack built?)");
-        return;
-    }
-    Typist typist;
-    AlternateFrames frames;
-    for (auto _ : state) {
-        typist.typeOne(h, level, coach);
-        frames.step(h, level.get());
-    }
-    frames.report(state, 1e3, "ms");
+    engine::RefPtr<KXGameLayer> level = typeFrames(state, h, coach, 1e3, "ms");
+    if (!level) return;
     h.runScene(engine::Scene::create());
     h.step();
     h.window().setRenderDevice(nullptr);
