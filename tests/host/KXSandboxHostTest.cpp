@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "data/KXDBController.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -89,18 +89,13 @@ class KXSandboxHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Controller::purgeSharedInstance();
-        // The host's own folder, apart from the harness's writable one.
-        std::string pattern = (fs::temp_directory_path() / "quill-sandbox-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(folder.empty());
         host = install();
     }
     void TearDown() override {
         Controller::purgeSharedInstance();
         KXDBController::purgeSharedInstence();
         engine::SettingsStore::getInstance()->close();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
     /// A fresh host on the test's folder, now the controller's.
@@ -151,7 +146,8 @@ protected:
     }
 
     engine::testing::Harness h;
-    std::string folder;
+    engine::testing_io::TempDir scratch;
+    const std::string folder = scratch.path();  // the host's own, apart from the harness's
     KXSandboxHost* host = nullptr;
     Screen screen;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/base/Log.h"
 #include "engine/testing/Harness.h"
 #include "host/SandboxHostDir.h"
@@ -23,9 +24,7 @@ protected:
     void SetUp() override {
         for (std::size_t i = 0; i < std::size(kVariables); ++i)
             if (const char* v = std::getenv(kVariables[i])) saved_[i] = v;
-        std::string pattern = (fs::temp_directory_path() / "quill-host-dir-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
         setenv("HOME", (dir_ / "home").c_str(), 1);
         unsetenv("XDG_STATE_HOME");
         unsetenv("XDG_DATA_HOME");
@@ -36,8 +35,6 @@ protected:
                 setenv(kVariables[i], saved_[i]->c_str(), 1);
             else
                 unsetenv(kVariables[i]);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
     void writeState(const std::string& folder, const std::string& text) const {
@@ -53,7 +50,8 @@ protected:
 
     engine::testing::Harness harness_;  // records the log
     std::optional<std::string> saved_[std::size(kVariables)];
-    fs::path dir_;
+    engine::testing_io::TempDir scratch_;
+    const fs::path dir_{scratch_.path()};
 };
 
 TEST_F(SandboxHostDirTest, LivesUnderTheStateHomeAndIsNotMadeUntilTheHostWrites) {

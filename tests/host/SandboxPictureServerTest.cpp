@@ -1,7 +1,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempDir.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/service/HttpClient.h"
@@ -112,9 +112,7 @@ class SandboxHostPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         KXSocialAPIController::purgeSharedInstance();
-        std::string pattern = (fs::temp_directory_path() / "quill-pictures-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(folder.empty());
         http->setMainThreadQueue(&queue);
     }
     void TearDown() override {
@@ -122,8 +120,6 @@ protected:
         http->shutdown();
         http->setMainThreadQueue(nullptr);
         engine::SettingsStore::getInstance()->close();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     KXSandboxHost* install() {
         auto owned = std::make_unique<KXSandboxHost>(folder);
@@ -155,7 +151,8 @@ protected:
     engine::testing::Harness h;
     engine::TaskQueue queue;
     engine::HttpClient* http = engine::HttpClient::getInstance();
-    std::string folder;
+    engine::testing_io::TempDir scratch;
+    const std::string folder = scratch.path();
 };
 
 // Installed, the sandbox points the game's picture endpoint at a fixed name that only its own
