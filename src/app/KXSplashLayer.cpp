@@ -67,10 +67,7 @@ void KXSplashLayer::addBackground() {
     red->setPosition(origin);
     addChild(red.get());
 
-    auto background = engine::Sprite::create("creditsBackground.png");
-    background->setPosition(origin.x + w / 2, origin.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get(), 5);
+    quill::addScreenBackground(*this, "creditsBackground.png", origin, size, 5);
 
     auto logo = engine::Sprite::create("logo.png");
     logo->setPosition(origin.x + w / 2, origin.y + 0.39f * h);

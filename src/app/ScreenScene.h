@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 namespace quill {
 
@@ -36,6 +37,19 @@ engine::RefPtr<engine::Scene> sceneOf(const std::string& name) {
 inline void fitToScreenHeight(engine::Node& picture, float screenHeight) {
     const float height = picture.getContentSize().height;
     if (height > 0) picture.setScaleY(screenHeight / height);
+}
+
+/// A screen's background: the picture `file` centred on the visible area at `origin` of
+/// `size`, fitted to its height and added to `screen` at `z`. Non-owning; the screen holds it.
+///
+///     background_ = addScreenBackground(*this, "mainMenuBackground.png", origin_, winSize_);
+inline engine::Sprite* addScreenBackground(engine::Node& screen, const std::string& file,
+                                           engine::Vec2 origin, engine::Size size, int z = 0) {
+    auto background = engine::Sprite::create(file);
+    background->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+    fitToScreenHeight(*background, size.height);
+    screen.addChild(background.get(), z);
+    return background.get();
 }
 
 }  // namespace quill

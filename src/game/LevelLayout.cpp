@@ -35,11 +35,8 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
     const float W = winSize.width, H = winSize.height;
     const int s = stage;
 
-    auto background = engine::Sprite::create(frameForStage("gpBackground_%d.png", s));
-    background->setPosition(W / 2, H / 2);
-    quill::fitToScreenHeight(*background, H);
-    out.background = background.get();
-    level->addChild(out.background);
+    out.background = quill::addScreenBackground(*level, frameForStage("gpBackground_%d.png", s),
+                                                {0, 0}, winSize);
 
     auto board =
         engine::Sprite::createWithSpriteFrameName(frameForStage("textBackground_%d.png", s));

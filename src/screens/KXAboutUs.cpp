@@ -48,10 +48,7 @@ void KXAboutUs::showElements() {
     const float w = size.width;
     const float h = size.height;
 
-    auto background = engine::Sprite::create("creditsBackground.png");
-    background->setPosition(origin.x + w / 2, origin.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get(), 0);
+    quill::addScreenBackground(*this, "creditsBackground.png", origin, size);
 
     auto names = engine::Sprite::createWithSpriteFrameName("creditsNames.png");
     names->setPosition(origin.x + w / 2, origin.y + 0.6f * h);

@@ -132,10 +132,7 @@ bool KXProgressLayer::init() {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const float w = size.width, h = size.height, cx = origin.x + w / 2;
 
-    auto background = engine::Sprite::create("mainMenuBackground.png");
-    background->setPosition(cx, origin.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get());
+    quill::addScreenBackground(*this, "mainMenuBackground.png", origin, size);
     auto veil = engine::ColorLayer::create({30, 20, 14, 210}, w - 60, h - 48);
     veil->setPosition(origin.x + 30, origin.y + 24);
     addChild(veil.get(), 1);

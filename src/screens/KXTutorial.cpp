@@ -45,11 +45,7 @@ bool KXTutorial::init() {
 }
 
 void KXTutorial::addGesture() {
-    auto background = engine::Sprite::create("creditsBackground.png");
-    background->setPosition(origin_.x + winSize_.width / 2, origin_.y + winSize_.height / 2);
-    quill::fitToScreenHeight(*background, winSize_.height);
-    addChild(background.get(), 0);
-    background_ = background.get();
+    background_ = quill::addScreenBackground(*this, "creditsBackground.png", origin_, winSize_);
 
     showSlide(1);
 

@@ -125,11 +125,8 @@ void KXUpgradesLayer::addUpgradesItems() {
     const float w = winSize_.width;
     const float h = winSize_.height;
 
-    auto background = engine::Sprite::create("UpgradeBackground.png");
-    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get(), kBackgroundZOrder);
-    background_ = background.get();
+    background_ = quill::addScreenBackground(*this, "UpgradeBackground.png", origin_, winSize_,
+                                             kBackgroundZOrder);
 
     auto onItem = [this](engine::MenuItem* item) { upgradeMenuCallback(item->getTag()); };
     auto back = engine::MenuItemSprite::createWithFrameName("BackButtonUpgrade.png", onItem);

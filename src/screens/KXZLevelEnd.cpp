@@ -86,10 +86,7 @@ void KXZLevelEnd::addEndScreenItems() {
     // Practice keeps no stars: its own run's show.
     const int stars = practice ? report.stars.stars : db->getLevelStars(stage, level);
 
-    auto background = engine::Sprite::create("mainMenuBackground.png");
-    background->setPosition(cx, origin.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get());
+    quill::addScreenBackground(*this, "mainMenuBackground.png", origin, size);
 
     auto panel = addSprite(this, "end_popup_background.png", {cx, origin.y + h / 2}, 1);
     const engine::Rect panelBox = panel->getBoundingBox();

@@ -67,10 +67,8 @@ bool KXZMapLayer::init() {
     const float w = winSize_.width;
     const float h = winSize_.height;
 
-    auto background = engine::Sprite::create(numbered("tsBackground_%d.png", stage_ + 1));
-    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get());
+    quill::addScreenBackground(*this, numbered("tsBackground_%d.png", stage_ + 1), origin_,
+                               winSize_);
 
     std::string panelFrame = numbered("tsStarbg_%d.png", stage_ + 1);
     if (!frames->getSpriteFrameByName(panelFrame)) panelFrame = "tsStarbg_1.png";

@@ -74,11 +74,7 @@ void KXZSignin::addMainScreenItems() {
     const float w = winSize_.width;
     const float h = winSize_.height;
 
-    auto background = engine::Sprite::create("mainMenuBackground.png");
-    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get());
-    background_ = background.get();
+    background_ = quill::addScreenBackground(*this, "mainMenuBackground.png", origin_, winSize_);
 
     auto logo = engine::Sprite::createWithSpriteFrameName("gameLogo.png");
     logo->setPosition(origin_.x + w / 2, origin_.y + 0.95f * h - logo->getContentSize().height / 2);

@@ -96,10 +96,7 @@ bool KXZStages::init() {
     const float w = winSize_.width;
     const float h = winSize_.height;
 
-    auto background = engine::Sprite::create("stagesBackgrounds.png");
-    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
-    quill::fitToScreenHeight(*background, h);
-    addChild(background.get());
+    quill::addScreenBackground(*this, "stagesBackgrounds.png", origin_, winSize_);
 
     starPanel_ =
         addFrame(this, "starBackground.png", {origin_.x + w / 2, origin_.y + 0.8f * h}, kBarZOrder)
