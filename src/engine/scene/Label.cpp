@@ -76,6 +76,14 @@ void Label::renderText() {
     setContentSize(content);
 }
 
+Size Label::measureText(const std::string& text) const {
+    TextStyle style;  // one line: no box width
+    style.fontSize = fontSize_;
+    Image image;
+    FontCache::getInstance()->render(text, fontFile_, style, image);
+    return {static_cast<float>(image.width), static_cast<float>(image.height)};
+}
+
 void Label::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {
     if (!texture_ || state.opacity == 0 || textColor_.a == 0) return;
     const Size content = getContentSize();

@@ -52,6 +52,12 @@ public:
     TextVAlignment getVerticalAlignment() const { return vAlignment_; }
     /// Size of the rendered text itself (no box), in design units.
     Size getTextSize() const { return textSize_; }
+    /// Size `text` takes on one line in this label's font and size, in design units: the same
+    /// glyph metrics (kerning included) the label renders with, so the width of a prefix of
+    /// the label's text is where the next character starts. Zero when the text cannot be
+    /// rendered (no rasterizer). The label is not changed. It renders the text to measure it:
+    /// for an occasional question, not every frame.
+    Size measureText(const std::string& text) const;
 
     /// How many times the text has been rendered into a texture.
     std::size_t getRenderCount() const { return renderCount_; }

@@ -25,6 +25,16 @@ std::size_t lastCharStart(const std::string& s) {
     return i;
 }
 
+// Byte where character `index` of `s` starts; the size when it has fewer characters.
+std::size_t charStart(const std::string& s, std::size_t index) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < s.size(); ++at) {
+        if (isContinuationByte(s[at])) continue;
+        if (seen++ == index) return at;
+    }
+    return at;
+}
+
 // The field draws one line: a newline would make the rasterizer break there.
 std::string asOneLine(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
@@ -186,6 +196,37 @@ void TextField::onExit() {
     Label::onExit();
 }
 
+float TextField::caretWidth() const {
+    return std::max(2.f, getFontSize() / 16);
+}
+
+float TextField::lineLeft() const {
+    const float boxWidth = getContentSize().width;
+    const float textWidth = getTextSize().width;
+    if (getDimensions().width > 0 && textWidth > boxWidth)
+        // Typed text shows its end with the caret after it; a placeholder shows its start.
+        return text_.empty() ? 0 : boxWidth - caretWidth() - textWidth;
+    if (getAlignment() == TextAlignment::Center) return (boxWidth - textWidth) / 2;
+    if (getAlignment() == TextAlignment::Right) return boxWidth - textWidth;
+    return 0;
+}
+
+float TextField::getCharacterX(std::size_t index) const {
+    if (text_.empty()) {
+        // The placeholder is shown, but typing starts where the caret stands.
+        const float boxWidth = getContentSize().width;
+        if (getAlignment() == TextAlignment::Center) return boxWidth / 2;
+        if (getAlignment() == TextAlignment::Right) return boxWidth;
+        return 0;
+    }
+    const std::string& shown = Label::getString();
+    const std::size_t end = charStart(shown, index);
+    if (end == 0) return lineLeft();
+    const float width =
+        end >= shown.size() ? getTextSize().width : measureText(shown.substr(0, end)).width;
+    return lineLeft() + width;
+}
+
 void TextField::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {
     const Size content = getContentSize();
     const float textWidth = getTextSize().width;
@@ -208,14 +249,11 @@ void TextField::draw(DrawList& list, const AffineTransform& world, const DrawSta
     DrawState clipped = state;
     clipped.clip = clipTo(world.apply(Rect{0, 0, content.width, content.height}), state.clip);
     if (clipped.clip.size.width <= 0 || clipped.clip.size.height <= 0) return;
-    const float caretWidth = std::max(2.f, getFontSize() / 16);
-    // Typed text shows its end with the caret after it; a placeholder shows its start.
-    const float x = text_.empty() ? 0 : content.width - caretWidth - textWidth;
     float labelX = 0;  // where Label::draw puts an over-wide line
     if (getAlignment() == TextAlignment::Center) labelX = (content.width - textWidth) / 2;
     if (getAlignment() == TextAlignment::Right) labelX = content.width - textWidth;
-    Label::draw(list, world.concat(AffineTransform::translation(x - labelX, 0)), clipped);
-    if (caret) drawCaret(list, world, clipped, std::min(caretX, content.width - caretWidth));
+    Label::draw(list, world.concat(AffineTransform::translation(lineLeft() - labelX, 0)), clipped);
+    if (caret) drawCaret(list, world, clipped, std::min(caretX, content.width - caretWidth()));
 }
 
 void TextField::drawCaret(DrawList& list, const AffineTransform& world, const DrawState& state,
@@ -223,7 +261,7 @@ void TextField::drawCaret(DrawList& list, const AffineTransform& world, const Dr
     const Size content = getContentSize();
     const float height = getFontSize();
     const float y = (content.height - height) / 2;
-    const float width = std::max(2.f, getFontSize() / 16);
+    const float width = caretWidth();
     auto mul = [](int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
     const Color4B color{mul(textColor_.r, state.color.r), mul(textColor_.g, state.color.g),
                         mul(textColor_.b, state.color.b), mul(textColor_.a, state.opacity)};

@@ -97,6 +97,14 @@ public:
     bool isAttachedWithIME() const;
     /// Whether the caret is drawn this frame.
     bool isCaretShown() const;
+    /// Where character `index` (whole UTF-8 characters from 0) of the shown text starts, as an
+    /// x in the field's own content space, measured with the label's glyph metrics and placed
+    /// as drawn: alignment and the scroll of a line wider than the box included (so it can lie
+    /// left of 0). At or past the end it is where the next character goes, the caret's place;
+    /// while the field is empty, where typing starts.
+    ///
+    ///     const float left = field->getCharacterX(i), right = field->getCharacterX(i + 1);
+    float getCharacterX(std::size_t index) const;
 
     // TextInputReceiver
     void insertText(const std::string& utf8) override;
@@ -112,6 +120,9 @@ protected:
 
 private:
     void refreshDisplay();
+    /// Content x of the shown line's left edge as draw() places it.
+    float lineLeft() const;
+    float caretWidth() const;
     void drawCaret(DrawList& list, const AffineTransform& world, const DrawState& state,
                    float x) const;
     void startCaret();

@@ -93,6 +93,19 @@ TEST(Label, RendersAgainOnlyWhenTextOrStyleChange) {
     }
 }
 
+TEST(Label, MeasuresTextWithItsOwnFontWithoutChangingItself) {
+    Harness h;
+    auto boxed = Label::create("steady", "", 30, {400, 0}, TextAlignment::Right);
+    // Measured on one line, as wide as a label of that text alone: a box does not widen it.
+    for (const char* text : {"a", "caf\xC3\xA9", "a long line wider than the box of the label"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(boxed->measureText(text), Label::create(text, "", 30)->getTextSize());
+    }
+    EXPECT_GT(Label::create("", "", 60)->measureText("w").width, boxed->measureText("w").width);
+    EXPECT_EQ(boxed->getString(), "steady");
+    EXPECT_EQ(boxed->getRenderCount(), 1u);
+}
+
 TEST(Label, DrawsOneQuadTintedByNodeAndTextColour) {
     Harness h;
     auto scene = Scene::create();

@@ -76,11 +76,11 @@ DrawnQuad drawnText(const Harness& h, const TextField& field) {
 struct FieldScreen {
     Harness h;
     RefPtr<Scene> scene = Scene::create();
-    RefPtr<TextField> field =
-        TextField::create("type here", {400, 80}, TextAlignment::Left, "", 35);
+    RefPtr<TextField> field;
     RecordingDelegate delegate;
 
-    FieldScreen() {
+    explicit FieldScreen(TextAlignment alignment = TextAlignment::Left)
+        : field(TextField::create("type here", {400, 80}, alignment, "", 35)) {
         field->setDelegate(&delegate);
         field->setPosition(384, 300);
         scene->addChild(field, 99995);
@@ -279,6 +279,46 @@ TEST(TextField, LongPlaceholderIsOneLineShowingItsStart) {
     EXPECT_FLOAT_EQ(text.bounds.size.height, s.field->getTextSize().height);
     EXPECT_FLOAT_EQ(text.bounds.getMinX(), kFieldBox.getMinX());
     EXPECT_EQ(text.clip, kFieldBox);
+}
+
+TEST(TextField, CharacterPositionsAreWhereTheGlyphsAndTheCaretAreDrawn) {
+    const struct {
+        TextAlignment alignment;
+        std::string text;
+    } cases[] = {
+        {TextAlignment::Left, "wave"},
+        {TextAlignment::Center, "aé€b"},  // one, two, three and one bytes
+        {TextAlignment::Right, "word"},
+        {TextAlignment::Left, std::string(40, 'w')},  // scrolled: its start is left of the box
+        {TextAlignment::Left, ""},
+        {TextAlignment::Center, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " aligned " + std::to_string(static_cast<int>(c.alignment)));
+        FieldScreen s(c.alignment);
+        s.field->attachWithIME();
+        s.field->setString(c.text);
+        s.h.step();
+        const float left = kFieldBox.getMinX();
+        const std::size_t count = s.field->getCharCount();
+        // At the end (and past it): where the caret, the last quad, is drawn.
+        const DrawnQuad caret = drawnQuads(s.h.lastDrawList()).back();
+        EXPECT_NEAR(s.field->getCharacterX(count), caret.bounds.getMinX() - left, 0.01f);
+        EXPECT_EQ(s.field->getCharacterX(count + 3), s.field->getCharacterX(count));
+        if (c.text.empty()) continue;
+
+        EXPECT_NEAR(s.field->getCharacterX(0), drawnText(s.h, *s.field).bounds.getMinX() - left,
+                    0.01f);
+        // Each character starts where the glyphs before it end, a whole character at a time.
+        std::size_t byte = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            do ++byte;  // past the continuation bytes of a character
+            while ((static_cast<unsigned char>(c.text[byte]) & 0xC0) == 0x80);
+            const float prefix = s.field->measureText(c.text.substr(0, byte)).width;
+            EXPECT_FLOAT_EQ(s.field->getCharacterX(i), s.field->getCharacterX(0) + prefix) << i;
+            EXPECT_GT(s.field->getCharacterX(i), s.field->getCharacterX(i - 1)) << i;
+        }
+    }
 }
 
 TEST(TextField, ClipOfALongWordStaysInsideAnOuterClip) {
