@@ -189,6 +189,7 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
     if (quill::countUtf8Characters(std::string_view(text, length)) >= 2) return true;
     coach_.characterTyped(std::string_view(text, length));
     field->setTextColor({255, 255, 255, 255});
+    refusedMark_.clear();  // a refused space marks the word again below
     if (!started_) startTypingClock();
     const std::optional<std::string> word = paragraph_->getCurrentWordText();
     if (word) mistakes_.characterTyped(*word, field->getString(), std::string_view(text, length));
@@ -215,6 +216,7 @@ void KXGameLayer::onWordAccepted() {
 void KXGameLayer::onWordRefused() {
     KXSoundController::getSharedInstance()->playWrongBuzz();
     layout_.textField->setTextColor({255, 0, 0, 255});
+    refusedMark_.show(*layout_.textField, paragraph_->getCurrentWordText().value_or(""));
     score_.wordRefused();
 }
 
@@ -232,6 +234,7 @@ void KXGameLayer::present(const char* text) {
 }
 
 bool KXGameLayer::onTextFieldDeleteBackward(engine::TextField*, const char*, std::size_t) {
+    refusedMark_.clear();
     return false;
 }
 

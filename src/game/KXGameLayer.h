@@ -17,6 +17,7 @@
 #include "game/LevelLayout.h"
 #include "game/LevelPause.h"
 #include "game/LevelScore.h"
+#include "game/RefusedWordMark.h"
 #include "game/TypingMistakes.h"
 
 /// The level being played: the session's current stage and level. Building it takes a life,
@@ -98,6 +99,8 @@ public:
     KXTypingCoach* getCoach() const { return coach_.keyboard(); }
     /// With the coach setting on the pause hides the paragraph, so it cannot be read ahead.
     bool hasFairPause() const { return coach_.hasFairPause(); }
+    /// The mark on a refused word's first wrong character, and the field's shake.
+    const RefusedWordMark& getRefusedWordMark() const { return refusedMark_; }
     /// The run's figures: budget, seconds left, speed, words, streaks.
     const LevelScore& getScore() const { return score_; }
     int getTotalWords() const { return paragraph_->getTotalNumberOfWords(); }
@@ -141,6 +144,7 @@ private:
     bool lifeTaken_ = false;
     bool practice_ = false;
     TypingMistakes mistakes_;
+    RefusedWordMark refusedMark_;
 
     // Powerups.
     KXLevelPowerups* powerups_ = nullptr;
