@@ -31,6 +31,8 @@ public:
     static constexpr int kHudTag = 4044;
     /// Draw order of the hidden tutorial arrows (each tagged with its powerup type).
     static constexpr int kTutorialArrowZ = 3333;
+    /// Tag of the line on a single-use powerup's introduction card saying how long it is offered.
+    static constexpr int kOfferLineTag = 3334;
 
     static engine::RefPtr<KXHudLayer> create();
     bool init() override;

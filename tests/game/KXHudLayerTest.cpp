@@ -8,6 +8,7 @@
 #include "HudFixture.h"
 #include "PackAtlas.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/scene/Label.h"
 #include "game/PowerupType.h"
 
 namespace {
@@ -195,6 +196,28 @@ TEST_F(HudLayerTest, UnusedSingleUseOfferEndsAfterTenSecondsWithUnitsKept) {
     hud_->applyPowerUp(7);
     EXPECT_TRUE(delegate_.applied.empty());
     EXPECT_EQ(db().getPowerupStatus(7), 2);
+}
+
+TEST_F(HudLayerTest, SingleUseCardsSayHowLongTheyAreOffered) {
+    buildHud({1, 5, 6, 7});
+    for (int type : {1, 5, 6, 7}) {
+        SCOPED_TRACE(type);
+        engine::Node* arrow = hud_->getChildByTag(type);
+        ASSERT_NE(arrow, nullptr);
+        engine::Node* card = arrow->getChildren().front().get();
+        auto* line = card->getChildByTag<engine::Label>(KXHudLayer::kOfferLineTag);
+        if (!isTypeTwoPowerup(type)) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getString(), "Offered for 10 seconds after GO!");
+        const engine::Rect box = line->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), kTutorialW);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), kTutorialH / 2) << "in the card's lower half, under its text";
+    }
 }
 
 TEST_F(HudLayerTest, DisabledMenusIgnoreEveryTap) {
