@@ -39,6 +39,15 @@ float truncated(float v) {
     return static_cast<float>(static_cast<int>(v));
 }
 
+/// Holds or frees a node's clock and those of everything under it.
+void setSubtreePaused(engine::Node* node, bool paused) {
+    if (paused)
+        node->pause();
+    else
+        node->resume();
+    for (const auto& child : node->getChildren()) setSubtreePaused(child.get(), paused);
+}
+
 /// A single-use powerup's card says how long the powerup is offered once the level starts.
 void addOfferLine(engine::Sprite* card) {
     char text[64];
@@ -301,6 +310,12 @@ bool KXHudLayer::isHudEnabled() const {
 
 void KXHudLayer::startDeactivatingTypeTwoPowerups() {
     for (const auto& button : buttons_) button->startTypeTwoPowerups();
+}
+
+void KXHudLayer::pausePowerupTimers(bool paused) {
+    if (controller_) setSubtreePaused(controller_, paused);
+    // A button's own steps and the turning of its cover, glows and rim.
+    for (const auto& button : buttons_) setSubtreePaused(button.get(), paused);
 }
 
 void KXHudLayer::powerupDidActivate(int type) {
