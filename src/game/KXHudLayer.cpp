@@ -10,6 +10,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/service/SettingsStore.h"
 
 namespace {
@@ -26,8 +27,36 @@ constexpr float kTimerStep = 1.0f;
 constexpr int kTimerScaleTag = 1;
 constexpr int kTimerMoveTag = 2;
 
+// The offer line sits in the card's free strip under its text column (the pack's cards keep
+// their symbol on the left), in the brown of the card's trim.
+constexpr const char* kOfferLineFont = "QuillFont_2.TTF";
+constexpr float kOfferLineSize = 22;
+constexpr float kOfferLineX = 0.6f;     // share of the card's width
+constexpr float kOfferLineBottom = 22;  // points above the card's bottom edge
+constexpr engine::Color3B kOfferLineColor{120, 70, 20};
+
 float truncated(float v) {
     return static_cast<float>(static_cast<int>(v));
+}
+
+/// Holds or frees a node's clock and those of everything under it.
+void setSubtreePaused(engine::Node* node, bool paused) {
+    if (paused)
+        node->pause();
+    else
+        node->resume();
+    for (const auto& child : node->getChildren()) setSubtreePaused(child.get(), paused);
+}
+
+/// A single-use powerup's card says how long the powerup is offered once the level starts.
+void addOfferLine(engine::Sprite* card) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Offered for %d seconds after GO!",
+                  static_cast<int>(KXPowerupButton::kOfferWindow));
+    auto line = engine::Label::create(text, kOfferLineFont, kOfferLineSize);
+    line->setColor(kOfferLineColor);
+    line->setPosition(card->getContentSize().width * kOfferLineX, kOfferLineBottom);
+    card->addChild(line.get(), 1, KXHudLayer::kOfferLineTag);
 }
 
 }  // namespace
@@ -105,6 +134,7 @@ void KXHudLayer::addPowerUpMenu() {
             auto picture = engine::Sprite::createWithSpriteFrameName(powerupTutorialFrame(type));
             picture->setPosition(winSize_.width / 2 - arrow->getPositionX(),
                                  3 - picture->getContentSize().height / 2);
+            if (isTypeTwoPowerup(type)) addOfferLine(picture.get());
             arrow->addChild(picture.get(), kTutorialZ);
             arrow->setTag(type);
             arrow->setVisible(false);
@@ -280,6 +310,12 @@ bool KXHudLayer::isHudEnabled() const {
 
 void KXHudLayer::startDeactivatingTypeTwoPowerups() {
     for (const auto& button : buttons_) button->startTypeTwoPowerups();
+}
+
+void KXHudLayer::pausePowerupTimers(bool paused) {
+    if (controller_) setSubtreePaused(controller_, paused);
+    // A button's own steps and the turning of its cover, glows and rim.
+    for (const auto& button : buttons_) setSubtreePaused(button.get(), paused);
 }
 
 void KXHudLayer::powerupDidActivate(int type) {

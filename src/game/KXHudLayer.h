@@ -31,6 +31,8 @@ public:
     static constexpr int kHudTag = 4044;
     /// Draw order of the hidden tutorial arrows (each tagged with its powerup type).
     static constexpr int kTutorialArrowZ = 3333;
+    /// Tag of the line on a single-use powerup's introduction card saying how long it is offered.
+    static constexpr int kOfferLineTag = 3334;
 
     static engine::RefPtr<KXHudLayer> create();
     bool init() override;
@@ -68,6 +70,10 @@ public:
     static int powerupSetSize();
     /// Opens the offer window of every single-use button.
     void startDeactivatingTypeTwoPowerups();
+    /// Holds (true) or lets go on (false) the powerups' clocks: the single-use offer windows,
+    /// the buttons' cool-downs and the controller's renewals, each going on where it stopped.
+    /// A pause calls it, so a bought powerup is not lost to the pause; the bars run on.
+    void pausePowerupTimers(bool paused);
 
     void powerupDidActivate(int type) override;
     void deactivatePowerUp(int type) override;

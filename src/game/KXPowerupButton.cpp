@@ -14,6 +14,13 @@ constexpr int kGlowZ = 2;
 constexpr int kHalfCoverTurningZ = 3;
 constexpr int kRaisedZ = 4;
 constexpr int kForegroundZ = 10;
+constexpr int kOfferRingZ = 11;  // over the gold rim, under the icon
+
+// The offer rim covers the art's gold ring, edges included (radius 36 to 42 of the 86-point
+// button), in the pack's orange, the time bar's colour.
+constexpr float kOfferRingInner = 36.0f;
+constexpr float kOfferRingOuter = 42.0f;
+constexpr engine::Color3B kOfferRingColor{240, 146, 40};
 
 constexpr float kPulseScale = 1.15f;
 constexpr float kPulseStep = 0.2f;
@@ -58,6 +65,13 @@ bool KXPowerupButton::init() {
 void KXPowerupButton::startWithTypeTwo(int type) {
     typeTwo_ = true;
     typeTwoType_ = type;
+    if (offerRing_) return;
+    // Full from the start, so the introduction and the countdown already show it.
+    auto ring = KXOfferRing::create(kOfferRingInner, kOfferRingOuter);
+    ring->setColor(kOfferRingColor);
+    ring->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(ring.get(), kOfferRingZ);
+    offerRing_ = ring.get();
 }
 
 void KXPowerupButton::deactivatePowerup(float duration) {
@@ -100,6 +114,7 @@ void KXPowerupButton::startTypeTwoPowerups() {
     const float half = duration_ / 2;
     rightGlow_->runAction(engine::RotateBy::create(half, 180));
     scheduleOnce([this](float) { halftTimeTypeTwo(); }, kHalfTimeTypeTwoKey, half);
+    offerRing_->drain(duration_);
 
     auto grow = engine::ScaleBy::create(kPulseStep, kPulseScale);
     auto growAgain = engine::ScaleBy::create(kPulseStep, kPulseScale);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
+#include "game/KXOfferRing.h"
 
 /// Told when a single-use button's offer window ran out unused.
 class KXpowerupButtonDelegate {
@@ -12,7 +13,8 @@ public:
 
 /// A powerup's button in the HUD row: a round background with two glows, a half cover that
 /// turns during the cool-down, and a ring on top. Single-use ("type two") buttons instead
-/// pulse for a 10-second offer window and leave the row when used or when the window ends.
+/// pulse for a 10-second offer window, their rim lit and emptying over it so the player sees
+/// the offer run out, and leave the row when used or when the window ends.
 class KXPowerupButton : public engine::MenuItem {
 public:
     static constexpr float kOfferWindow = 10.0f;
@@ -41,6 +43,8 @@ public:
     engine::Sprite* getLeftGlow() const { return leftGlow_; }
     engine::Sprite* getRightGlow() const { return rightGlow_; }
     engine::Sprite* getForeground() const { return foreground_; }
+    /// The offer window's rim; null but on a type-two button.
+    KXOfferRing* getOfferRing() const { return offerRing_; }
 
     bool init() override;
 
@@ -58,4 +62,5 @@ private:
     engine::Sprite* leftGlow_ = nullptr;
     engine::Sprite* rightGlow_ = nullptr;
     engine::Sprite* foreground_ = nullptr;
+    KXOfferRing* offerRing_ = nullptr;
 };

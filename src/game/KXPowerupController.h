@@ -11,7 +11,8 @@ public:
 
 /// Availability of the level's powerups: one flag per type, the renew timers of types 1 to 4
 /// and the permanent removal of the hurdle removers once a bomb has been used. A layer so its
-/// one-shot timers run on the level's scheduler (pausing the level pauses them).
+/// one-shot timers run on the level's scheduler; a pause holds them through the HUD
+/// (`KXHudLayer::pausePowerupTimers`).
 class KXPowerupController : public engine::Layer {
 public:
     static engine::RefPtr<KXPowerupController> create();

@@ -14,13 +14,14 @@ class TextField;
 ///     if (booster.typeNextLetter(*paragraph, *field)) score.wordTypedForThePlayer();
 class KXWordBooster {
 public:
-    /// One tick per letter and one per submitting space over the next `words` words left.
+    /// One tick per letter (a whole UTF-8 character, however many bytes) and one per
+    /// submitting space over the next `words` words left.
     static unsigned ticksFor(const KXParagraph& paragraph, int words);
 
     /// The next word starts from its first letter.
     void restart() { letter_ = 0; }
-    /// Types the current word's next letter or, once it is whole, clears the field and submits
-    /// it; true when a submitted word was accepted.
+    /// Types the current word's next letter (never part of one: "caf" then "café") or, once it
+    /// is whole, clears the field and submits it; true when a submitted word was accepted.
     bool typeNextLetter(KXParagraph& paragraph, engine::TextField& field);
 
 private:

@@ -18,6 +18,7 @@ void LevelPause::open(const Level& level, bool canReplay, std::function<void(int
     level_ = level;
     level_.level->pause();
     level_.powerups->pause();
+    level_.hud->pausePowerupTimers(true);
     level_.layout->textField->detachWithIME();
     level_.layout->inputMenu->setEnabled(false);
     hudWasEnabled_ = level_.hud->isHudEnabled();
@@ -39,4 +40,5 @@ void LevelPause::close() {
     popup_ = nullptr;
     level_.level->resume();
     level_.powerups->resume();
+    level_.hud->pausePowerupTimers(false);
 }

@@ -11,7 +11,8 @@ class LevelCoach;
 struct LevelLayout;
 
 /// What a pause stops and gives back. While the pause popup is up the level's own clock,
-/// shaking and the powerups' timers stop (the HUD, the presentations and the jail run on), the
+/// shaking and the powerups' timers stop, the HUD's offer windows and cool-downs among them
+/// so nothing bought is lost (the rest of the HUD, the presentations and the jail run on), the
 /// keyboard closes, the input box and the HUD are off and, with the coach's fair pause, the
 /// paragraph hides. Closing gives everything back as it was: a HUD still off before "GO!"
 /// stays off.

@@ -5,6 +5,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/service/AudioEngine.h"
 #include "game/KXPausePopup.h"
+#include "game/PowerupType.h"
 
 namespace {
 
@@ -77,6 +78,38 @@ TEST_F(GameLayerPause, TimeInThePopupKeepsTheBudgetButLowersTheSpeed) {
     EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining - 1);
     // 3 words over the 23 wall-clock seconds since typing started.
     EXPECT_NEAR(level->getScore().getWpm(), 3.0f / (23.0f / 60.0f), 0.01);
+}
+
+TEST_F(GameLayerPause, APauseKeepsEveryBoughtPowerupOffered) {
+    writeParagraphs(0, {words(20)});
+    for (int type : {kPowerupWordBooster, kPowerupBomb, kPowerupFreeze})
+        db().updatePowerupStatus(type, 1);
+    KXGameLayer* level = playLevel();
+    KXHudLayer* hud = level->getHud();
+    ASSERT_EQ(hud->getPowerupTypes(), (std::vector<int>{1, 2, 5, 6, 7}));
+    auto offered = [hud](std::size_t i) {
+        const KXPowerupButton* button = hud->getPowerupButtons()[i].get();
+        return button->getParent() && button->isVisible() && button->isEnabled() &&
+               hud->getPowerupController()->isPowerupActivated(hud->getPowerupTypes()[i]);
+    };
+    // The offers opened with "GO!"; the rim tells how long ago.
+    const float open = (1 - hud->getPowerupButtons()[2]->getOfferRing()->getShare()) *
+                       KXPowerupButton::kOfferWindow;
+    h.stepSeconds(0.2 - open);
+
+    ASSERT_TRUE(h.tap(hud->getPauseItem()));
+    h.stepSeconds(11);
+    h.pressBack();
+    ASSERT_EQ(level->getPausePopup(), nullptr);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(offered(i)) << i;
+
+    // 9.8 s of the offer were left.
+    h.stepSeconds(9.7);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(offered(i)) << i;
+    h.stepSeconds(0.2);
+    for (std::size_t i = 2; i < 5; ++i) EXPECT_FALSE(offered(i)) << i;
+    for (int type : {kPowerupWordBooster, kPowerupBomb, kPowerupFreeze})
+        EXPECT_EQ(db().getPowerupStatus(type), 1) << "an offer run out spends nothing";
 }
 
 TEST_F(GameLayerPause, WithNoLivesReplayIsGreyedAndInertWhileResumeAndHomeWork) {

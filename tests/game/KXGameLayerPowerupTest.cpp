@@ -86,6 +86,28 @@ TEST_F(GameLayerPowerups, TheWordBoosterTypesLetterByLetterAndSubmits) {
     EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "op");
 }
 
+TEST_F(GameLayerPowerups, TheWordBoosterTypesWholeCharacters) {
+    writeParagraphs(0, {"café Jürgen naïve w4 w5 w6"});
+    KXGameLayer* level = playLevel();
+    level->applyPowerUp(kPowerupWordBooster);
+    const std::vector<const char*> shown[] = {{"c", "ca", "caf", "café", ""},
+                                              {"J", "Jü", "Jür", "Jürg", "Jürge", "Jürgen", ""}};
+    for (const auto& word : shown)
+        for (const char* prefix : word) {
+            EXPECT_EQ(level->getTextField()->getString(), prefix);
+            h.stepSeconds(0.1);
+        }
+    EXPECT_EQ(level->getScore().getCorrectWords(), 2);
+
+    // A tick a character, not a byte: 5 + 7 + 6 + 3 + 3 = 24, the HUD back at 2.5 s.
+    h.stepSeconds(1.25);
+    EXPECT_FALSE(hudEnabled(level));
+    h.stepSeconds(0.1);
+    EXPECT_TRUE(hudEnabled(level));
+    EXPECT_EQ(level->getScore().getCorrectWords(), 5);
+    EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "w6");
+}
+
 TEST_F(GameLayerPowerups, TheWordBoosterCanFinishTheLevel) {
     writeParagraphs(0, {"one two three"});
     KXGameLayer* level = playLevel();

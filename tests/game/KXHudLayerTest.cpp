@@ -8,6 +8,7 @@
 #include "HudFixture.h"
 #include "PackAtlas.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/scene/Label.h"
 #include "game/PowerupType.h"
 
 namespace {
@@ -195,6 +196,65 @@ TEST_F(HudLayerTest, UnusedSingleUseOfferEndsAfterTenSecondsWithUnitsKept) {
     hud_->applyPowerUp(7);
     EXPECT_TRUE(delegate_.applied.empty());
     EXPECT_EQ(db().getPowerupStatus(7), 2);
+}
+
+TEST_F(HudLayerTest, SingleUseCardsSayHowLongTheyAreOffered) {
+    buildHud({1, 5, 6, 7});
+    for (int type : {1, 5, 6, 7}) {
+        SCOPED_TRACE(type);
+        engine::Node* arrow = hud_->getChildByTag(type);
+        ASSERT_NE(arrow, nullptr);
+        engine::Node* card = arrow->getChildren().front().get();
+        auto* line = card->getChildByTag<engine::Label>(KXHudLayer::kOfferLineTag);
+        if (!isTypeTwoPowerup(type)) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getString(), "Offered for 10 seconds after GO!");
+        const engine::Rect box = line->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), kTutorialW);
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), kTutorialH / 2) << "in the card's lower half, under its text";
+    }
+}
+
+TEST_F(HudLayerTest, PausedPowerupTimersHoldOffersCoolDownsAndRenewalsButNotTheBars) {
+    db().updatePowerupStatus(6, 1);
+    buildHud({1, 6});
+    startPlay();
+    KXPowerupController* controller = hud_->getPowerupController();
+    h.tap(buttonCentre(0));  // autofill: a 15 s cool-down and renewal
+    h.stepSeconds(2);
+    const float cover = button(0)->getHalfCover()->getRotation();
+    const float rim = button(1)->getOfferRing()->getShare();
+    const float glow = button(1)->getRightGlow()->getRotation();
+
+    hud_->pausePowerupTimers(true);
+    hud_->updateTimer(0.5f);
+    h.stepSeconds(30);
+    EXPECT_FLOAT_EQ(hud_->getTimerBar()->getScaleX(), 0.5f) << "the bars run on";
+    EXPECT_FLOAT_EQ(button(0)->getHalfCover()->getRotation(), cover);
+    EXPECT_FLOAT_EQ(button(1)->getOfferRing()->getShare(), rim);
+    EXPECT_FLOAT_EQ(button(1)->getRightGlow()->getRotation(), glow);
+    EXPECT_TRUE(button(1)->isVisible());
+    EXPECT_TRUE(controller->isPowerupActivated(6));
+    EXPECT_FALSE(controller->isPowerupActivated(1));
+
+    // Each goes on where it stopped: 8 s of the bomb's offer and 13 s of the renewal left.
+    hud_->pausePowerupTimers(false);
+    h.stepSeconds(7.9);
+    EXPECT_TRUE(button(1)->isVisible());
+    EXPECT_TRUE(controller->isPowerupActivated(6));
+    h.stepSeconds(0.2);
+    EXPECT_FALSE(button(1)->isVisible());
+    EXPECT_FALSE(controller->isPowerupActivated(6));
+    EXPECT_FALSE(controller->isPowerupActivated(1));
+    h.stepSeconds(5);
+    EXPECT_TRUE(controller->isPowerupActivated(1));
+    EXPECT_NEAR(button(0)->getHalfCover()->getRotation(), 360, 0.01);
+    EXPECT_EQ(db().getPowerupStatus(6), 1);
 }
 
 TEST_F(HudLayerTest, DisabledMenusIgnoreEveryTap) {

@@ -110,6 +110,28 @@ TEST_F(PowerupButtonTest, OfferWindowPulsesForTenSecondsThenRetiresTheButton) {
     EXPECT_EQ(delegate_.expired, (std::vector<int>{6}));
 }
 
+TEST_F(PowerupButtonTest, AnOfferedButtonsRimEmptiesOverItsWindow) {
+    EXPECT_EQ(button_->getOfferRing(), nullptr) << "a renewing button keeps its gold rim";
+    button_->startWithTypeTwo(7);
+    KXOfferRing* rim = button_->getOfferRing();
+    ASSERT_NE(rim, nullptr);
+    EXPECT_EQ(rim->getParent(), button_);
+    EXPECT_GT(rim->getLocalZOrder(), button_->getForeground()->getLocalZOrder());
+    EXPECT_EQ(rim->getPosition(), (engine::Vec2{kButton / 2, kButton / 2}));
+    h.stepSeconds(3);
+    EXPECT_FLOAT_EQ(rim->getShare(), 1) << "full until the window opens";
+
+    button_->startTypeTwoPowerups();
+    h.stepSeconds(2.5);
+    EXPECT_NEAR(rim->getShare(), 0.75f, 0.01);
+    h.stepSeconds(5);
+    EXPECT_NEAR(rim->getShare(), 0.25f, 0.01);
+    EXPECT_TRUE(button_->isVisible());
+    h.stepSeconds(2.6);
+    EXPECT_FLOAT_EQ(rim->getShare(), 0);
+    EXPECT_FALSE(button_->isVisible());
+}
+
 TEST_F(PowerupButtonTest, UsedSingleUseButtonLeavesAtOnceAndNeverExpires) {
     button_->startWithTypeTwo(5);
     button_->startTypeTwoPowerups();
