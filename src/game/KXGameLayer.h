@@ -94,7 +94,7 @@ public:
     engine::ColorLayer* getPausePopup() const { return pause_.getPopup(); }
     engine::Menu* getInputMenu() const { return layout_.inputMenu; }
     engine::Sprite* getParagraphBoard() const { return layout_.paragraphBoard; }
-    /// The furniture: board, panel, input box, WPM panel, text field.
+    /// The furniture (board, panel, input box, WPM panel, text field) and the backdrop under it.
     const LevelLayout& getLayout() const { return layout_; }
     /// The typing coach's keyboard panel; null with the coach setting off (or no room for it).
     KXTypingCoach* getCoach() const { return coach_.keyboard(); }

@@ -19,10 +19,6 @@ engine::RefPtr<engine::Sprite> fullHeight(const char* file, engine::Size win) {
     return sprite;
 }
 
-}  // namespace
-
-namespace {
-
 void cascadeOpacity(engine::Node& node) {
     node.setCascadeOpacityEnabled(true);
     for (const auto& child : node.getChildren()) cascadeOpacity(*child);

@@ -5,9 +5,10 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 
-/// The level's full-screen effects. Each is added to the level (whose window is `win`) and its
-/// node returned, non-owning, so the level can find or remove it; the actions run on the nodes
-/// themselves, except the bomb's shake, which moves the level (and so stops with a pause).
+/// The level's full-screen effects. Each is added to the level's nodes it is given (the
+/// window is `win`) and its node returned, non-owning, so the level can find or remove it; the
+/// actions run on the nodes themselves, except the bomb's shake, which moves the level (and so
+/// stops with a pause).
 ///
 /// None of them may hide what the player reads. The flash and the frost go into the level's
 /// backdrop (LevelLayout), under the furniture. The jail has to stand in front of the player to
