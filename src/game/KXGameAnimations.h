@@ -4,7 +4,9 @@
 
 /// One character presentation: the chosen character slides in from the right with a speech
 /// bubble, waits, slides back, and the layer removes itself 3 s after it started. The level
-/// adds each one at z-order 999999 before presenting.
+/// adds each one at z-order 999999 before presenting, twice: solid under its furniture and
+/// see-through over it (level_effects::makeSeeThrough), so the board and the WPM box stay
+/// readable under the character and its bubble.
 ///
 ///     auto shout = KXGameAnimations::create();
 ///     level->addChild(shout, 999999);

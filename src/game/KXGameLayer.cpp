@@ -227,10 +227,15 @@ void KXGameLayer::showProgress() {
 }
 
 void KXGameLayer::present(const char* text) {
-    auto presentation = KXGameAnimations::create();
-    if (!presentation) return;
-    addChild(presentation.get(), kPresentationZ);
-    presentation->presentCharacterWithText(text);
+    // In front of the board and the WPM box without hiding them: solid under the furniture,
+    // see-through over it, so only where it stands over the background is it at full strength.
+    for (engine::Node* parent : {layout_.backdrop, static_cast<engine::Node*>(this)}) {
+        auto presentation = KXGameAnimations::create();
+        if (!presentation) return;
+        parent->addChild(presentation.get(), kPresentationZ);
+        presentation->presentCharacterWithText(text);
+        if (parent == this) level_effects::makeSeeThrough(*presentation);
+    }
 }
 
 bool KXGameLayer::onTextFieldDeleteBackward(engine::TextField*, const char*, std::size_t) {
@@ -343,7 +348,7 @@ void KXGameLayer::activateJail(float duration) {
     if (jailShown_) return;
     jailShown_ = true;
     KXSoundController::getSharedInstance()->playTimerSound();
-    level_effects::dropJail(this, winSize_, duration, kJailZ, kJailTag);
+    level_effects::dropJail(this, layout_.backdrop, winSize_, duration, kJailZ, kJailTag);
 }
 
 void KXGameLayer::showTutorial() {
@@ -359,5 +364,6 @@ void KXGameLayer::didRecognizeGesture(int code) {
 
 void KXGameLayer::showParticle() {
     auto* session = KXZSessionController::sharedInstence();
-    StageAtmosphere::showParticle(this, session->getCurrentStage(), session->getCurrentLevelNum());
+    StageAtmosphere::showParticle(this, layout_.backdrop, session->getCurrentStage(),
+                                  session->getCurrentLevelNum());
 }

@@ -95,6 +95,8 @@ public:
     engine::ColorLayer* getPausePopup() const { return pause_.getPopup(); }
     engine::Menu* getInputMenu() const { return layout_.inputMenu; }
     engine::Sprite* getParagraphBoard() const { return layout_.paragraphBoard; }
+    /// The furniture (board, panel, input box, WPM panel, text field) and the backdrop under it.
+    const LevelLayout& getLayout() const { return layout_; }
     /// The typing coach's keyboard panel; null with the coach setting off (or no room for it).
     KXTypingCoach* getCoach() const { return coach_.keyboard(); }
     /// With the coach setting on the pause hides the paragraph, so it cannot be read ahead.
@@ -149,6 +151,7 @@ private:
     // Powerups.
     KXLevelPowerups* powerups_ = nullptr;
     engine::Node& levelNode() override { return *this; }
+    engine::Node& levelBackdrop() override { return *layout_.backdrop; }
     KXParagraph& levelParagraph() override { return *paragraph_; }
     engine::TextField& levelTextField() override { return *layout_.textField; }
     KXHudLayer& levelHud() override { return *hud_; }

@@ -68,8 +68,8 @@ void KXLevelPowerups::applyBombBooster() {
     host_->levelParagraph().applyBombBooster();
     if (flash_) flash_->removeFromParentAndCleanup(true);
     engine::Node& level = host_->levelNode();
-    flash_ =
-        level_effects::shakeAndFlash(&level, level.getContentSize(), kBombStep, kBoosterOverlayTag);
+    flash_ = level_effects::shakeAndFlash(&level, &host_->levelBackdrop(), level.getContentSize(),
+                                          kBombStep, kBoosterOverlayTag);
     scheduleOnce([this](float) { boosterCompleted(); }, "boosterCompleted", 12 * kBombStep);
 }
 
@@ -85,8 +85,8 @@ void KXLevelPowerups::applyTimeFreezer() {
     host_->freezeClock(true, kFreezeSeconds);
     scheduleOnce([this](float) { removeTimeFreezer(); }, "removeTimeFreezer", kFreezeSeconds);
     if (frost_) frost_->removeFromParentAndCleanup(true);
-    engine::Node& level = host_->levelNode();
-    frost_ = level_effects::showFrost(&level, level.getContentSize(), kFreezerTag);
+    frost_ = level_effects::showFrost(&host_->levelBackdrop(), host_->levelNode().getContentSize(),
+                                      kFreezerTag);
 }
 
 void KXLevelPowerups::removeTimeFreezer() {

@@ -23,7 +23,9 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        virtual engine::Node& levelNode() = 0;  // shaken by the bomb; the effects' parent
+        virtual engine::Node& levelNode() = 0;  // shaken by the bomb
+        /// The flash's and the frost's parent, under the furniture (LevelLayout::backdrop).
+        virtual engine::Node& levelBackdrop() = 0;
         virtual KXParagraph& levelParagraph() = 0;
         virtual engine::TextField& levelTextField() = 0;
         virtual KXHudLayer& levelHud() = 0;

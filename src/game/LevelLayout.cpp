@@ -37,6 +37,9 @@ LevelLayout buildLevelLayout(engine::Layer* level, engine::Size winSize, int sta
 
     out.background = quill::addScreenBackground(*level, frameForStage("gpBackground_%d.png", s),
                                                 {0, 0}, winSize);
+    auto backdrop = engine::Node::create();
+    out.backdrop = backdrop.get();
+    level->addChild(out.backdrop);
 
     auto board =
         engine::Sprite::createWithSpriteFrameName(frameForStage("textBackground_%d.png", s));

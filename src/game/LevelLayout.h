@@ -14,8 +14,13 @@
 /// The level's fixed furniture for a stage: the background, the paragraph board with its
 /// (invisible) panel the words are laid out in, the input box with the text field over it and
 /// the WPM panel beside it. Everything is added to `level`; the pointers are non-owning.
+///
+/// The backdrop is an empty node drawn right after the background, so whatever it holds lies
+/// under the furniture (and the HUD and the coach's keyboard, added to the level later): the
+/// weather and the screen-filling powerup effects go there, so none of them hides the text.
 struct LevelLayout {
     engine::Sprite* background = nullptr;
+    engine::Node* backdrop = nullptr;
     engine::Sprite* paragraphBoard = nullptr;
     engine::ColorLayer* paragraphPanel = nullptr;
     engine::Menu* inputMenu = nullptr;

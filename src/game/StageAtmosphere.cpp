@@ -1,5 +1,7 @@
 #include "game/StageAtmosphere.h"
 
+#include <cstdint>
+
 #include "app/KXSoundController.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/ParticleSnow.h"
 #include "engine/scene/Sprite.h"
 #include "game/KXHudLayer.h"
+#include "game/LevelEffects.h"
 #include "social/KXSocialAPIController.h"
 
 namespace StageAtmosphere {
@@ -88,34 +91,34 @@ engine::RefPtr<engine::Sprite> cloud(const char* frame) {
 
 }  // namespace
 
-void showParticle(engine::Layer* level, int stage, int levelIndex) {
-    if (!level || levelIndex <= 9) return;
+void showParticle(engine::Layer* level, engine::Node* backdrop, int stage, int levelIndex) {
+    if (!level || !backdrop || levelIndex <= 9) return;
     auto* frames = engine::SpriteFrameCache::getInstance();
     switch (stage) {
         case 0:
             frames->addSpriteFramesWithFile("Leaves.plist", "Leaves.png");
-            showStorm(level);
+            showStorm(level, backdrop);
             break;
         case 1:
-            showSnow(level);
+            showSnow(backdrop);
             break;
         case 2:
-            showFire(level);
+            showFire(backdrop);
             break;
         case 3:
             frames->addSpriteFramesWithFile("Clouds.plist", "Clouds.png");
             frames->addSpriteFramesWithFile("Lightening.plist", "Lightening.png");
-            showLightening(level);
+            showLightening(backdrop);
             break;
         case 4:
             showEarthquake(level);
             break;
         case 5:
-            showSandStorm(level);
+            showSandStorm(backdrop);
             break;
         case 6:
             frames->addSpriteFramesWithFile("Clouds.plist", "Clouds.png");
-            showDarkNight(level);
+            showDarkNight(backdrop);
             break;
         default:
             engine::log("StageAtmosphere: no weather for stage %d", stage);
@@ -123,18 +126,31 @@ void showParticle(engine::Layer* level, int stage, int levelIndex) {
     }
 }
 
-void showStorm(engine::Layer* level) {
-    level->addChild(leaves("leave1.png").get(), 9995);
-    level->addChild(leaves("leave2.png").get(), 9995);
-    level->addChild(leaves("leave3.png").get(), 9993);
-    level->addChild(dustWind(0.75f * win().height, 0.25f * win().height, 150).get(), 9999);
+void showStorm(engine::Node* level, engine::Node* backdrop) {
+    struct Leaf {
+        const char* texture;
+        int z;
+    };
+    for (const Leaf& leaf :
+         {Leaf{"leave1.png", 9995}, Leaf{"leave2.png", 9995}, Leaf{"leave3.png", 9993}}) {
+        // One seed for both, so the faded leaves over the furniture are the solid ones under it.
+        engine::Random* random = engine::Director::getInstance()->getRandom();
+        const std::uint32_t seed = random ? random->next() : 1;
+        for (engine::Node* parent : {backdrop, level}) {
+            auto emitter = leaves(leaf.texture);
+            emitter->setSeed(seed);
+            if (parent == level) level_effects::makeSeeThrough(*emitter);
+            parent->addChild(emitter.get(), leaf.z);
+        }
+    }
+    backdrop->addChild(dustWind(0.75f * win().height, 0.25f * win().height, 150).get(), 9999);
     sound().playStormEffect();
 }
 
-void showSnow(engine::Layer* level) {
+void showSnow(engine::Node* backdrop) {
     const engine::Size w = win();
-    level->addChild(engine::ColorLayer::create({128, 128, 128, 128}, w.width, w.height).get(),
-                    9998);
+    backdrop->addChild(engine::ColorLayer::create({128, 128, 128, 128}, w.width, w.height).get(),
+                       9998);
     auto snow = engine::ParticleSnow::create();
     snow->setPosition(w.width / 2, w.height);
     snow->setPosVar({w.width / 2, 0});
@@ -146,10 +162,10 @@ void showSnow(engine::Layer* level) {
     snow->setColor({128, 128, 128});
     snow->setEmissionRate(15);
     snow->setLifeVar(3);
-    level->addChild(snow.get(), 9998);
+    backdrop->addChild(snow.get(), 9998);
 }
 
-void showFire(engine::Layer* level) {
+void showFire(engine::Node* backdrop) {
     const engine::Size w = win();
     auto fire = engine::ParticleFire::createWithTotalParticles(500);
     fire->setTextureByName("fireParticle.png");
@@ -169,7 +185,7 @@ void showFire(engine::Layer* level) {
     fire->setRadialAccel(90);
     fire->setRadialAccelVar(180);
     fire->setGravity({0, 100});
-    level->addChild(fire.get(), 9999);
+    backdrop->addChild(fire.get(), 9999);
 
     auto smoke = engine::ParticleSnow::createWithTotalParticles(500);
     smoke->setTextureByName("dust particle.png");
@@ -192,15 +208,15 @@ void showFire(engine::Layer* level) {
     smoke->setSpeedVar(1);
     smoke->setEmissionRate(300);
     smoke->setColor(engine::Color3B::WHITE);
-    level->addChild(smoke.get(), 9998);
+    backdrop->addChild(smoke.get(), 9998);
 
     sound().playFireEffect();
 }
 
-void showLightening(engine::Layer* level) {
+void showLightening(engine::Node* backdrop) {
     const engine::Size w = win();
     auto dim = engine::ColorLayer::create({0, 0, 0, 120}, w.width, w.height);
-    level->addChild(dim.get(), 9999);
+    backdrop->addChild(dim.get(), 9999);
 
     auto flash = engine::ColorLayer::create({146, 206, 237, 255}, w.width, w.height);
     flash->setOpacity(0);
@@ -268,16 +284,16 @@ void showEarthquake(engine::Layer* level, KXHudLayer* hud) {
     level->runAction(engine::RepeatForever::create(engine::Sequence::create(cycle)));
 }
 
-void showSandStorm(engine::Layer* level) {
-    level->addChild(dustWind(0.625f * win().height, 0.375f * win().height, 200).get(), 9999);
+void showSandStorm(engine::Node* backdrop) {
+    backdrop->addChild(dustWind(0.625f * win().height, 0.375f * win().height, 200).get(), 9999);
     sound().playStormEffect();
 }
 
-void showDarkNight(engine::Layer* level) {
+void showDarkNight(engine::Node* backdrop) {
     const engine::Size w = win();
     auto night = engine::ColorLayer::create({0, 0, 0, 255}, w.width, w.height);
     night->setOpacity(0);
-    level->addChild(night.get(), 9999);
+    backdrop->addChild(night.get(), 9999);
     night->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::FadeTo::create(10, 220), engine::DelayTime::create(10),
                                  engine::FadeTo::create(10, 128))));
@@ -285,7 +301,7 @@ void showDarkNight(engine::Layer* level) {
     auto left = cloud("cloud2.png");
     const engine::Size l = left->getContentSize();
     left->setPosition(-l.width / 2, w.height - 0.25f * l.height);
-    level->addChild(left.get(), 9997);
+    backdrop->addChild(left.get(), 9997);
     auto leftAcross = engine::MoveBy::create(30, {w.width + l.width, 0});
     left->runAction(
         engine::RepeatForever::create(engine::Sequence::create(leftAcross, leftAcross->reverse())));
@@ -293,7 +309,7 @@ void showDarkNight(engine::Layer* level) {
     auto right = cloud("cloud3.png");
     const engine::Size r = right->getContentSize();
     right->setPosition(w.width + r.width / 2, w.height - 0.25f * r.height);
-    level->addChild(right.get(), 9995);
+    backdrop->addChild(right.get(), 9995);
     auto rightAcross = engine::MoveBy::create(30, {-w.width - r.width, 0});
     right->runAction(engine::RepeatForever::create(
         engine::Sequence::create(rightAcross, rightAcross->reverse())));

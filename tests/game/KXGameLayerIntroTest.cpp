@@ -1,5 +1,7 @@
 #include "GameLayerFixture.h"
+#include "engine/scene/Label.h"
 #include "engine/service/AudioEngine.h"
+#include "game/LevelEffects.h"
 
 namespace {
 
@@ -108,14 +110,24 @@ TEST_F(GameLayerIntro, TheJailFallsOverTheLastFifteenPercentOfAHundredSecondBudg
     EXPECT_EQ(jails, 1) << "once per level";
 }
 
-TEST_F(GameLayerIntro, StreakPresentationsSitAboveTheLevel) {
+TEST_F(GameLayerIntro, StreakPresentationsStandAboveTheLevelSeeThroughOverASolidTwin) {
     writeParagraphs(0, {words(20)});
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 5);
-    engine::Node* text = h.findLabel("Well Done!");
-    ASSERT_NE(text, nullptr);
-    ASSERT_EQ(text->getParent()->getParent(), level);
-    EXPECT_EQ(text->getParent()->getLocalZOrder(), KXGameLayer::kPresentationZ);
+    const auto texts = h.findAll([](engine::Node* n) {
+        auto* label = dynamic_cast<engine::Label*>(n);
+        return label && label->getString() == "Well Done!";
+    });
+    ASSERT_EQ(texts.size(), 2u);
+    // In draw order: the solid one under the furniture first, the faded one over it last.
+    const engine::Node* solid = texts[0];
+    const engine::Node* faded = texts[1];
+    EXPECT_EQ(solid->getParent()->getParent(), level->getLayout().backdrop);
+    EXPECT_EQ(faded->getParent()->getParent(), level);
+    for (const engine::Node* text : texts)
+        EXPECT_EQ(text->getParent()->getLocalZOrder(), KXGameLayer::kPresentationZ);
+    EXPECT_EQ(solid->getDisplayedOpacity(), 255);
+    EXPECT_EQ(faded->getDisplayedOpacity(), level_effects::kSeeThroughOpacity);
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST_F(GameLayerPowerups, TheBombClearsEveryHurdleEvenAfterAScissor) {
     EXPECT_TRUE(paragraph->getHurdleSprites().empty());
     EXPECT_TRUE(paragraph->getHurdleWordIndexes().empty());
     EXPECT_FALSE(hudEnabled(level));
-    ASSERT_NE(level->getChildByTag(KXLevelPowerups::kBoosterOverlayTag), nullptr);
+    ASSERT_NE(level->getLayout().backdrop->getChildByTag(KXLevelPowerups::kBoosterOverlayTag),
+              nullptr);
     EXPECT_TRUE(h.findAll([](engine::Node* n) { return dynamic_cast<KXHurdelLayer*>(n); }).size() <=
                 1)
         << "only the scissored plant may still be animating away";
@@ -149,7 +150,8 @@ TEST_F(GameLayerPowerups, TheBombClearsEveryHurdleEvenAfterAScissor) {
 
     h.stepSeconds(1.0);
     EXPECT_TRUE(hudEnabled(level));
-    EXPECT_EQ(level->getChildByTag(KXLevelPowerups::kBoosterOverlayTag), nullptr);
+    EXPECT_EQ(level->getLayout().backdrop->getChildByTag(KXLevelPowerups::kBoosterOverlayTag),
+              nullptr);
     EXPECT_EQ(level->getPosition(), (engine::Vec2{0, 0})) << "the jolts end where they began";
     typeCurrentWords(level, 1);
     EXPECT_EQ(level->getScore().getCorrectWords(), 3);
@@ -162,7 +164,7 @@ TEST_F(GameLayerPowerups, TheTimeFreezerStopsTheClockAndTheSpeedForTenSeconds) {
     h.stepSeconds(1.95);
     const int remaining = level->getScore().getRemainingSeconds();
     level->applyPowerUp(kPowerupFreeze);
-    ASSERT_NE(level->getChildByTag(KXLevelPowerups::kFreezerTag), nullptr);
+    ASSERT_NE(level->getLayout().backdrop->getChildByTag(KXLevelPowerups::kFreezerTag), nullptr);
 
     h.stepSeconds(10.0);
     EXPECT_EQ(level->getScore().getRemainingSeconds(), remaining);
@@ -171,7 +173,10 @@ TEST_F(GameLayerPowerups, TheTimeFreezerStopsTheClockAndTheSpeedForTenSeconds) {
     const int used = level->getScore().getTotalSeconds() - level->getScore().getRemainingSeconds();
     EXPECT_FLOAT_EQ(level->getScore().getWpm(), 3.0f / (static_cast<float>(used) / 60.0f))
         << "as if the frozen seconds had not passed";
-    EXPECT_EQ(level->getChildByTag(KXLevelPowerups::kFreezerTag)->getDisplayedOpacity(), 0);
+    EXPECT_EQ(level->getLayout()
+                  .backdrop->getChildByTag(KXLevelPowerups::kFreezerTag)
+                  ->getDisplayedOpacity(),
+              0);
 }
 
 TEST_F(GameLayerPowerups, ThePauseButtonOpensThePausePopup) {

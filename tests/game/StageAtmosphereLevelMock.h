@@ -1,8 +1,9 @@
 #pragma once
 
 // A stand-in play screen drawn with the real asset pack, for tests that look at the weather and
-// the character presentations in a rendered frame: the stage's background, the text panel full
-// of words, the input box, all at the places the level puts them.
+// the character presentations in a rendered frame: the stage's background, the backdrop the
+// weather goes in, the text panel full of words, the input box, all at the places and in the
+// order the level puts them.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ protected:
         bg->setPosition(W / 2, H / 2);
         bg->setScaleY(H / bg->getContentSize().height);
         level_->addChild(bg.get(), -1);
+        backdrop_ = engine::Node::create();
+        level_->addChild(backdrop_.get());
 
         auto panel = engine::Sprite::createWithSpriteFrameName("textBackground_" + n + ".png");
         panel->setAnchorPoint({0.5f, 1});
@@ -117,6 +120,7 @@ protected:
 
     engine::testing::Harness harness_;
     engine::RefPtr<engine::Layer> level_;
+    engine::RefPtr<engine::Node> backdrop_;
 
 private:
     void addWords(const engine::Rect& box) {

@@ -16,6 +16,7 @@
 #include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
 #include "game/KXHudLayer.h"
+#include "game/LevelEffects.h"
 #include "game/StageAtmosphere.h"
 #include "social/KXSocialAPIController.h"
 
@@ -26,8 +27,9 @@ using engine::ColorLayer;
 using engine::ParticleSystem;
 using engine::Vec2;
 
-/// A running level stand-in, the weather pictures as frames of known sizes, sound on, and the
-/// audio and host-call records empty.
+/// A running level stand-in with its backdrop (where the weather goes, under the furniture),
+/// the weather pictures as frames of known sizes, sound on, and the audio and host-call records
+/// empty.
 class AtmosphereTest : public ::testing::Test {
 protected:
     AtmosphereTest() {
@@ -48,6 +50,7 @@ protected:
         auto scene = engine::Scene::create();
         level_ = engine::Layer::create();
         scene->addChild(level_.get());
+        addBackdrop();
         harness_.runScene(scene);
     }
     ~AtmosphereTest() override {
@@ -55,6 +58,12 @@ protected:
         KXSoundController::purgeSharedInstance();
         KXSocialAPIController::purgeSharedInstance();
         engine::SettingsStore::getInstance()->close();
+    }
+
+    /// The level as it is built, before any weather: a backdrop and nothing else.
+    void addBackdrop() {
+        backdrop_ = engine::Node::create();
+        level_->addChild(backdrop_.get());
     }
 
     void addFrame(const std::string& name, float w, float h) {
@@ -69,8 +78,10 @@ protected:
             if (auto* t = dynamic_cast<T*>(child.get())) out.push_back(t);
         return out;
     }
-    std::vector<ParticleSystem*> emitters() const { return children<ParticleSystem>(level_.get()); }
-    std::vector<ColorLayer*> veils() const { return children<ColorLayer>(level_.get()); }
+    std::vector<ParticleSystem*> emitters() const {
+        return children<ParticleSystem>(backdrop_.get());
+    }
+    std::vector<ColorLayer*> veils() const { return children<ColorLayer>(backdrop_.get()); }
     engine::Node* sprite(const std::string& frame) const { return harness_.findByFrameName(frame); }
 
     /// Runs frames until `seconds` have passed since the fixture was built.
@@ -94,14 +105,16 @@ protected:
     engine::testing::Harness harness_;
     engine::RefPtr<engine::Texture2D> texture_;
     engine::RefPtr<engine::Layer> level_;
+    engine::RefPtr<engine::Node> backdrop_;
     int frames_ = 0;
 };
 
 TEST_F(AtmosphereTest, LevelsZeroToNineOfEveryStageHaveNoWeather) {
     for (int stage = 0; stage <= 6; ++stage)
         for (int level = 0; level <= 9; ++level)
-            StageAtmosphere::showParticle(level_.get(), stage, level);
-    EXPECT_EQ(level_->getChildrenCount(), 0u);
+            StageAtmosphere::showParticle(level_.get(), backdrop_.get(), stage, level);
+    EXPECT_EQ(level_->getChildrenCount(), 1u);
+    EXPECT_EQ(backdrop_->getChildrenCount(), 0u);
     EXPECT_EQ(level_->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(hostCalls().empty());
@@ -126,8 +139,9 @@ TEST_F(AtmosphereTest, TheLastTwoLevelsOfEachStageStartItsEffectAndSound) {
         for (const auto& c : cases) {
             level_->removeAllChildren();
             level_->stopAllActions();
+            addBackdrop();
             engine::AudioEngine::getInstance()->clearRecord();
-            StageAtmosphere::showParticle(level_.get(), c.stage, levelIndex);
+            StageAtmosphere::showParticle(level_.get(), backdrop_.get(), c.stage, levelIndex);
             const std::string where =
                 "stage " + std::to_string(c.stage) + " level " + std::to_string(levelIndex);
             EXPECT_EQ(emitters().size(), c.emitters) << where;
@@ -140,7 +154,7 @@ TEST_F(AtmosphereTest, TheLastTwoLevelsOfEachStageStartItsEffectAndSound) {
 }
 
 TEST_F(AtmosphereTest, StormBlowsLeavesAndDustInFromTheLeft) {
-    StageAtmosphere::showStorm(level_.get());
+    StageAtmosphere::showStorm(level_.get(), backdrop_.get());
     const auto e = emitters();
     ASSERT_EQ(e.size(), 4u);
     struct Leaf {
@@ -187,8 +201,26 @@ TEST_F(AtmosphereTest, StormBlowsLeavesAndDustInFromTheLeft) {
     EXPECT_GT(furthest, 0);
 }
 
+TEST_F(AtmosphereTest, StormLeavesBlowPastInFrontSeeThroughOverTheirSolidTwins) {
+    StageAtmosphere::showStorm(level_.get(), backdrop_.get());
+    const auto solid = emitters();
+    const auto faded = children<ParticleSystem>(level_.get());
+    ASSERT_EQ(solid.size(), 4u);
+    ASSERT_EQ(faded.size(), 3u) << "the leaves, not the dust";
+    harness_.stepSeconds(6);
+    for (std::size_t i = 0; i < faded.size(); ++i) {
+        EXPECT_EQ(faded[i]->getDisplayName(), solid[i]->getDisplayName());
+        EXPECT_EQ(faded[i]->getLocalZOrder(), solid[i]->getLocalZOrder());
+        EXPECT_EQ(faded[i]->getDisplayedOpacity(), level_effects::kSeeThroughOpacity);
+        EXPECT_EQ(solid[i]->getDisplayedOpacity(), 255);
+        ASSERT_GT(solid[i]->getParticleCount(), 0);
+        EXPECT_EQ(faded[i]->getParticlePositions(), solid[i]->getParticlePositions())
+            << "the same leaves, in step";
+    }
+}
+
 TEST_F(AtmosphereTest, SandstormIsOneThickerDustWindOverMostOfTheScreen) {
-    StageAtmosphere::showSandStorm(level_.get());
+    StageAtmosphere::showSandStorm(backdrop_.get());
     ASSERT_EQ(emitters().size(), 1u);
     const ParticleSystem& dust = *emitters().front();
     EXPECT_EQ(dust.getDisplayName(), "dust particle.png");
@@ -210,7 +242,7 @@ TEST_F(AtmosphereTest, SandstormIsOneThickerDustWindOverMostOfTheScreen) {
 }
 
 TEST_F(AtmosphereTest, SnowFallsFromTheTopBehindAGreyVeil) {
-    StageAtmosphere::showSnow(level_.get());
+    StageAtmosphere::showSnow(backdrop_.get());
     ASSERT_EQ(veils().size(), 1u);
     const ColorLayer& veil = *veils().front();
     EXPECT_EQ(veil.getLocalZOrder(), 9998);
@@ -233,7 +265,7 @@ TEST_F(AtmosphereTest, SnowFallsFromTheTopBehindAGreyVeil) {
 }
 
 TEST_F(AtmosphereTest, FireRisesFromBelowWithSmokeBehindIt) {
-    StageAtmosphere::showFire(level_.get());
+    StageAtmosphere::showFire(backdrop_.get());
     const auto e = emitters();
     ASSERT_EQ(e.size(), 2u);
     const ParticleSystem* fire = e[0]->getLocalZOrder() == 9999 ? e[0] : e[1];
@@ -285,7 +317,7 @@ TEST_F(AtmosphereTest, FireRisesFromBelowWithSmokeBehindIt) {
 }
 
 TEST_F(AtmosphereTest, ThunderstormFlashesAndStrikesEveryCycleUnderADimSky) {
-    StageAtmosphere::showLightening(level_.get());
+    StageAtmosphere::showLightening(backdrop_.get());
     ASSERT_EQ(veils().size(), 1u);
     ColorLayer* dim = veils().front();
     EXPECT_EQ(dim->getLocalZOrder(), 9999);
@@ -330,7 +362,7 @@ TEST_F(AtmosphereTest, ThunderstormFlashesAndStrikesEveryCycleUnderADimSky) {
 }
 
 TEST_F(AtmosphereTest, ThunderCloudsDriftOnceAndStop) {
-    StageAtmosphere::showLightening(level_.get());
+    StageAtmosphere::showLightening(backdrop_.get());
     auto* left = sprite("cloud2.png");
     auto* right = sprite("cloud3.png");
     ASSERT_NE(left, nullptr);
@@ -414,12 +446,11 @@ TEST_F(AtmosphereTest, EarthquakeJoltsSwingUpRightThenUpLeftAndDieDown) {
     }
 }
 
-TEST_F(AtmosphereTest, DarkNightFallsOverTheParagraphAndLiftsHalfway) {
-    StageAtmosphere::showDarkNight(level_.get());
+TEST_F(AtmosphereTest, DarkNightFallsAndLiftsHalfway) {
+    StageAtmosphere::showDarkNight(backdrop_.get());
     ASSERT_EQ(veils().size(), 1u);
     ColorLayer* night = veils().front();
     EXPECT_EQ(night->getLocalZOrder(), 9999);
-    EXPECT_LT(night->getLocalZOrder(), 99995) << "the text field stays above the night";
     EXPECT_EQ(night->getColor(), engine::Color3B::BLACK);
     EXPECT_EQ(night->getContentSize(), (engine::Size{W, H}));
     EXPECT_EQ(night->getOpacity(), 0);
@@ -437,7 +468,7 @@ TEST_F(AtmosphereTest, DarkNightFallsOverTheParagraphAndLiftsHalfway) {
 }
 
 TEST_F(AtmosphereTest, NightCloudsCrossTheSkyAndBackForever) {
-    StageAtmosphere::showDarkNight(level_.get());
+    StageAtmosphere::showDarkNight(backdrop_.get());
     auto* left = sprite("cloud2.png");
     auto* right = sprite("cloud3.png");
     ASSERT_NE(left, nullptr);
@@ -458,7 +489,8 @@ TEST_F(AtmosphereTest, NightCloudsCrossTheSkyAndBackForever) {
 TEST_F(AtmosphereTest, NoWeatherSoundWithSoundSwitchedOff) {
     engine::SettingsStore::getInstance()->setIntegerForKey("music", 0);
     KXSoundController::purgeSharedInstance();
-    for (int stage = 0; stage <= 6; ++stage) StageAtmosphere::showParticle(level_.get(), stage, 10);
+    for (int stage = 0; stage <= 6; ++stage)
+        StageAtmosphere::showParticle(level_.get(), backdrop_.get(), stage, 10);
     harness_.stepSeconds(6);
     EXPECT_TRUE(sounds().empty());
 }

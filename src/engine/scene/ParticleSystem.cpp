@@ -57,6 +57,10 @@ ParticleSystem::ParticleSystem(int totalParticles) : total_(std::max(0, totalPar
     setTexture(nullptr);
 }
 
+void ParticleSystem::setSeed(std::uint32_t seed) {
+    random_ = std::make_unique<SeededRandom>(seed);
+}
+
 void ParticleSystem::setTotalParticles(int total) {
     total_ = std::max(0, total);
     if (static_cast<int>(particles_.size()) > total_) particles_.resize(total_);
@@ -117,6 +121,26 @@ std::vector<Vec2> ParticleSystem::getParticlePositions() const {
     std::vector<Vec2> out;
     out.reserve(particles_.size());
     for (const Particle& p : particles_) out.push_back(p.origin + p.pos);
+    return out;
+}
+
+std::vector<ParticleSystem::Cover> ParticleSystem::getParticleCovers() const {
+    // The space draw() puts the particles in: the parent's for free ones, the node's own else.
+    const Node* parent = getParent();
+    const AffineTransform toWorld =
+        positionType_ == PositionType::Free
+            ? (parent ? parent->getNodeToWorldTransform() : AffineTransform::identity())
+            : getNodeToWorldTransform();
+    const float opacity = getDisplayedOpacity() / 255.f;
+    std::vector<Cover> out;
+    out.reserve(particles_.size());
+    for (const Particle& p : particles_) {
+        const float r = p.rotation * kDegToRad;
+        const float reach = (std::abs(std::cos(r)) + std::abs(std::sin(r))) * p.size / 2;
+        const Vec2 centre = p.origin + p.pos;
+        const Rect square{centre.x - reach, centre.y - reach, 2 * reach, 2 * reach};
+        out.push_back({toWorld.apply(square), clamp01(p.color.a) * opacity});
+    }
     return out;
 }
 

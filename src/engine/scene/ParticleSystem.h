@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,11 @@ public:
     void setBlendAdditive(bool additive) { blendAdditive_ = additive; }
     bool isBlendAdditive() const { return blendAdditive_; }
 
+    /// Starts this emitter's own generator again from `seed`. Two emitters with the same
+    /// settings and seed, stepped alike, emit the same particles: one picture drawn in two
+    /// places of the scene (say under some nodes at full strength and over them faded).
+    void setSeed(std::uint32_t seed);
+
     // --- life ---------------------------------------------------------------------------------
     /// Removes the emitter from its parent once it has stopped and its last particle is gone.
     void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
@@ -133,6 +139,14 @@ public:
     int getParticleCount() const { return static_cast<int>(particles_.size()); }
     /// Particle centres in the space they are drawn in (tests).
     std::vector<Vec2> getParticlePositions() const;
+    /// What one live particle covers as drawn: its spun square's bounds in world space and
+    /// its alpha (0..1) with the node's displayed opacity applied (tests that check what an
+    /// effect hides).
+    struct Cover {
+        Rect worldBounds;
+        float alpha;
+    };
+    std::vector<Cover> getParticleCovers() const;
 
     void onEnter() override;
     void update(float dt) override;

@@ -52,6 +52,26 @@ TEST(ParticleSystem, SameSeedSameParticlesAndEmittersDoNotDisturbEachOther) {
     EXPECT_EQ(alone, positionsAfterOneSecond(true));
 }
 
+TEST(ParticleSystem, EmittersGivenOneSeedEmitTheSameParticlesWhereverTheyAre) {
+    Harness h;
+    auto first = ParticleSnow::create();
+    auto other = ParticleSnow::create();  // forked later, so its own draws differ
+    auto twin = ParticleSnow::create();
+    first->setSeed(7);
+    twin->setSeed(7);
+    auto scene = Scene::create();
+    auto elsewhere = Node::create();
+    scene->addChild(first.get());
+    scene->addChild(other.get());
+    scene->addChild(elsewhere.get(), 5);
+    elsewhere->addChild(twin.get());
+    h.runScene(scene);
+    h.stepSeconds(2);
+    ASSERT_GT(first->getParticleCount(), 0);
+    EXPECT_EQ(twin->getParticlePositions(), first->getParticlePositions());
+    EXPECT_NE(other->getParticlePositions(), first->getParticlePositions());
+}
+
 TEST(ParticleSystem, EmitsAtItsRateUpToTheTotalAndForeverWithDurationMinusOne) {
     Harness h;
     auto e = runEmitter(h, plainEmitter(100));
@@ -152,6 +172,48 @@ TEST(ParticleSystem, SizeSpinAndColourGoFromStartToEndOverTheLife) {
     EXPECT_NEAR(a.color.r, 128, 6);
     EXPECT_NEAR(a.color.b, 128, 6);
     EXPECT_NEAR(a.color.a, 128, 6);
+}
+
+TEST(ParticleSystem, ACoverIsTheScreenRectangleAndAlphaTheParticleIsDrawnWith) {
+    for (const auto type :
+         {ParticleSystem::PositionType::Free, ParticleSystem::PositionType::Relative}) {
+        Harness h;
+        auto e = plainEmitter(1);
+        e->setPositionType(type);
+        e->setLife(1);
+        e->setStartSize(60);
+        e->setStartSpin(0);
+        e->setEndSpin(90);
+        e->setOpacity(128);
+        e->setEmissionRate(1000);
+        auto holder = Node::create();
+        holder->setPosition(200, 50);
+        holder->setScale(2);
+        holder->addChild(e.get());
+        auto scene = Scene::create();
+        scene->addChild(holder.get());
+        h.runScene(scene);
+        h.step(1);
+        h.stepSeconds(0.5);  // turned 45 degrees, half faded
+
+        const auto covers = e->getParticleCovers();
+        ASSERT_EQ(covers.size(), 1u);
+        const DrawList& list = h.lastDrawList();
+        ASSERT_EQ(list.vertices.size(), 4u);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const DrawVertex& v : list.vertices) {
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+        }
+        const Rect& r = covers[0].worldBounds;
+        EXPECT_NEAR(r.getMinX(), minX, 0.01) << static_cast<int>(type);
+        EXPECT_NEAR(r.getMaxX(), maxX, 0.01) << static_cast<int>(type);
+        EXPECT_NEAR(r.getMinY(), minY, 0.01) << static_cast<int>(type);
+        EXPECT_NEAR(r.getMaxY(), maxY, 0.01) << static_cast<int>(type);
+        EXPECT_NEAR(r.size.width, 2 * 60 * std::sqrt(2.0f), 1) << "spun, and doubled by its parent";
+        EXPECT_NEAR(covers[0].alpha * 255, list.vertices[0].color.a, 1.5);
+        EXPECT_NEAR(covers[0].alpha, 0.25f, 0.02f) << "half faded, at half opacity";
+    }
 }
 
 TEST(ParticleSystem, AllParticlesOfAnEmitterAreOneDrawCommand) {
