@@ -123,11 +123,25 @@ std::string formatted(const char* format, double value) {
 
 constexpr const char* kCreateHistory =
     "CREATE TABLE IF NOT EXISTS LevelHistory(TIME INT, STAGE INT, LEVEL INT, WPM DOUBLE, "
-    "ACCURACY DOUBLE, STARS INT, PRACTICE INT)";
+    "ACCURACY DOUBLE, STARS INT, PRACTICE INT, KEY_ACCURACY DOUBLE DEFAULT NULL, "
+    "STANDARD_WPM DOUBLE DEFAULT NULL)";
 constexpr const char* kCreateKeyErrors =
     "CREATE TABLE IF NOT EXISTS KeyErrors(KEY TEXT PRIMARY KEY, TYPED INT, MISSED INT)";
 constexpr const char* kCreateMissedWords =
     "CREATE TABLE IF NOT EXISTS MissedWords(WORD TEXT PRIMARY KEY, MISSES INT)";
+
+// The typists' figures, added to LevelHistory after its first rows: older rows hold NULL.
+constexpr const char* kHistoryFigureColumns[] = {"KEY_ACCURACY", "STANDARD_WPM"};
+
+// A figure in a pending unit's history write; -1 (never a figure's value) for none.
+std::string pendingFigure(const std::optional<float>& figure) {
+    return figure ? formatted("%.2f", static_cast<double>(*figure)) : std::string("-1");
+}
+
+std::optional<float> storedFigure(const std::string& text) {
+    if (text.empty()) return std::nullopt;  // NULL
+    return std::strtof(text.c_str(), nullptr);
+}
 
 bool isAbsentOrEmpty(const std::string& key) {
     return !settings().hasKey(key) || settings().getStringForKey(key).empty();
@@ -541,15 +555,23 @@ bool KXDBController::replayWrite(const std::string& name, const std::string& val
         return true;
     }
     if (name == kHistoryField) {
-        const auto n = numbers(value, 7);
+        // A unit kept by a version before the typists' figures has seven numbers.
+        auto n = numbers(value, 9);
+        if (!n) n = numbers(value, 7);
         if (!n) return false;
+        auto figure = [&n](std::size_t i) -> std::optional<float> {
+            if (n->size() <= i || (*n)[i] < 0) return std::nullopt;
+            return static_cast<float>((*n)[i]);
+        };
         writeHistoryEntry({.time = static_cast<long long>((*n)[0]),
                            .stage = static_cast<int>((*n)[1]),
                            .level = static_cast<int>((*n)[2]),
                            .wpm = static_cast<float>((*n)[3]),
                            .accuracy = static_cast<float>((*n)[4]),
                            .stars = static_cast<int>((*n)[5]),
-                           .practice = (*n)[6] != 0});
+                           .practice = (*n)[6] != 0,
+                           .keystrokeAccuracy = figure(7),
+                           .standardWpm = figure(8)});
         return true;
     }
     if (name.starts_with(kKeyPrefix)) {
@@ -723,12 +745,29 @@ bool KXDBController::hasHistoryTables() {
                "('LevelHistory', 'KeyErrors', 'MissedWords')") == "3";
 }
 
+bool KXDBController::hasHistoryFigures() {
+    return db_.readText(
+               "SELECT count(*) FROM pragma_table_info('LevelHistory') WHERE name IN "
+               "('KEY_ACCURACY', 'STANDARD_WPM')") == "2";
+}
+
 void KXDBController::ensureHistoryTables() {
-    // Inside the caller's transaction: an older file gains the tables with their first rows.
+    // Inside the caller's transaction: an older file gains the tables with their first rows,
+    // and an older LevelHistory its new columns, its rows keeping NULL in them.
     for (const char* sql : {kCreateHistory, kCreateKeyErrors, kCreateMissedWords})
         if (db_.exec(sql) != SQLITE_OK)
             engine::log("KXDBController: cannot add the typing history: %s",
                         db_.errorMessage().c_str());
+    if (hasHistoryFigures()) return;
+    for (const char* column : kHistoryFigureColumns) {
+        const auto present = db_.readRows(
+            "SELECT count(*) FROM pragma_table_info('LevelHistory') WHERE name = ?", {column});
+        if (!present.rows.empty() && present.rows[0][0] != "0") continue;
+        if (db_.exec(std::string("ALTER TABLE LevelHistory ADD COLUMN ") + column +
+                     " DOUBLE DEFAULT NULL") != SQLITE_OK)
+            engine::log("KXDBController: cannot add %s to the typing history: %s", column,
+                        db_.errorMessage().c_str());
+    }
 }
 
 void KXDBController::addHistoryEntry(const HistoryEntry& e) {
@@ -738,26 +777,44 @@ void KXDBController::addHistoryEntry(const HistoryEntry& e) {
                                        std::to_string(e.level) + "," +
                                        formatted("%.2f", static_cast<double>(e.wpm)) + "," +
                                        formatted("%.4f", static_cast<double>(e.accuracy)) + "," +
-                                       std::to_string(e.stars) + "," + (e.practice ? "1" : "0"));
+                                       std::to_string(e.stars) + "," + (e.practice ? "1" : "0") +
+                                       "," + pendingFigure(e.keystrokeAccuracy) + "," +
+                                       pendingFigure(e.standardWpm));
     writeHistoryEntry(e);
 }
 
 void KXDBController::writeHistoryEntry(const HistoryEntry& e) {
     ensureHistoryTables();
-    if (db_.execWithTexts("INSERT INTO LevelHistory VALUES(?, ?, ?, ?, ?, ?, ?)",
-                          {std::to_string(e.time), std::to_string(e.stage), std::to_string(e.level),
-                           formatted("%.2f", static_cast<double>(e.wpm)),
-                           formatted("%.4f", static_cast<double>(e.accuracy)),
-                           std::to_string(e.stars), e.practice ? "1" : "0"}) != SQLITE_OK)
+    std::string sql =
+        "INSERT INTO LevelHistory(TIME, STAGE, LEVEL, WPM, ACCURACY, STARS, PRACTICE, "
+        "KEY_ACCURACY, STANDARD_WPM) VALUES(?, ?, ?, ?, ?, ?, ?";
+    std::vector<std::string> values{std::to_string(e.time),
+                                    std::to_string(e.stage),
+                                    std::to_string(e.level),
+                                    formatted("%.2f", static_cast<double>(e.wpm)),
+                                    formatted("%.4f", static_cast<double>(e.accuracy)),
+                                    std::to_string(e.stars),
+                                    e.practice ? "1" : "0"};
+    for (const std::optional<float>& figure : {e.keystrokeAccuracy, e.standardWpm}) {
+        if (!figure) {
+            sql += ", NULL";
+            continue;
+        }
+        sql += ", ?";
+        values.push_back(formatted("%.2f", static_cast<double>(*figure)));
+    }
+    if (db_.execWithTexts(sql + ")", values) != SQLITE_OK)
         engine::log("KXDBController: cannot add a history row: %s", db_.errorMessage().c_str());
 }
 
 std::vector<KXDBController::HistoryEntry> KXDBController::getRecentHistory(int count) {
     std::vector<HistoryEntry> out;
     if (count <= 0 || !hasHistoryTables()) return out;
+    // A file not yet written since the figures came has no columns for them.
+    const std::string figures = hasHistoryFigures() ? "KEY_ACCURACY, STANDARD_WPM" : "NULL, NULL";
     const auto read = db_.readRows(
-        "SELECT TIME, STAGE, LEVEL, WPM, ACCURACY, STARS, PRACTICE FROM (SELECT rowid AS r, * FROM "
-        "LevelHistory ORDER BY rowid DESC LIMIT ?) ORDER BY r",
+        "SELECT TIME, STAGE, LEVEL, WPM, ACCURACY, STARS, PRACTICE, " + figures +
+            " FROM (SELECT rowid AS r, * FROM LevelHistory ORDER BY rowid DESC LIMIT ?) ORDER BY r",
         {std::to_string(count)});
     if (!read.ok)
         engine::log("KXDBController: cannot read the history: %s", db_.errorMessage().c_str());
@@ -768,7 +825,9 @@ std::vector<KXDBController::HistoryEntry> KXDBController::getRecentHistory(int c
                        .wpm = std::strtof(row[3].c_str(), nullptr),
                        .accuracy = std::strtof(row[4].c_str(), nullptr),
                        .stars = std::atoi(row[5].c_str()),
-                       .practice = row[6] != "0"});
+                       .practice = row[6] != "0",
+                       .keystrokeAccuracy = storedFigure(row[7]),
+                       .standardWpm = storedFigure(row[8])});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,10 +67,11 @@ public:
 
     // Typing history, kept in the database beside the records: a row per finished level
     // ("LevelHistory"), each key's totals of presses expected and missed ("KeyErrors") and the
-    // words submitted wrong with how often ("MissedWords"). The tables are added by the first
-    // write that needs them, inside its unit, so an older file gains them with the progress
-    // that first fills them and a start that only reads changes nothing. Writes belong in the
-    // level end's unit; they are kept as absolute values like the user record's.
+    // words submitted wrong with how often ("MissedWords"). The tables, and the columns added
+    // to them since, are added by the first write that needs them, inside its unit, so an
+    // older file gains them with the progress that first fills them and a start that only
+    // reads changes nothing. Writes belong in the level end's unit; they are kept as absolute
+    // values like the user record's.
     struct HistoryEntry {
         long long time = 0;  // seconds since the epoch
         int stage = 0;
@@ -78,6 +80,10 @@ public:
         float accuracy = 0;
         int stars = 0;  // this run's, not the level's best
         bool practice = false;
+        /// The typists' figures: the share of keystrokes right (percent) and (right keystrokes
+        /// / 5) a minute. None in a row kept before they were, or for a run with no key typed.
+        std::optional<float> keystrokeAccuracy = std::nullopt;
+        std::optional<float> standardWpm = std::nullopt;
         bool operator==(const HistoryEntry&) const = default;
     };
     struct KeyTally {
@@ -163,6 +169,8 @@ private:
     /// Makes a write read back from a pending key; false for a name or value it does not know.
     bool replayWrite(const std::string& name, const std::string& value);
     bool hasHistoryTables();
+    /// Whether LevelHistory has the typists' figures (a file from before has not).
+    bool hasHistoryFigures();
     void ensureHistoryTables();
     void writeHistoryEntry(const HistoryEntry& entry);
     void writeKeyTally(const KeyTally& tally);

@@ -1,5 +1,6 @@
 #include "game/KXGameLayer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -91,7 +92,7 @@ bool KXGameLayer::init() {
     frames->addSpriteFramesWithFile("PausePopup.plist");
     winSize_ = engine::Director::getInstance()->getWinSize();
     notifications->addObserver(
-        this, [this](engine::Ref*) { gameOver(); }, "GAME_OVER");
+        this, [this](engine::Ref*) { paragraphFinished(); }, "GAME_OVER");
 
     practice_ = buildingPractice;
     lifeTaken_ = !practice_ && takeLevelLife();  // practice is free
@@ -179,12 +180,34 @@ void KXGameLayer::startGame() {
 
 void KXGameLayer::startTypingClock() {
     started_ = true;
-    startSecond_ = engine::Director::getInstance()->getClock()->nowSeconds();
+    const engine::Clock* clock = engine::Director::getInstance()->getClock();
+    startSecond_ = clock->nowSeconds();
+    runStart_ = clock->now();
     schedule([this](float) { updateWPM(); }, "updateWPM", 1.0f);
+}
+
+double KXGameLayer::runSeconds() const {
+    const double now = engine::Director::getInstance()->getClock()->now();
+    // The start moved on by a whole freeze when it began; one still running gives back the
+    // part of it not yet passed.
+    return now - runStart_ + std::max(0.0, freezeEndsAt_ - now);
+}
+
+// "GAME_OVER" comes from inside the paragraph, before whoever handed it the word has counted
+// it: the typed space, autofill and the word booster each end the level once they have. Should
+// a word come some other way, the next frame ends it.
+void KXGameLayer::paragraphFinished() {
+    paragraphFinished_ = true;
+    scheduleOnce([this](float) { gameOver(); }, "paragraphFinished", 0);
+}
+
+void KXGameLayer::endIfParagraphFinished() {
+    if (paragraphFinished_) gameOver();
 }
 
 bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* text,
                                         std::size_t length) {
+    if (over_) return true;
     // Characters, not bytes: one key typing a non-ASCII letter is still one character.
     if (quill::countUtf8Characters(std::string_view(text, length)) >= 2) return true;
     coach_.characterTyped(std::string_view(text, length));
@@ -192,15 +215,19 @@ bool KXGameLayer::onTextFieldInsertText(engine::TextField* field, const char* te
     refusedMark_.clear();  // a refused space marks the word again below
     if (!started_) startTypingClock();
     const std::optional<std::string> word = paragraph_->getCurrentWordText();
-    if (word) mistakes_.characterTyped(*word, field->getString(), std::string_view(text, length));
+    if (word && length > 0)
+        score_.keyTyped(
+            mistakes_.characterTyped(*word, field->getString(), std::string_view(text, length)),
+            engine::Director::getInstance()->getClock()->now());
     if (!(length == 1 && text[0] == ' ')) return false;
 
-    // Copied: an accepted last word ends the level inside checkForWord.
+    // Copied: checkForWord may take the paragraph's last word.
     const std::string typed = field->getString();
     if (paragraph_->checkForWord(typed.c_str())) {
         mistakes_.wordAccepted(typed);
         field->setString("");
         onWordAccepted();
+        endIfParagraphFinished();
     } else {
         if (word) mistakes_.wordRefused(*word, typed);
         onWordRefused();
@@ -250,7 +277,8 @@ void KXGameLayer::onMenuClick() {
 void KXGameLayer::updateWPM() {
     if (over_) return;
     const long long now = engine::Director::getInstance()->getClock()->nowSeconds();
-    layout_.wpmLabel->setString(wpmText(score_.measureWpm(now - startSecond_)));
+    layout_.wpmLabel->setString(
+        wpmText(score_.measureWpm(static_cast<double>(now - startSecond_))));
     const bool timeUp = score_.secondPassed();
     hud_->updateTimer(score_.usedShare());
     if (timeUp) {
@@ -265,6 +293,8 @@ void KXGameLayer::gameOver() {
     if (over_) return;
     over_ = true;
     unschedule("updateWPM");
+    // The speed from the real end of the run, not the last second's sample.
+    score_.finish(started_ ? runSeconds() : 0, engine::Director::getInstance()->getClock()->now());
     KXSoundController::getSharedInstance()->stopAllEffects();
     engine::NotificationCenter::getInstance()->removeObserver(this, "GAME_OVER");
     auto* session = KXZSessionController::sharedInstence();
@@ -323,8 +353,8 @@ void KXGameLayer::applyPowerUp(int type) {
         score_.wordTypedForThePlayer();
         layout_.textField->setString("");
         paragraph_->applyPowerUp(kPowerupAutofill);
-        // The last word ends the level inside the paragraph call.
-        if (!over_) showProgress();
+        showProgress();
+        endIfParagraphFinished();
     } else {
         powerups_->apply(type);
     }
@@ -333,6 +363,7 @@ void KXGameLayer::applyPowerUp(int type) {
 void KXGameLayer::boosterTypedWord() {
     score_.wordTypedForThePlayer();
     showProgress();
+    endIfParagraphFinished();
 }
 
 void KXGameLayer::freezeClock(bool frozen, float seconds) {
@@ -342,6 +373,8 @@ void KXGameLayer::freezeClock(bool frozen, float seconds) {
     }
     unschedule("updateWPM");
     startSecond_ += static_cast<long long>(seconds);
+    runStart_ += seconds;
+    freezeEndsAt_ = engine::Director::getInstance()->getClock()->now() + seconds;
 }
 
 void KXGameLayer::activateJail(float duration) {

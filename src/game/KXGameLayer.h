@@ -123,6 +123,11 @@ private:
     /// returns to the stage selection.
     void abandonUnreadableLevel(int stage, int level);
     void startTypingClock();
+    /// Seconds of the run so far, from the typing clock's start, less the time freezer's.
+    double runSeconds() const;
+    /// The paragraph's last word was accepted; the level ends once that word is counted.
+    void paragraphFinished();
+    void endIfParagraphFinished();
     void present(const char* text);
     void onWordAccepted();
     void onWordRefused();
@@ -137,7 +142,10 @@ private:
     LevelScore score_{0, 0.0f};
     bool started_ = false;
     bool countdownRunning_ = false;
-    long long startSecond_ = 0;
+    long long startSecond_ = 0;  // the wall clock's, for the label's once-a-second sample
+    double runStart_ = 0;        // the monotonic clock's, for the speed the level ends with
+    double freezeEndsAt_ = 0;    // when the last time freeze ends, on the monotonic clock
+    bool paragraphFinished_ = false;
     int introductionIndex_ = 0;
     engine::RefPtr<GestureRecognizer> gestureRecognizer_;
     /// Results are stored once, whichever of the last word and the last second comes first.

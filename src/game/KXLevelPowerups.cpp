@@ -57,9 +57,8 @@ void KXLevelPowerups::applyWordBooster(int count) {
 
 void KXLevelPowerups::updateAnimationForbooster() {
     if (host_->isLevelOver()) return;
-    // The last word ends the level inside the paragraph call, uncounted.
-    if (booster_.typeNextLetter(host_->levelParagraph(), host_->levelTextField()) &&
-        !host_->isLevelOver())
+    // The level counts the word, the last one too, and then ends if it was the last.
+    if (booster_.typeNextLetter(host_->levelParagraph(), host_->levelTextField()))
         host_->boosterTypedWord();
 }
 

@@ -30,7 +30,8 @@ public:
         virtual engine::TextField& levelTextField() = 0;
         virtual KXHudLayer& levelHud() = 0;
         virtual bool isLevelOver() const = 0;
-        /// A word the booster typed was accepted.
+        /// A word the booster typed was accepted (the paragraph's last one too: the level
+        /// ends once it has counted it).
         virtual void boosterTypedWord() = 0;
         /// The typing clock stops for `seconds` (true) or runs again (false).
         virtual void freezeClock(bool frozen, float seconds) = 0;

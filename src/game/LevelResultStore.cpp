@@ -36,7 +36,9 @@ void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping
                         .wpm = result.wpm,
                         .accuracy = result.accuracy,
                         .stars = result.runStars,
-                        .practice = practice});
+                        .practice = practice,
+                        .keystrokeAccuracy = result.keystrokeAccuracy,
+                        .standardWpm = result.standardWpm});
     db.addKeyTallies(typing.keys);
     db.addWordMisses(typing.words);
 }

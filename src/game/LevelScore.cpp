@@ -12,6 +12,8 @@ constexpr int kWellDoneCoins = 5;
 constexpr int kHotDamnCoins = 10;
 constexpr float kJailShare = 0.85f;
 constexpr int kHurryUpAfterSeconds = 5;
+// Keystrokes in a typists' word, the space included.
+constexpr int kKeysPerWord = 5;
 
 int starBonus(int stars) {
     switch (stars) {
@@ -90,12 +92,20 @@ const char* rewardText(LevelScore::Reward reward) {
     return nullptr;
 }
 
-float LevelScore::measureWpm(long long elapsedSeconds) {
-    // Right after an early time freeze the start lies ahead of the clock: no speed yet.
-    wpm_ = elapsedSeconds > 0
-               ? static_cast<float>(correctWords_) / (static_cast<float>(elapsedSeconds) / 60.0f)
-               : 0.0f;
+float LevelScore::measureWpm(double elapsedSeconds) {
+    // Right after an early time freeze the counted time can be none at all: no speed yet.
+    wpm_ = elapsedSeconds > 0 ? static_cast<float>(correctWords_ / (elapsedSeconds / 60.0)) : 0.0f;
     return wpm_;
+}
+
+void LevelScore::keyTyped(bool right, double at) {
+    if (keystrokes_++ == 0) firstKeyAt_ = at;
+    if (right) ++rightKeystrokes_;
+}
+
+void LevelScore::finish(double elapsedSeconds, double at) {
+    measureWpm(elapsedSeconds);
+    endAt_ = at;
 }
 
 int LevelScore::starsForShareLeft(float shareLeft) {
@@ -113,8 +123,22 @@ int LevelScore::runCoins() const {
 }
 
 float LevelScore::accuracy() const {
-    if (correctWords_ <= 0) return 0.0f;
-    return static_cast<float>(correctWords_ - wrongWords_) / static_cast<float>(correctWords_);
+    const int submitted = correctWords_ + wrongWords_;
+    if (submitted <= 0) return 0.0f;
+    return static_cast<float>(correctWords_) / static_cast<float>(submitted);
+}
+
+std::optional<float> LevelScore::keystrokeAccuracy() const {
+    if (keystrokes_ <= 0) return std::nullopt;
+    return 100.0f * static_cast<float>(rightKeystrokes_) / static_cast<float>(keystrokes_);
+}
+
+std::optional<float> LevelScore::standardWpm() const {
+    if (keystrokes_ <= 0 || !endAt_) return std::nullopt;
+    // The first key starts the typist's clock; a run that ends on it has no speed to speak of.
+    const double minutes = (*endAt_ - firstKeyAt_) / 60.0;
+    if (minutes <= 0) return 0.0f;
+    return static_cast<float>(rightKeystrokes_ / static_cast<double>(kKeysPerWord) / minutes);
 }
 
 float LevelScore::usedShare() const {
@@ -184,5 +208,7 @@ LevelResult levelResult(const LevelScore& score, int stage, int level, int oldSt
         result.coins += starBonus(stars) * (stage + 1) * (level + 1);
     result.stars = result.won ? std::max(stars, oldStars) : 0;
     result.accuracy = score.accuracy();
+    result.keystrokeAccuracy = score.keystrokeAccuracy();
+    result.standardWpm = score.standardWpm();
     return result;
 }

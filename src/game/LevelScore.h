@@ -1,16 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 /// The arithmetic of one run of a level, with no engine and no stores behind it: the level
-/// tells it what happens (a word accepted, typed by a powerup or refused, a second gone) and
-/// reads the figures back; at the end it turns them into the result to store.
+/// tells it what happens (a key typed, a word accepted, typed by a powerup or refused, a second
+/// gone, the end) and reads the figures back; at the end it turns them into the result to store.
+/// Times are seconds of the engine clock's monotonic now().
 ///
 ///     LevelScore score(words, DifficultySchedule::targetWpm(stage, level));
+///     score.keyTyped(right, clock->now());
 ///     if (const char* praise = rewardText(score.wordAccepted())) present(praise);
 ///     if (score.secondPassed()) gameOver();           // the budget ran out
-///     LevelResult result = score.result(stage, level, oldStars);
+///     score.finish(runSeconds, clock->now());          // gameOver, the last word counted
+///     LevelResult result = levelResult(score, stage, level, oldStars);
 class LevelScore {
 public:
     /// What a streak earned with the word just accepted.
@@ -27,10 +31,17 @@ public:
     void wordTypedForThePlayer() { ++correctWords_; }
     /// A submitted word that did not match: the streak starts over.
     void wordRefused();
+    /// A key the player typed at `at`: `right` when it was the character due (a refused space,
+    /// or a key typed while the field is already wrong, is not). Backspace is no keystroke.
+    void keyTyped(bool right, double at);
     /// One second of the budget gone; true when none is left.
     bool secondPassed();
-    /// Words a minute over `elapsedSeconds` (0 until a second has passed).
-    float measureWpm(long long elapsedSeconds);
+    /// Words a minute over `elapsedSeconds` of the run (0 while none has passed); the level's
+    /// label shows it every second.
+    float measureWpm(double elapsedSeconds);
+    /// The run is over at `at`, `elapsedSeconds` of it counted (the time freezer's are not):
+    /// the speed is measured once more, from the real end, and the standard speed is timed.
+    void finish(double elapsedSeconds, double at);
     /// Whether the jail is due: 85 % of the budget is spent (bonus seconds count as unspent).
     bool jailDue() const;
     /// How long the jail stays: the seconds the last 15 % of the budget lasts.
@@ -44,8 +55,14 @@ public:
     static int starsForShareLeft(float shareLeft);
     /// The coins a run earns without the first-time star bonus.
     int runCoins() const;
-    /// Correct share of the words accepted; 0 when none was.
+    /// Right words over all words submitted (right and refused), 0 to 1; a powerup's words
+    /// are right words. 0 when nothing was submitted.
     float accuracy() const;
+    /// The share of keystrokes that were right, as a percent; none before a key is typed.
+    std::optional<float> keystrokeAccuracy() const;
+    /// The typists' speed: right keystrokes (spaces too) over five, a minute, from the first
+    /// keystroke to the end; none before a key is typed and the run is finished.
+    std::optional<float> standardWpm() const;
 
     int getTotalSeconds() const { return totalSeconds_; }
     /// Seconds of the budget counted so far (a time freeze counts none).
@@ -76,13 +93,18 @@ private:
     int wellDoneCount_ = 0;
     int hotDamnCount_ = 0;
     bool hurryUpCalled_ = false;
+    int keystrokes_ = 0;
+    int rightKeystrokes_ = 0;
+    double firstKeyAt_ = 0;
+    std::optional<double> endAt_;
 };
 
 /// What the character says for a reward: "Well Done!", "Hot Damn!", or null for none.
 const char* rewardText(LevelScore::Reward reward);
 
 /// What a finished level stores: its stage and level (from 0), the speed, the best stars now
-/// held (never fewer than before), whether it was won, the coins earned and the accuracy.
+/// held (never fewer than before), whether it was won, the coins earned, the accuracy and the
+/// typists' figures for the history.
 struct LevelResult {
     int stage = 0;
     int level = 0;
@@ -93,6 +115,8 @@ struct LevelResult {
     float accuracy = 0;
     /// The stars this run earned, whatever the level held before (its history row keeps them).
     int runStars = 0;
+    std::optional<float> keystrokeAccuracy = std::nullopt;  // percent
+    std::optional<float> standardWpm = std::nullopt;
 };
 
 /// How a run's stars came, in figures a player can check: the budget, the seconds counted

@@ -17,9 +17,9 @@ std::size_t characterBytes(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-void TypingMistakes::characterTyped(std::string_view word, std::string_view typed,
+bool TypingMistakes::characterTyped(std::string_view word, std::string_view typed,
                                     std::string_view character) {
-    if (character.empty() || !word.starts_with(typed)) return;
+    if (character.empty() || !word.starts_with(typed)) return false;
     const std::string expected =
         typed.size() == word.size()
             ? std::string(" ")
@@ -27,7 +27,9 @@ void TypingMistakes::characterTyped(std::string_view word, std::string_view type
     auto& tally = keys_[expected];
     tally.key = expected;
     ++tally.typed;
-    if (character != expected) ++tally.missed;
+    if (character == expected) return true;
+    ++tally.missed;
+    return false;
 }
 
 void TypingMistakes::wordRefused(const std::string& expected, const std::string& typed) {

@@ -13,12 +13,15 @@
 /// press after the field already went wrong expects backspace, which is no character, so it
 /// is not counted: one slip is one miss, not one per letter typed after it.
 ///
-///     mistakes.characterTyped(word, field->getString(), text);   // before it goes in
+///     // Before the character goes in:
+///     const bool right = mistakes.characterTyped(word, field->getString(), text);
 ///     if (!paragraph->checkForWord(typed)) mistakes.wordRefused(word, typed);
 ///     db->addKeyTallies(mistakes.keyTallies());
 class TypingMistakes {
 public:
-    void characterTyped(std::string_view word, std::string_view typed, std::string_view character);
+    /// A press of `character` with `typed` in the field and `word` due; true when it was the
+    /// key expected. A press on a field already wrong is counted nowhere, and is not right.
+    bool characterTyped(std::string_view word, std::string_view typed, std::string_view character);
     void wordRefused(const std::string& expected, const std::string& typed);
     /// A word accepted; in practice one typed right with no miss first lowers its count.
     void wordAccepted(const std::string& word);

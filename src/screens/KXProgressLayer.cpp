@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
@@ -111,6 +112,17 @@ std::vector<float> KXProgressLayer::keyErrorRates(
     return rates;
 }
 
+std::string KXProgressLayer::figureText(const std::optional<float>& figure, const char* format) {
+    return figure ? formatted(format, static_cast<double>(*figure)) : std::string(kNoFigure);
+}
+
+std::string KXProgressLayer::typistsLine(const std::string& caption,
+                                         const std::optional<float>& standardWpm,
+                                         const std::optional<float>& keystrokeAccuracy) {
+    return caption + ": standard WPM " + figureText(standardWpm, "%.2f") + ", keys right " +
+           figureText(keystrokeAccuracy, "%.1f%%");
+}
+
 engine::Color3B KXProgressLayer::heatColour(float rate) {
     if (!(rate > 0)) return engine::Color3B::WHITE;
     if (rate < kYellowRate) return mix(engine::Color3B::WHITE, kYellow, rate / kYellowRate);
@@ -142,14 +154,20 @@ bool KXProgressLayer::init() {
     auto* db = KXDBController::sharedInstence();
     const auto history = db->getRecentHistory(kChartedLevels);
     float bestWpm = 0, bestAccuracy = 0;
+    std::optional<float> bestKeys, bestStandard;
+    auto best = [](std::optional<float>& so_far, const std::optional<float>& figure) {
+        if (figure) so_far = std::max(so_far.value_or(*figure), *figure);
+    };
     for (const auto& e : db->getRecentHistory(db->getHistoryCount())) {
         bestWpm = std::max(bestWpm, e.wpm);
         bestAccuracy = std::max(bestAccuracy, e.accuracy);
+        best(bestKeys, e.keystrokeAccuracy);
+        best(bestStandard, e.standardWpm);
     }
 
     // The chart on a plate of its own, with a line for each quarter.
-    const float plateW = w - 160, plateH = 0.24f * h;
-    const engine::Vec2 plateAt{origin.x + 80, origin.y + 0.605f * h};
+    const float plateW = w - 160, plateH = 0.205f * h;
+    const engine::Vec2 plateAt{origin.x + 80, origin.y + 0.64f * h};
     auto plate = engine::ColorLayer::create({12, 10, 8, 230}, plateW, plateH);
     plate->setPosition(plateAt);
     addChild(plate.get(), 2);
@@ -186,11 +204,18 @@ bool KXProgressLayer::init() {
                     : std::to_string(n) + (n == 1 ? " level charted" : " levels charted"),
              24, {cx, plateAt.y - 22});
     addLabel(this, "Best WPM: " + formatted("%.2f", bestWpm), 28,
-             {origin.x + 0.29f * w, plateAt.y - 62});
+             {origin.x + 0.29f * w, plateAt.y - 58});
     addLabel(this, "Best accuracy: " + formatted("%.2f", bestAccuracy), 28,
-             {origin.x + 0.71f * w, plateAt.y - 62});
+             {origin.x + 0.71f * w, plateAt.y - 58});
+    // The figures typists compare across programs, of the last level and the best.
+    const KXDBController::HistoryEntry* last = history.empty() ? nullptr : &history.back();
+    addLabel(this,
+             typistsLine("Last level", last ? last->standardWpm : std::nullopt,
+                         last ? last->keystrokeAccuracy : std::nullopt),
+             24, {cx, plateAt.y - 92});
+    addLabel(this, typistsLine("Best", bestStandard, bestKeys), 24, {cx, plateAt.y - 122});
 
-    addHeatKeyboard({cx, origin.y + 0.37f * h}, plateW + 40);
+    addHeatKeyboard({cx, origin.y + 0.355f * h}, plateW + 40);
 
     auto home =
         engine::MenuItemSprite::createWithFrameName("home_button.png", [this](engine::MenuItem*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,10 @@
 
 /// The typing coach's progress, reached from the settings overlay: WPM and accuracy over the
 /// last kChartedLevels finished levels as a line chart (practice runs too: they are typing),
-/// with the personal bests, and under it the player's keyboard with each key tinted by the
-/// share of its presses that went wrong. Home and the back key return to the main menu, where
-/// the overlay was opened.
+/// with the personal bests; the typists' figures (standard WPM, keystrokes right) of the last
+/// level and the best; and under it the player's keyboard with each key tinted by the share of
+/// its presses that went wrong. Home and the back key return to the main menu, where the
+/// overlay was opened.
 ///
 ///     quill::Navigation::open(quill::screen::kProgress);
 class KXProgressLayer : public engine::Layer {
@@ -45,6 +47,15 @@ public:
     /// character is logged and left out.
     static std::vector<float> keyErrorRates(const quill::KeyboardLayout& layout,
                                             const std::vector<KXDBController::KeyTally>& tallies);
+    /// A typists' figure with `format`, or kNoFigure for none (a row kept before the figures
+    /// were, or a run with no key typed).
+    static std::string figureText(const std::optional<float>& figure, const char* format);
+    static constexpr const char* kNoFigure = "\xE2\x80\x94";  // an em dash
+    /// "Last level: standard WPM 31.20, keys right 96.5%", with kNoFigure for a figure missing.
+    static std::string typistsLine(const std::string& caption,
+                                   const std::optional<float>& standardWpm,
+                                   const std::optional<float>& keystrokeAccuracy);
+
     /// The heat scale: white for no misses, yellow at kYellowRate, red from kRedRate on.
     static engine::Color3B heatColour(float rate);
     static constexpr float kYellowRate = 0.1f;

@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "DataTestFixture.h"
@@ -60,6 +61,43 @@ TEST_F(TypingHistoryTest, AnOlderFileOpensGainsTheTablesWithItsFirstRowAndKeepsE
     EXPECT_TRUE(lines().empty()) << lines()[0];
 }
 
+// A file whose history was kept before the typists' figures: its rows read with none, a start
+// that only reads leaves the table as it is, and the first unit that writes adds the columns.
+TEST_F(TypingHistoryTest, AnOlderHistoryGainsTheTypistsFiguresWithItsNextRowAndKeepsItsRows) {
+    db();
+    restart();
+    execRaw(
+        "CREATE TABLE LevelHistory(TIME INT, STAGE INT, LEVEL INT, WPM DOUBLE, ACCURACY DOUBLE, "
+        "STARS INT, PRACTICE INT)");
+    execRaw("CREATE TABLE KeyErrors(KEY TEXT PRIMARY KEY, TYPED INT, MISSED INT)");
+    execRaw("CREATE TABLE MissedWords(WORD TEXT PRIMARY KEY, MISSES INT)");
+    execRaw("INSERT INTO LevelHistory VALUES(100, 0, 0, 18.5, 0.75, 1, 0)");
+    execRaw("INSERT INTO LevelHistory VALUES(200, 0, -1, 21.0, 1.0, 3, 1)");
+    const std::string columns = "SELECT group_concat(name) FROM pragma_table_info('LevelHistory')";
+    const std::string before = query(columns)[0];
+    restart();
+
+    const std::vector<Entry> older{{100, 0, 0, 18.5f, 0.75f, 1, false},
+                                   {200, 0, -1, 21.0f, 1.0f, 3, true}};
+    EXPECT_EQ(db().getRecentHistory(30), older) << "no figures for rows kept before them";
+    EXPECT_EQ(query(columns)[0], before);
+
+    const Entry typed{300, 0, 1, 24.25f, 0.8f, 2, false, 96.5f, 31.75f};
+    const Entry autofilled{400, 0, 2, 30.0f, 1.0f, 3, false};  // no key typed
+    {
+        const ProgressUnit unit;
+        db().addHistoryEntry(typed);
+        db().addHistoryEntry(autofilled);
+    }
+    restart();
+    EXPECT_EQ(query(columns)[0], before + ",KEY_ACCURACY,STANDARD_WPM");
+    EXPECT_EQ(db().getRecentHistory(30),
+              (std::vector<Entry>{older[0], older[1], typed, autofilled}));
+    EXPECT_EQ(db().getHistoryCount(), 4);
+    EXPECT_EQ(query("PRAGMA quick_check")[0], "ok");
+    EXPECT_TRUE(lines().empty()) << lines()[0];
+}
+
 TEST_F(TypingHistoryTest, TotalsAddUpMostMissedComeFirstAndPractisedWordsLeave) {
     for (int run = 0; run < 3; ++run) {
         const ProgressUnit unit;
@@ -114,9 +152,34 @@ TEST_F(TypingHistoryTest, AWaitingSaveAddsItsHistoryOnlyWhenTheDatabaseLacksIt) 
     }
 }
 
+// A waiting save names its typists' figures (-1 for none); one kept by a version before them
+// has none to name.
+TEST_F(TypingHistoryTest, AWaitingSaveKeepsItsTypistsFiguresAndOneFromBeforeThemHasNone) {
+    const struct {
+        const char* write;
+        std::optional<float> keys, standard;
+    } cases[] = {
+        {"HISTORY=1767225600,1,3,22.50,0.8000,1,0,96.50,31.20", 96.5f, 31.2f},
+        {"HISTORY=1767225600,1,3,22.50,0.8000,1,0,-1,-1", std::nullopt, std::nullopt},
+        {"HISTORY=1767225600,1,3,22.50,0.8000,1,0", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        db();
+        restart();
+        execRaw("PRAGMA user_version = 0");
+        settings().setStringForKey(KXDBController::kPendingKey, std::string("UNIT=1;") + c.write);
+        restart();
+        const auto last = db().getRecentHistory(1);
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(last[0], (Entry{1767225600, 1, 3, 22.5f, 0.8f, 1, false, c.keys, c.standard}));
+    }
+}
+
 TEST_F(TypingHistoryTest, AMisshapenHistoryWriteInAWaitingSaveIsLoggedAndTheRestIsMade) {
-    for (const char* bad : {"HISTORY=1,2,3", "HISTORY=1,2,3,4,5,6,x", "KEY.3=1,1", "KEY.zz=1,1",
-                            "WORD.71=", "KEY.61=1", "HISTORY=1e300,0,0,0,0,0,0"}) {
+    for (const char* bad :
+         {"HISTORY=1,2,3", "HISTORY=1,2,3,4,5,6,x", "HISTORY=1,2,3,4,5,6,0,x,1", "KEY.3=1,1",
+          "KEY.zz=1,1", "WORD.71=", "KEY.61=1", "HISTORY=1e300,0,0,0,0,0,0"}) {
         SCOPED_TRACE(bad);
         db();
         restart();

@@ -203,19 +203,21 @@ TEST_F(GameLayerPlay, TheWorkedExampleStoresEveryResult) {
     ASSERT_EQ(level->getScore().getWellDoneCount(), 2);
     ASSERT_EQ(level->getScore().getHotDamnCount(), 0);
     h.stepSeconds(30);
-    const float wpmBeforeEnd = finishWith(level, 50);
+    finishWith(level, 50);
+    // The last second counted left 50 of 180 with 2 bonus seconds: the run took 132 s.
+    const float wpm = 45 / (132.0f / 60);
 
     EXPECT_EQ(db().getLevelStars(1, 2), 2);
     EXPECT_EQ(session().lastRunCoins, 35 + 396);
     EXPECT_EQ(db().getUserCoins(), coinsBefore + 431);
     EXPECT_EQ(db().getUserLives(), 3) << "the life taken at the start comes back";
     EXPECT_EQ(db().getLevelStatus(1, 3), 1);
-    EXPECT_NEAR(db().getLevelWpm(1, 2), wpmBeforeEnd, 0.005) << "stored with two decimals";
+    EXPECT_NEAR(db().getLevelWpm(1, 2), wpm, 0.01) << "every word over the whole run";
     EXPECT_EQ(db().getStageStars(1), 2);
     EXPECT_EQ(db().getUserStars(), 2);
-    EXPECT_NEAR(db().getStageWpm(1), wpmBeforeEnd / 12, 0.01);
-    // 45 words accepted (10 typed, 35 autofilled), one wrong.
-    EXPECT_FLOAT_EQ(session().lastRunAccuracy, 44.0f / 45.0f);
+    EXPECT_NEAR(db().getStageWpm(1), wpm / 12, 0.01);
+    // 45 words accepted (10 typed, 35 autofilled) of 46 submitted.
+    EXPECT_FLOAT_EQ(session().lastRunAccuracy, 45.0f / 46.0f);
     const auto& calls = KXSocialAPIController::getSharedInstance()->getHostCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "updateDataOnParse"), calls.end());
     h.step();
@@ -284,7 +286,7 @@ TEST_F(GameLayerPlay, WithNoLivesTheLevelStillPlaysAndAWinGivesOneBack) {
     EXPECT_EQ(db().getUserLives(), 1);
 }
 
-TEST_F(GameLayerPlay, TypingTheLastWordEndsTheLevelWithoutCountingIt) {
+TEST_F(GameLayerPlay, TypingTheLastWordEndsTheLevelWithThatWordCounted) {
     writeParagraphs(0, {words(3)});
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 2);
@@ -293,8 +295,9 @@ TEST_F(GameLayerPlay, TypingTheLastWordEndsTheLevelWithoutCountingIt) {
     h.step();
     EXPECT_TRUE(levelEndShows());
     EXPECT_EQ(db().getLevelStars(0, 0), 3);
-    // Two words in two seconds: the last one is not in the speed.
-    EXPECT_FLOAT_EQ(db().getLevelWpm(0, 0), 60.0f);
+    // Three words in the 2.2 s since "GO!": the countdown's 3 frames after it, the 6 of the
+    // first two words, the two seconds and the 3 of the last.
+    EXPECT_NEAR(db().getLevelWpm(0, 0), 3 / (2.2f / 60), 0.01);
     EXPECT_FLOAT_EQ(session().lastRunAccuracy, 1.0f);
 }
 

@@ -40,8 +40,8 @@ TEST_F(GameLayerPowerups, AutofillOnTheLastWordEndsTheLevelWithThatWordCounted) 
     level->applyPowerUp(kPowerupAutofill);
     h.step();
     EXPECT_TRUE(levelEndShows());
-    // Three accepted, one wrong; without the autofilled word it would be 1/2.
-    EXPECT_FLOAT_EQ(session().lastRunAccuracy, 2.0f / 3.0f);
+    // Three right of four submitted; without the autofilled word it would be 2/3.
+    EXPECT_FLOAT_EQ(session().lastRunAccuracy, 3.0f / 4.0f);
 }
 
 TEST_F(GameLayerPowerups, RemoversTakeOnlyTheFirstHurdleOfTheirKind) {
@@ -108,14 +108,18 @@ TEST_F(GameLayerPowerups, TheWordBoosterTypesWholeCharacters) {
     EXPECT_EQ(level->getParagraph()->getCurrentWordText(), "w6");
 }
 
-TEST_F(GameLayerPowerups, TheWordBoosterCanFinishTheLevel) {
+TEST_F(GameLayerPowerups, TheWordBoosterCanFinishTheLevelWithItsLastWordCounted) {
     writeParagraphs(0, {"one two three"});
     KXGameLayer* level = playLevel();
     typeCurrentWords(level, 1);
+    submit("oops");
+    clearField(level);
     level->applyPowerUp(kPowerupWordBooster);
     h.stepSeconds(1.0);  // 4 + 6 ticks
     EXPECT_TRUE(levelEndShows());
     EXPECT_EQ(db().getLevelStars(0, 0), 3);
+    // Three right of four submitted; without the booster's last word it would be 2/3.
+    EXPECT_FLOAT_EQ(session().lastRunAccuracy, 3.0f / 4.0f);
 }
 
 TEST_F(GameLayerPowerups, TheBombClearsEveryHurdleEvenAfterAScissor) {

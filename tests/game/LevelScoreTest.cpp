@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/LevelScore.h"
@@ -67,17 +68,64 @@ TEST(LevelScore, StarsChangeJustAboveZeroAQuarterAndTwoFifthsOfTheBudgetLeft) {
 
 TEST(LevelScore, SpeedAccuracyAndTheShareUsedStayInRange) {
     LevelScore score(10, 60);  // 10 s
-    EXPECT_EQ(score.measureWpm(0), 0) << "no speed before a second has passed";
-    EXPECT_EQ(score.accuracy(), 0) << "nothing accepted, nothing to be accurate about";
+    EXPECT_EQ(score.measureWpm(0), 0) << "no speed before any time has passed";
+    EXPECT_EQ(score.accuracy(), 0) << "nothing submitted, nothing to be accurate about";
+    EXPECT_EQ(score.keystrokeAccuracy(), std::nullopt) << "no key typed";
     for (int i = 0; i < 5; ++i) score.wordAccepted();
     score.wordRefused();
     EXPECT_FLOAT_EQ(score.measureWpm(30), 10);
-    EXPECT_FLOAT_EQ(score.accuracy(), 4.0f / 5.0f);
+    EXPECT_FLOAT_EQ(score.accuracy(), 5.0f / 6.0f) << "right words over all submitted";
+    for (int i = 0; i < 25; ++i) score.wordRefused();
+    EXPECT_FLOAT_EQ(score.accuracy(), 5.0f / 31.0f) << "refusals never take it below zero";
     EXPECT_FLOAT_EQ(score.usedShare(), 0) << "the Well Done second is not a negative share";
     for (int i = 0; i < 10; ++i) score.secondPassed();
     EXPECT_FLOAT_EQ(score.usedShare(), 0.9f);
     EXPECT_TRUE(score.secondPassed()) << "the last second ends the run";
     EXPECT_FLOAT_EQ(score.usedShare(), 1);
+}
+
+// The speed the level stores is measured at the run's end over the seconds it counted, and
+// the typists' figures are timed from the first key: figures worked out by hand.
+TEST(LevelScore, SpeedFromTheRealEndAndTheTypistsFiguresFromTheKeys) {
+    const struct {
+        const char* what;
+        int words;
+        double elapsed;  // seconds of the run counted for the level's speed
+        int right, wrong;
+        double firstKey, end;  // on the monotonic clock
+        float wpm;
+        std::optional<float> keys, standard;
+    } cases[] = {
+        {"a minute's run", 20, 60, 100, 0, 10, 70, 20, std::optional<float>(100), 20},
+        // 45 keys right of 50 in 30 s: 9 words of five keys in half a minute.
+        {"mistakes", 10, 40.5, 45, 5, 20, 50, 10 / (40.5f / 60), 90, 18},
+        {"under a second", 3, 0.5, 12, 0, 100, 100.4, 360, 100, 360},
+        {"no time counted", 4, 0, 0, 0, 0, 0, 0, std::nullopt, std::nullopt},
+        {"one key at the very end", 1, 2, 1, 0, 5, 5, 30, 100, 0},
+        {"every key wrong", 0, 10, 0, 8, 1, 10, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelScore score(c.words, 10);
+        for (int i = 0; i < c.words; ++i) score.wordTypedForThePlayer();
+        // The first key starts the typist's clock; the times of the others do not matter.
+        for (int i = 0; i < c.right + c.wrong; ++i)
+            score.keyTyped(i < c.right, c.firstKey + i / 100.0);
+        EXPECT_EQ(score.standardWpm(), std::nullopt) << "not before the end";
+        score.finish(c.elapsed, c.end);
+        EXPECT_FLOAT_EQ(score.getWpm(), c.wpm);
+        EXPECT_EQ(score.keystrokeAccuracy().has_value(), c.keys.has_value());
+        if (c.keys) {
+            EXPECT_FLOAT_EQ(*score.keystrokeAccuracy(), *c.keys);
+        }
+        EXPECT_EQ(score.standardWpm().has_value(), c.standard.has_value());
+        if (c.standard) {
+            EXPECT_NEAR(*score.standardWpm(), *c.standard, 0.001);
+        }
+        const LevelResult result = levelResult(score, 0, 0, 0);
+        EXPECT_EQ(result.keystrokeAccuracy, score.keystrokeAccuracy());
+        EXPECT_EQ(result.standardWpm, score.standardWpm());
+    }
 }
 
 TEST(LevelScore, TheJailFallsWhen85PercentIsSpentAndBonusSecondsHoldItOff) {
@@ -155,7 +203,7 @@ TEST(LevelResult, CoinsStarsAndTheFirstTimeBonus) {
         EXPECT_EQ(r.stage, 1);
         EXPECT_EQ(r.level, 2);
         EXPECT_FLOAT_EQ(r.wpm, 10);
-        EXPECT_FLOAT_EQ(r.accuracy, 9.0f / 10.0f);
+        EXPECT_FLOAT_EQ(r.accuracy, 10.0f / 11.0f);
     }
 }
 

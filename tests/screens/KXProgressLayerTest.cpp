@@ -130,6 +130,40 @@ TEST_F(ProgressLayerTest, ShowsTheChartAndTheKeysMissedOnThePlayersKeyboard) {
     EXPECT_GT(board.getMinY(), home.getMaxY()) << "over the home button";
 }
 
+// The typists' figures of the last level and the best; a row kept before them, or a run with
+// no key typed, shows a dash. Each case adds its rows to those before.
+TEST_F(ProgressLayerTest, TheTypistsFiguresShowForTheLastLevelAndTheBestAndADashForNone) {
+    using Entry = KXDBController::HistoryEntry;
+    const std::string dash = KXProgressLayer::kNoFigure;
+    const struct {
+        const char* what;
+        std::vector<Entry> rows;
+        std::string last, best;
+    } cases[] = {
+        {"none kept",
+         {},
+         "Last level: standard WPM " + dash + ", keys right " + dash,
+         "Best: standard WPM " + dash + ", keys right " + dash},
+        {"the last one without them",
+         {{.time = 1, .keystrokeAccuracy = 91.25f, .standardWpm = 40.5f},
+          {.time = 2, .keystrokeAccuracy = 97.5f, .standardWpm = 35.0f},
+          {.time = 3}},
+         "Last level: standard WPM " + dash + ", keys right " + dash,
+         "Best: standard WPM 40.50, keys right 97.5%"},
+        {"the last one typed",
+         {{.time = 4, .keystrokeAccuracy = 88.0f, .standardWpm = 27.25f}},
+         "Last level: standard WPM 27.25, keys right 88.0%",
+         "Best: standard WPM 40.50, keys right 97.5%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Entry& row : c.rows) db().addHistoryEntry(row);
+        openProgress();
+        EXPECT_NE(h.findLabel(c.last), nullptr) << c.last;
+        EXPECT_NE(h.findLabel(c.best), nullptr) << c.best;
+    }
+}
+
 TEST_F(ProgressLayerTest, HomeAndTheBackKeyReturnToTheMainMenuOnce) {
     for (bool backKey : {false, true}) {
         SCOPED_TRACE(backKey);

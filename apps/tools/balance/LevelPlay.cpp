@@ -89,7 +89,7 @@ bool Run::spend(double seconds) {
     const double until = now_ + seconds;
     while (!over_ && static_cast<double>(ticks_ + 1) <= until) {
         now_ = static_cast<double>(++ticks_);
-        score_->measureWpm(ticks_);
+        score_->measureWpm(static_cast<double>(ticks_));
         if (score_->secondPassed()) {
             over_ = timedOut_ = true;
             return false;
@@ -162,9 +162,9 @@ bool Run::passCurrentWord() {
         score_->wordRefused();
         if (!spend((keys + 1) * keySeconds_)) return false;
     }
-    // The last word ends the level inside the paragraph, before the streak counts it.
+    // As the level does: the word counts, the last one too, and then the level may end.
     paragraph_->checkForWord(word.c_str());
-    if (!over_) score_->wordAccepted();
+    score_->wordAccepted();
     return !over_;
 }
 
@@ -189,6 +189,8 @@ LevelOutcome Run::play(KXParagraph& paragraph, LevelScore& score) {
         this, [this](engine::Ref*) { over_ = true; }, "GAME_OVER");
     while (!over_ && paragraph.getNumberOfRemainingWords() > 0) passCurrentWord();
     notifications->removeObserver(this, "GAME_OVER");
+    // The level's speed is measured at its real end, the last word's moment or the last tick.
+    score.finish(now_, now_);
 
     const LevelResult result = levelResult(score, stage_, level_, 0);
     outcome.stars = result.stars;
@@ -197,6 +199,8 @@ LevelOutcome Run::play(KXParagraph& paragraph, LevelScore& score) {
     outcome.finished = !timedOut_;
     outcome.secondsLeft = timedOut_ ? 0 : score.getRemainingSeconds();
     outcome.gameWpm = result.wpm;
+    outcome.correctWords = score.getCorrectWords();
+    outcome.seconds = now_;
     outcome.wrongWords = score.getWrongWords();
     outcome.powerupsUsed = powerupsUsed_;
     return outcome;

@@ -41,8 +41,11 @@ struct LevelOutcome {
     float accuracy = 0;
     /// Seconds of the budget left when the level ended (0 when the time ran out).
     int secondsLeft = 0;
-    /// The speed the game measured and stores (correct words a minute).
+    /// The speed the game measures at the run's end and stores (correct words a minute).
     float gameWpm = 0;
+    int correctWords = 0;
+    /// How long the run took, from "GO!" to the last word or the last second of the budget.
+    double seconds = 0;
     /// Every word was typed before the time ran out.
     bool finished = false;
     int wrongWords = 0;
