@@ -25,6 +25,7 @@ public:
     engine::RenderDevice& getRenderDevice() override { return real_->getRenderDevice(); }
     void present() override;
     void setTextInputActive(bool active) override { real_->setTextInputActive(active); }
+    bool hasPhysicalKeyboard() const override { return real_->hasPhysicalKeyboard(); }
     void setTitle(const std::string& title) override { real_->setTitle(title); }
     /// The script's next event is already there when it has one; else the real window waits.
     void waitForInput(double seconds) override {
