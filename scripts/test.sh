@@ -8,8 +8,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 set -e
-# The validators, and dpkg-shlibdeps for the .deb's dependencies.
-quill_install_deps desktop-file-utils appstream dpkg-dev
+# The validators, dpkg-shlibdeps for the .deb's dependencies, and what the real-window test
+# drives and reads the game with (its own X server, keys and clicks, screenshots, the stores).
+quill_install_deps desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick sqlite3
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 

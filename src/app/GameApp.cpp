@@ -73,10 +73,12 @@ void GameApp::runAfterFirstFrame(std::function<void()> task) {
 
 // Audio is left alone here: the sound controller owns it.
 void GameApp::applicationDidEnterBackground() {
+    engine::logVerbose("GameApp: in the background; the frame loop stops");
     engine::Director::getInstance()->stopAnimation();
 }
 
 void GameApp::applicationWillEnterForeground() {
+    engine::logVerbose("GameApp: back in the foreground; the frame loop runs");
     engine::Director::getInstance()->startAnimation();
 }
 

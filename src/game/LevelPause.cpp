@@ -19,6 +19,7 @@ void LevelPause::open(const Level& level, bool canReplay, std::function<void(int
     level_.level->pause();
     level_.powerups->pause();
     level_.hud->pausePowerupTimers(true);
+    keyboardWasOpen_ = level_.layout->textField->isAttachedWithIME();
     level_.layout->textField->detachWithIME();
     level_.layout->inputMenu->setEnabled(false);
     hudWasEnabled_ = level_.hud->isHudEnabled();
@@ -35,6 +36,8 @@ void LevelPause::close() {
     if (!popup_) return;
     if (hudWasEnabled_) level_.hud->enableHudLayer();
     level_.layout->inputMenu->setEnabled(true);
+    if (keyboardWasOpen_ && engine::Director::getInstance()->hasPhysicalKeyboard())
+        level_.layout->textField->attachWithIME();
     level_.coach->hideParagraph(*level_.layout, false);
     popup_->removeFromParentAndCleanup(true);
     popup_ = nullptr;

@@ -15,7 +15,9 @@ struct LevelLayout;
 /// so nothing bought is lost (the rest of the HUD, the presentations and the jail run on), the
 /// keyboard closes, the input box and the HUD are off and, with the coach's fair pause, the
 /// paragraph hides. Closing gives everything back as it was: a HUD still off before "GO!"
-/// stays off.
+/// stays off, and a keyboard that was open takes keys again at once when it is physical (a
+/// desktop's never closes, so nothing would tell the player to click the input box); an
+/// on-screen one stays closed until the player touches the input box.
 ///
 ///     pause_.open({this, powerups_, hud_, &layout_, &coach_}, canReplay, onChoice);
 ///     ...
@@ -44,4 +46,5 @@ private:
     Level level_{};
     engine::ColorLayer* popup_ = nullptr;  // a child of the level while open
     bool hudWasEnabled_ = false;           // off during the introduction and the boosters
+    bool keyboardWasOpen_ = false;         // closed before "GO!": typing has not started
 };

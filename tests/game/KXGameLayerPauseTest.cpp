@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "GameLayerFixture.h"
+#include "app/GameApp.h"
 #include "app/Navigation.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/scene/Menu.h"
@@ -56,9 +59,132 @@ TEST_F(GameLayerPause, TheBackKeyOpensAndClosesThePopup) {
     EXPECT_FALSE(level->isPaused());
     EXPECT_TRUE(level->getInputMenu()->isEnabled());
     EXPECT_TRUE(level->getHud()->getPowerupMenu()->isEnabled());
-    EXPECT_FALSE(level->getTextField()->isAttachedWithIME()) << "until the input box is touched";
+    EXPECT_TRUE(level->getTextField()->isAttachedWithIME()) << "a physical keyboard, at once";
+}
+
+TEST_F(GameLayerPause, TypingComesBackAfterEveryPausePath) {
+    GameApp app;  // hears the window's background and foreground
+    auto pauseWithTheButton = [&](KXGameLayer* level) {
+        EXPECT_TRUE(h.tap(level->getHud()->getPauseItem()));
+        EXPECT_NE(level->getPausePopup(), nullptr);
+    };
+    auto pauseWithTheBackKey = [&](KXGameLayer* level) {
+        h.pressBack();
+        EXPECT_NE(level->getPausePopup(), nullptr);
+    };
+    auto choose = [&](KXGameLayer* level, int choice) {
+        EXPECT_TRUE(h.tap(pauseButton(level, choice)));
+    };
+    auto awayAndBack = [&] {
+        h.enterBackground();
+        h.step(30);
+        h.enterForeground();
+        h.step();
+    };
+    struct Case {
+        const char* path;
+        bool introductions;  // the level starts with its powerup introduction
+        // Drives the path from a running level; returns the level to type in afterwards.
+        std::function<KXGameLayer*(KXGameLayer*)> run;
+    };
+    const Case cases[] = {
+        {"the pause button, then Resume", false,
+         [&](KXGameLayer* level) {
+             pauseWithTheButton(level);
+             choose(level, KXPausePopup::kResume);
+             return level;
+         }},
+        {"the back key twice", false,
+         [&](KXGameLayer* level) {
+             pauseWithTheBackKey(level);
+             h.pressBack();
+             return level;
+         }},
+        {"the back key, then Resume", false,
+         [&](KXGameLayer* level) {
+             pauseWithTheBackKey(level);
+             choose(level, KXPausePopup::kResume);
+             return level;
+         }},
+        {"the pause button, then the back key", false,
+         [&](KXGameLayer* level) {
+             pauseWithTheButton(level);
+             h.pressBack();
+             return level;
+         }},
+        {"the background and back", false,
+         [&](KXGameLayer* level) {
+             awayAndBack();
+             return level;
+         }},
+        {"the background during a pause, then Resume", false,
+         [&](KXGameLayer* level) {
+             pauseWithTheButton(level);
+             awayAndBack();
+             choose(level, KXPausePopup::kResume);
+             return level;
+         }},
+        {"Replay, after the new level's countdown", false,
+         [&](KXGameLayer* level) {
+             pauseWithTheButton(level);
+             choose(level, KXPausePopup::kReplay);
+             h.step(2);
+             EXPECT_NE(currentLevel(), level);
+             finishCountdown();
+             return currentLevel();
+         }},
+        {"a pause during the introduction, then the countdown", true,
+         [&](KXGameLayer* level) {
+             pauseWithTheBackKey(level);
+             h.pressBack();
+             EXPECT_FALSE(level->getTextField()->isAttachedWithIME()) << "not before GO!";
+             for (int i = 0; i < 10 && !level->isCountdownRunning(); ++i) h.tap({384, 60});
+             finishCountdown();
+             return level;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeParagraphs(0, {words(20)});
+        db().updateLives(5);
+        for (int type = 1; type <= 7; ++type)
+            settings().setBoolForKey(std::to_string(type), !c.introductions);
+        KXGameLayer* level = startLevel();
+        if (!c.introductions) {
+            finishCountdown();
+            typeCurrentWords(level, 1);
+        }
+        level = c.run(level);
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(level->isStarted());
+        EXPECT_EQ(level->getPausePopup(), nullptr);
+        const int before = level->getParagraph()->getCurrentWordIndex();
+        const int accepted = level->getScore().getCorrectWords();
+        typeCurrentWords(level, 2);
+        EXPECT_EQ(level->getParagraph()->getCurrentWordIndex(), before + 2);
+        EXPECT_EQ(level->getScore().getCorrectWords(), accepted + 2);
+        EXPECT_TRUE(level->getTextField()->isAttachedWithIME());
+    }
+}
+
+TEST_F(GameLayerPause, ATouchHostsKeyboardStaysClosedUntilTheInputBoxIsTouched) {
+    h.window().setPhysicalKeyboard(false);
+    writeParagraphs(0, {words(20)});
+    KXGameLayer* level = playLevel();
+    ASSERT_TRUE(level->getTextField()->isAttachedWithIME()) << "GO! opens it";
+    h.pressBack();
+    h.pressBack();
+    ASSERT_EQ(level->getPausePopup(), nullptr);
+    EXPECT_FALSE(level->getTextField()->isAttachedWithIME());
+    EXPECT_FALSE(h.window().isTextInputActive());
+    submit("w1");
+    EXPECT_EQ(level->getParagraph()->getCurrentWordIndex(), 0) << "no keyboard, no text";
+
     h.tap(level->getInputMenu()->getChildren().front().get());
     EXPECT_TRUE(level->getTextField()->isAttachedWithIME());
+    EXPECT_TRUE(h.window().isTextInputActive());
+    submit("w1");
+    EXPECT_EQ(level->getParagraph()->getCurrentWordIndex(), 1);
 }
 
 TEST_F(GameLayerPause, TimeInThePopupKeepsTheBudgetButLowersTheSpeed) {

@@ -24,16 +24,18 @@ TEST(ReplayOptionsTest, DefaultsToTheFirstOfJanuaryAndSeedOne) {
     EXPECT_TRUE(o.hostDir.empty());
     EXPECT_TRUE(o.assetRoot.empty());
     EXPECT_FALSE(o.window);
+    EXPECT_FALSE(o.liveInput);
 }
 
 TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     ReplayOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
-                       "a", "--window", "--host", "h"},
+                       "a", "--live-input", "--window", "--host", "h"},
                       o, error))
         << error;
     EXPECT_TRUE(o.window);
+    EXPECT_TRUE(o.liveInput);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.hostDir, "h");
@@ -54,6 +56,7 @@ TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
         {"--seed", "4294967296", "s.qmr", "out"},
         {"--epoch", "soon", "s.qmr", "out"},
         {"--frames", "3", "s.qmr", "out"},
+        {"--live-input", "s.qmr", "out"},  // a headless run has no keyboard to let through
     };
     for (const auto& args : bad) {
         ReplayOptions o;

@@ -54,6 +54,10 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
             out.window = true;
             continue;
         }
+        if (arg == "--live-input") {
+            out.liveInput = true;
+            continue;
+        }
         if (arg == "--data" || arg == "--host" || arg == "--assets" || arg == "--epoch" ||
             arg == "--seed") {
             if (!readValue(argc, argv, i, value, error)) return false;
@@ -69,6 +73,10 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
             operands.push_back(arg);
         }
     }
+    if (out.liveInput && !out.window) {
+        error = "--live-input needs --window: only a real window has a keyboard and a pointer";
+        return false;
+    }
     if (operands.size() != 2) {
         error = "expected SCRIPT and OUTDIR";
         return false;
@@ -80,7 +88,7 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
 
 const char* ReplayOptions::usage() {
     return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
-           "                        [--seed N] [--window] SCRIPT OUTDIR\n"
+           "                        [--seed N] [--window [--live-input]] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
            "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
            "settings dumps into OUTDIR.\n"
@@ -92,6 +100,8 @@ const char* ReplayOptions::usage() {
            "  --seed N         the random seed (default 1)\n"
            "  --window         play on a real window in real time, paced as the game is, and\n"
            "                   print what the run cost (measure-start/measure-stop spans)\n"
+           "  --live-input     with --window: the window's own keyboard and mouse reach the\n"
+           "                   game too, beside the script's input\n"
            "Exit status: 0 every line held, 1 an expectation failed or the game crashed, 2 a\n"
            "malformed script or command line. Script commands: docs/replay.md.\n";
 }

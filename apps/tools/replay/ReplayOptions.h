@@ -6,7 +6,7 @@
 namespace replay {
 
 /// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
-/// [--seed N] [--window] SCRIPT OUTDIR.
+/// [--seed N] [--window [--live-input]] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
@@ -20,6 +20,8 @@ struct ReplayOptions {
     // On a real window with the real clock, paced as the desktop program paces its frames,
     // so that what a script plays can be measured (docs/replay.md).
     bool window = false;
+    // With --window: the real window's keyboard and pointer reach the game too.
+    bool liveInput = false;
     bool help = false;
 
     /// False with the reason in `error` for an unknown option, a missing or bad value, or a

@@ -203,8 +203,9 @@ bool ReplayRunner::openWindow(std::string& error) {
     }
     measurements_.setRenderer(real->getRendererName());
     // The harness's headless window stays as the queue of the script's input.
-    window_ = std::make_unique<ScriptedWindow>(std::move(real), harness_->window(),
-                                               [this] { measurements_.presented(); });
+    window_ = std::make_unique<ScriptedWindow>(
+        std::move(real), harness_->window(), [this] { measurements_.presented(); },
+        options_.liveInput);
     // Message boxes and URLs stay recorded: nobody is there to answer a real box.
     engine::Platform::setHeadless(true);
     realClock_ = std::make_shared<RealTimeClock>(options_.epoch);

@@ -30,7 +30,7 @@ bool isPlayerInput(engine::InputEvent::Type type) {
 bool ScriptedWindow::pollEvent(engine::InputEvent& event) {
     if (script_.pollEvent(event)) return true;
     while (real_->pollEvent(event))
-        if (!isPlayerInput(event.type)) return true;
+        if (liveInput_ || !isPlayerInput(event.type)) return true;
     return false;
 }
 

@@ -25,6 +25,10 @@ public:
     virtual void waitForInput(double seconds) { (void)seconds; }
     /// Turns on-screen keyboard / text input events on or off.
     virtual void setTextInputActive(bool active) = 0;
+    /// Whether typed keys come from a physical keyboard, always at hand (the desktop's), rather
+    /// than an on-screen one the player opens by touching a field and may close (a phone's).
+    /// Only with a physical one may the game give the keys back to a field on its own.
+    virtual bool hasPhysicalKeyboard() const = 0;
     virtual void setTitle(const std::string& title) = 0;
 };
 

@@ -37,6 +37,8 @@ public:
     /// device gets its own copies of the textures when it first draws them.
     void setWindow(Window* window);
     Window* getWindow() const { return window_; }
+    /// The window's answer (Window::hasPhysicalKeyboard); true without a window.
+    bool hasPhysicalKeyboard() const { return !window_ || window_->hasPhysicalKeyboard(); }
 
     void setDesignResolutionSize(float width, float height) { design_ = {width, height}; }
     Size getWinSize() const { return design_; }

@@ -9,7 +9,9 @@
 namespace engine {
 
 /// A window that exists only in memory: tests push input events into it and read what was
-/// drawn. It renders through its own RecordingRenderDevice unless another device is set.
+/// drawn. It renders through its own RecordingRenderDevice unless another device is set. Its
+/// keyboard is physical, as the desktop's, unless a test plays a touch host
+/// (setPhysicalKeyboard(false)).
 class HeadlessWindow : public Window {
 public:
     explicit HeadlessWindow(Size frameSize = {768, 1024}) : frameSize_(frameSize) {}
@@ -37,6 +39,8 @@ public:
     std::size_t getPresentCount() const { return presents_; }
     void setTextInputActive(bool active) override { textInput_ = active; }
     bool isTextInputActive() const { return textInput_; }
+    bool hasPhysicalKeyboard() const override { return physicalKeyboard_; }
+    void setPhysicalKeyboard(bool physical) { physicalKeyboard_ = physical; }
     void setTitle(const std::string& title) override { title_ = title; }
     const std::string& getTitle() const { return title_; }
 
@@ -49,6 +53,7 @@ private:
     RenderDevice* device_ = nullptr;
     std::size_t presents_ = 0;
     bool textInput_ = false;
+    bool physicalKeyboard_ = true;
     std::string title_;
 };
 

@@ -55,6 +55,8 @@ public:
     RenderDevice& getRenderDevice() override;
     void present() override;
     void setTextInputActive(bool active) override;
+    /// The desktop's keyboard.
+    bool hasPhysicalKeyboard() const override { return true; }
     void setTitle(const std::string& title) override;
     void waitForInput(double seconds) override;
     /// Fills the screen the window is on (at the desktop's resolution), or goes back to a
