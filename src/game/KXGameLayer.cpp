@@ -85,6 +85,9 @@ bool KXGameLayer::init() {
                      [] { engine::NotificationCenter::getInstance()->postNotification("BACK"); });
     notifications->addObserver(
         this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
+    for (const char* away : {engine::kFocusLostNotification, engine::kBackgroundNotification})
+        notifications->addObserver(
+            this, [this](engine::Ref*) { pauseWhileAway(); }, away);
 
     KXZSessionController::sharedInstence()->addToScene(this);
     auto* frames = engine::SpriteFrameCache::getInstance();
@@ -307,6 +310,17 @@ void KXGameLayer::gameOver() {
 void KXGameLayer::showPausePopup() {
     if (pause_.isOpen() || over_) return;
     KXSoundController::getSharedInstance()->playTapSound();
+    openPause();
+}
+
+// Keys typed in another window never arrive, so a level the player leaves mid-typing stops its
+// clock until they come back and resume.
+void KXGameLayer::pauseWhileAway() {
+    if (!started_ || countdownRunning_ || over_ || pause_.isOpen()) return;
+    openPause();
+}
+
+void KXGameLayer::openPause() {
     const bool canReplay = practice_ || KXDBController::sharedInstence()->getUserLives() >= 1;
     pause_.open(
         {this, powerups_, hud_, &layout_, &coach_}, canReplay,

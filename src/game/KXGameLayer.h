@@ -69,6 +69,9 @@ public:
     void showPausePopup();
     void pauseMenuCallback(int choice);
     void backButtonPressed();
+    /// The window lost the keyboard or the application went to the background: a level being
+    /// typed pauses, without a sound, and waits for Resume.
+    void pauseWhileAway();
 
     // Presentation.
     void activateJail(float duration);
@@ -132,6 +135,7 @@ private:
     void onWordAccepted();
     void onWordRefused();
     void showProgress();
+    void openPause();
 
     // Play loop.
     engine::Size winSize_;

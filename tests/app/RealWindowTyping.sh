@@ -2,8 +2,9 @@
 # The desktop game on a real window, played as a new player plays it: under its own Xvfb, with
 # xdotool's mouse through the menus to stage 1's first level and its keys through the level's
 # paragraph. Between words it pauses every way a desktop player can (Escape twice, the pause
-# button and Resume, the window minimised and back, the focus lost and back) and goes on typing
-# at once; the level is won only if every word typed after a pause arrived. Then it checks what
+# button and Resume, the window minimised and back, the focus lost and back: the last two pause
+# the level, which Escape resumes) and goes on typing at once; the level is won only if every
+# word typed after a pause arrived. Then it checks what
 # the game stored (the level's stars and speed, the next level open, the run's history row) and
 # keeps screenshots of the pause and the level end to look at.
 #
@@ -148,6 +149,9 @@ xdotool windowmap --sync "$window"
 wait_for 10 "the foreground" logged "GameApp: back in the foreground"
 focus
 sleep 0.3
+shot paused-after-minimise
+xdotool key Escape  # the level waited, paused, for the player
+sleep 0.4
 type_words "of Quillmoor, "
 
 # The focus goes elsewhere (the pointer off the window too, so no key could reach it) and back.
@@ -157,6 +161,8 @@ xdotool windowfocus --sync "$root" || fail "cannot move the focus away"
 sleep 0.5
 focus
 sleep 0.3
+xdotool key Escape  # paused when the focus went
+sleep 0.4
 type_words "young Tobin found a silver quill glinting in the purple heather. "
 
 wait_for 15 "the level end (every word typed after the pauses must have arrived)" \
@@ -185,7 +191,7 @@ history=$(sqlite3 "$scratch/data/Quillmoor.sqlite" \
 [ "$history" = 1 ] || fail "$history won runs of level 1 in the history, expected 1"
 
 # A screenshot shows the game, not an empty screen.
-for name in pause-popup level-end; do
+for name in pause-popup paused-after-minimise level-end; do
     colours=$(identify -format '%k' "$scratch/shots/$name.png") || fail "cannot read $name.png"
     [ "$colours" -gt 100 ] || fail "$name.png shows $colours colours: is the window blank?"
 done

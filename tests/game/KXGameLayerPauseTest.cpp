@@ -112,9 +112,18 @@ TEST_F(GameLayerPause, TypingComesBackAfterEveryPausePath) {
              h.pressBack();
              return level;
          }},
-        {"the background and back", false,
+        {"the background and back, then Resume", false,
          [&](KXGameLayer* level) {
              awayAndBack();
+             EXPECT_NE(level->getPausePopup(), nullptr) << "the clock stopped while away";
+             choose(level, KXPausePopup::kResume);
+             return level;
+         }},
+        {"the focus lost, then the back key", false,
+         [&](KXGameLayer* level) {
+             h.loseFocus();
+             EXPECT_NE(level->getPausePopup(), nullptr) << "keys typed elsewhere never arrive";
+             h.pressBack();
              return level;
          }},
         {"the background during a pause, then Resume", false,
@@ -313,6 +322,25 @@ TEST_F(GameLayerPause, ReplayStartsTheSameLevelAfreshForAnotherLife) {
     typeCurrentWords(again, 1);
     EXPECT_EQ(again->getScore().getCorrectWords(), 1);
     EXPECT_EQ(db().getLevelStars(0, 0), 0);
+}
+
+TEST_F(GameLayerPause, LeavingTheWindowPausesOnlyALevelBeingTypedAndSilently) {
+    writeParagraphs(0, {words(20)});
+    skipIntroductions();
+    KXGameLayer* level = startLevel();
+    h.stepSeconds(1.5);
+    h.loseFocus();
+    EXPECT_EQ(level->getPausePopup(), nullptr) << "the countdown ignores it, as the back key";
+
+    finishCountdown();
+    const std::size_t sounds = soundsPlayed();
+    h.loseFocus();
+    ASSERT_NE(level->getPausePopup(), nullptr);
+    EXPECT_TRUE(level->isPaused());
+    EXPECT_EQ(soundsPlayed(), sounds);
+    h.enterBackground();
+    h.enterForeground();
+    EXPECT_NE(level->getPausePopup(), nullptr) << "already paused: it stays as it is";
 }
 
 }  // namespace

@@ -261,6 +261,7 @@ const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
         {"clock", &ReplayRunner::clock},
         {"background", &ReplayRunner::background},
         {"foreground", &ReplayRunner::foreground},
+        {"focus-lost", &ReplayRunner::focusLost},
         {"tap", &ReplayRunner::tap},
         {"swipe", &ReplayRunner::swipe},
         {"tap-frame", &ReplayRunner::tapFrame},
@@ -348,6 +349,13 @@ std::string ReplayRunner::clock(const Args& a) {
 std::string ReplayRunner::background(const Args&) {
     InputEvent e;
     e.type = InputEvent::Type::AppBackground;
+    send(e);
+    return {};
+}
+
+std::string ReplayRunner::focusLost(const Args&) {
+    InputEvent e;
+    e.type = InputEvent::Type::FocusLost;
     send(e);
     return {};
 }

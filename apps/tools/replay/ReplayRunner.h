@@ -82,6 +82,7 @@ private:
     std::string clock(const Args& a);
     std::string background(const Args& a);
     std::string foreground(const Args& a);
+    std::string focusLost(const Args& a);
     std::string tap(const Args& a);
     std::string swipe(const Args& a);
     std::string tapFrame(const Args& a);

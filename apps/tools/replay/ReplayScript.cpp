@@ -44,6 +44,7 @@ const std::vector<Signature>& signatures() {
         {"clock", {A::Forward}, {}, "clock +SECONDS"},
         {"background", {}, {}, "background"},
         {"foreground", {}, {}, "foreground"},
+        {"focus-lost", {}, {}, "focus-lost"},
         {"tap", {A::Coord, A::Coord}, {}, "tap X Y"},
         {"swipe", {A::Coord, A::Coord, A::Coord, A::Coord}, {}, "swipe X1 Y1 X2 Y2"},
         {"tap-frame", {A::Text}, {A::Ordinal}, "tap-frame \"NAME\" [K]"},

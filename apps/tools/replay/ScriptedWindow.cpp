@@ -18,6 +18,7 @@ bool isPlayerInput(engine::InputEvent::Type type) {
             return true;
         case T::AppBackground:
         case T::AppForeground:
+        case T::FocusLost:
         case T::Resized:
         case T::Quit:
             return false;

@@ -23,6 +23,7 @@ struct InputEvent {
         DeleteBackward,
         AppBackground,
         AppForeground,
+        FocusLost,  // the window no longer gets the keyboard (the player went elsewhere)
         Resized,
         Quit,
     };

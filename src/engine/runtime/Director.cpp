@@ -8,6 +8,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/FrameClock.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/SeededRandom.h"
 #include "engine/runtime/SystemClock.h"
@@ -178,6 +179,10 @@ void Director::handleEvent(const InputEvent& e) {
             break;
         case T::AppBackground:
             if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
+            NotificationCenter::getInstance()->postNotification(kBackgroundNotification);
+            break;
+        case T::FocusLost:
+            NotificationCenter::getInstance()->postNotification(kFocusLostNotification);
             break;
         case T::AppForeground:
             skippedInARow_ = kMaxSkippedFrames;  // what the window showed meanwhile is unknown

@@ -29,6 +29,12 @@ class TransitionFade;
 /// area is centred vertically on the canvas.
 ///
 /// Frame step: worker tasks -> input -> actions and timers -> pending scene swap -> drawing.
+/// Posted when the window loses the keyboard's focus, and when the application goes to the
+/// background (after Application::applicationDidEnterBackground): a screen that runs a clock
+/// against the player, as a level does, pauses itself on either.
+inline constexpr const char* kFocusLostNotification = "FOCUS_LOST";
+inline constexpr const char* kBackgroundNotification = "APP_BACKGROUND";
+
 class Director {
 public:
     static Director* getInstance();

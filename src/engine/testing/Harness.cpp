@@ -177,6 +177,12 @@ void Harness::enterBackground() {
     send(e);
 }
 
+void Harness::loseFocus() {
+    InputEvent e;
+    e.type = InputEvent::Type::FocusLost;
+    send(e);
+}
+
 void Harness::enterForeground() {
     InputEvent e;
     e.type = InputEvent::Type::AppForeground;

@@ -77,6 +77,8 @@ public:
     void deleteBackward();
     void enterBackground();
     void enterForeground();
+    /// The window loses the keyboard's focus (the player clicked another window).
+    void loseFocus();
 
     /// Searches the running scene (a fade's incoming scene included), depth first in
     /// drawing order of the children; null when nothing matches.

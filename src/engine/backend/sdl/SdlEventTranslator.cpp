@@ -144,6 +144,7 @@ void SdlEventTranslator::window(const SDL_Event& e, std::vector<InputEvent>& out
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             cancelTouch(out);
+            out.push_back(plainEvent(InputEvent::Type::FocusLost));
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED: {

@@ -95,6 +95,8 @@ std::string describe(const InputEvent& ev) {
             return "background";
         case T::AppForeground:
             return "foreground";
+        case T::FocusLost:
+            return "focus lost";
         case T::Resized:
             return std::string("resized") + point;
         case T::Quit:
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LeavingMidTouchCancelsIt",
             {down(5, 5), window(SDL_WINDOWEVENT_MINIMIZED), up(5, 5), down(6, 6),
              window(SDL_WINDOWEVENT_FOCUS_LOST)},
-            {"began 10,10", "cancelled 10,10", "background", "began 12,12", "cancelled 12,12"}},
+            {"began 10,10", "cancelled 10,10", "background", "began 12,12", "cancelled 12,12",
+             "focus lost"}},
         TranslationCase{"ResizeRepaintAndQuit",
                         {window(SDL_WINDOWEVENT_SIZE_CHANGED), window(SDL_WINDOWEVENT_EXPOSED),
                          plain(SDL_QUIT)},
