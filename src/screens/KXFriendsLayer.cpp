@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kTitleFont = "QuillFont_2.TTF";
-constexpr const char* kBackNotification = "BACK";
 constexpr float kCellGap = 20;
 constexpr std::uint8_t kDisabledOpacity = 128;
 
@@ -84,11 +83,8 @@ KXFriendsLayer::~KXFriendsLayer() {
 
 bool KXFriendsLayer::init() {
     if (!engine::Layer::init()) return false;
-    quill::onBackKey(this, [] {
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(
+        this, [this] { backButtonPressed(); }, quill::BackSound::kSilent);
     sceneType_ = kAskForLives;
     KXZSessionController::sharedInstence()->addToScene(this);
     auto* director = engine::Director::getInstance();
@@ -101,7 +97,7 @@ bool KXFriendsLayer::init() {
 
 void KXFriendsLayer::onExit() {
     // A back key on the next screen is that screen's.
-    engine::NotificationCenter::getInstance()->removeObserver(this, kBackNotification);
+    engine::NotificationCenter::getInstance()->removeObserver(this, quill::kBackNotification);
     engine::Layer::onExit();
 }
 

@@ -18,12 +18,10 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 
 namespace {
 
-constexpr const char* kBackNotification = "BACK";
 constexpr const char* kFont = "QuillFont_2.TTF";
 constexpr engine::Color3B kCream{255, 251, 188};
 constexpr engine::Color3B kOrange{250, 185, 58};
@@ -99,12 +97,7 @@ KXUpgradesLayer::~KXUpgradesLayer() {
 
 bool KXUpgradesLayer::init() {
     if (!engine::Layer::init()) return false;
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
 
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("Upgrades.plist");
@@ -302,45 +295,9 @@ void KXUpgradesLayer::leave() {
     KXSoundController::getSharedInstance()->playBackSound();
 }
 
-void KXUpgradesLayer::presentUnlockPopup(int amount, int kind) {
-    if (popupLayer_ || shopLayer_) return;
-    auto popup = UnlockPopup::createPurchaseForm(amount, kind,
-                                                 [this](int tag) { unlockPopupCallback(tag); });
-    popupLayer_.show(this, popup, UnlockPopup::kPurchaseZOrder);
-}
-
-void KXUpgradesLayer::unlockPopupCallback(int tag) {
-    auto* sound = KXSoundController::getSharedInstance();
-    switch (tag) {
-        case UnlockPopup::kCancel:
-            sound->playBackSound();
-            removeUnlockPopup();
-            break;
-        case UnlockPopup::kShop:
-            sound->playTapSound();
-            removeUnlockPopup();
-            presentShopLayer();
-            break;
-        default:
-            break;
-    }
-}
-
-void KXUpgradesLayer::presentShopLayer() {
-    KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder);
-}
-
-void KXUpgradesLayer::didPurchaseItemWithSuccess(bool success) {
-    if (success) removeShopLayer();
-}
-
-void KXUpgradesLayer::didCancelShop() {
-    shopLayer_.forget();
-}
-
 void KXUpgradesLayer::backButtonPressed() {
-    if (shopLayer_) {
-        removeShopLayer();
+    if (isShopShowing()) {
+        popups_.closeShop();
         return;
     }
     if (leaving_) return;
@@ -348,14 +305,6 @@ void KXUpgradesLayer::backButtonPressed() {
     itemsMenu_->setEnabled(false);
     backMenu_->setEnabled(false);
     quill::Navigation::open(quill::screen::kMainMenu);
-}
-
-void KXUpgradesLayer::removeUnlockPopup() {
-    popupLayer_.remove();
-}
-
-void KXUpgradesLayer::removeShopLayer() {
-    shopLayer_.remove();
 }
 
 // --- The tutorial ---

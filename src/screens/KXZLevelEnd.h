@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "screens/KXLivesPopupHost.h"
+#include "screens/PopupHost.h"
 
 /// The results of the level just played, shown when the level is over. Everything it shows was
 /// stored by the level before it left: the level's best stars and its WPM in the progress
@@ -16,7 +17,7 @@
 /// level it is titled "Practice", shows that run's stars and offers practice again and the map.
 ///
 ///     quill::Navigation::open(quill::screen::kLevelEnd);   // the level, at game over
-class KXZLevelEnd : public KXLivesPopupHost {
+class KXZLevelEnd : public engine::Layer {
 public:
     /// A scene holding a new level end screen; the level replaces the running scene with it.
     static engine::RefPtr<engine::Scene> createScene();
@@ -34,11 +35,20 @@ public:
     /// The main menu, without a sound.
     void OnHomeButtonClick();
 
+    /// The unlock popup's lives form (z-order 999), when no life is left for replay or next;
+    /// the shop from it at kShopZOrder.
+    void presentUnlockPopup() { popups_.showLivesForm(); }
+    void presentShopLayer() { popups_.showShop(); }
+    bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
+    quill::PopupHost& popups() { return popups_; }
+
     static constexpr int kReplayTag = 0;
     static constexpr int kNextTag = 1;
     static constexpr int kHomeTag = 2;
     /// After practice: back to the level map.
     static constexpr int kMapTag = 3;
+    static constexpr int kShopZOrder = 999;
     /// The lines under the stars: how the run's stars came, and the words it missed.
     static constexpr int kScoreLineTag = 7100;  // + the line's index
     static constexpr int kMissedWordsTag = 7110;
@@ -56,6 +66,7 @@ private:
     /// Shuts the buttons once the screen has asked for the next scene.
     void leave();
 
+    quill::PopupHost popups_{this, kShopZOrder};
     engine::Menu* buttonMenu_ = nullptr;
     bool leaving_ = false;
 };

@@ -11,7 +11,6 @@
 #include "data/KXDBController.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
@@ -24,7 +23,6 @@ namespace {
 constexpr const char* kFont = "QuillFont_1.TTF";
 constexpr const char* kCaptionFont = "QuillFont_2.TTF";
 constexpr float kCaptionSize = 28;
-constexpr const char* kBackNotification = "BACK";
 constexpr int kColumns = 4;
 
 std::string numbered(const char* format, int number) {
@@ -47,13 +45,7 @@ bool KXZMapLayer::init() {
     if (!engine::Layer::init()) return false;
     auto* director = engine::Director::getInstance();
 
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    // The engine drops a node's observers when it is destroyed.
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
 
     auto* session = KXZSessionController::sharedInstence();
     session->addToScene(this);
@@ -215,7 +207,7 @@ void KXZMapLayer::OnHomeButtonClick() {
 
 void KXZMapLayer::backButtonPressed() {
     if (isShopShowing()) {
-        removeShopLayer();
+        popups_.closeShop();
         return;
     }
     // The unlock popup and the start popup stay: with either open the key still leaves.

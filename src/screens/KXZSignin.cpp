@@ -12,11 +12,9 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/KXShopeLayer.h"
 
 namespace {
 
-constexpr const char* kBackNotification = "BACK";
 // Between the play button's bottom edge and the sign-in button's top edge.
 constexpr float kSignInGap = 40;
 
@@ -46,12 +44,9 @@ KXZSignin::~KXZSignin() {
 
 bool KXZSignin::init() {
     if (!engine::Layer::init()) return false;
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
+    // The press that opened the shop shut the menu; it opens again when the shop goes.
+    popups_.setShopHooks({nullptr, [this](bool) { mainMenu_->setEnabled(true); }});
 
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("MainMenu.plist");
     settingsLayer_ = nullptr;
@@ -190,7 +185,7 @@ void KXZSignin::addSettings() {
 
 void KXZSignin::presentShopLayer() {
     // The press shut the menu; with no shop to show it opens again.
-    if (!KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder)) mainMenu_->setEnabled(true);
+    if (!popups_.showShop()) mainMenu_->setEnabled(true);
 }
 
 void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
@@ -230,21 +225,9 @@ void KXZSignin::backbuttonPressed() {
     mainMenu_->setEnabled(true);
 }
 
-void KXZSignin::didPurchaseItemWithSuccess(bool success) {
-    if (!success) return;
-    mainMenu_->setEnabled(true);
-    removeShopLayer();
-}
-
-void KXZSignin::didCancelShop() {
-    mainMenu_->setEnabled(true);
-    shopLayer_.forget();
-}
-
 void KXZSignin::backButtonPressed() {
-    if (shopLayer_) {
-        mainMenu_->setEnabled(true);
-        removeShopLayer();
+    if (isShopShowing()) {
+        popups_.closeShop();
         return;
     }
     if (settingsLayer_ && settingsLayer_->isSetting()) {
@@ -252,8 +235,4 @@ void KXZSignin::backButtonPressed() {
         return;
     }
     engine::Platform::endApplication();
-}
-
-void KXZSignin::removeShopLayer() {
-    shopLayer_.remove();
 }

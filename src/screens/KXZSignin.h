@@ -7,8 +7,7 @@
 #include "game/GestureRecognizer.h"
 #include "screens/KXSettingDelegate.h"
 #include "screens/KXSettingLayer.h"
-#include "screens/KXShopDelegate.h"
-#include "screens/OverlaySlot.h"
+#include "screens/PopupHost.h"
 #include "social/KXSocialAPIController.h"
 
 /// The main menu, the home every "home" path returns to: the logo and the characters over the
@@ -25,7 +24,6 @@
 class KXZSignin : public engine::Layer,
                   public KXSocialAPIDelegate,
                   public KXSettingDelegate,
-                  public KXShopDelegate,
                   public GestureDelegate {
 public:
     /// Named quill::screen::kMainMenu, like every screen opened by that name.
@@ -42,6 +40,7 @@ public:
     /// A tap dismisses the first-run card.
     void didRecognizeGesture(int code) override;
     void addSettings();
+    /// The shop over the menu (z-order kShopZOrder); the menu waits until it goes.
     void presentShopLayer();
 
     void onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
@@ -52,16 +51,13 @@ public:
     void upgradButtonPressed() override;
     void backbuttonPressed() override;
 
-    void didPurchaseItemWithSuccess(bool success) override;
-    void didCancelShop() override;
-
     /// Observer of "BACK".
     void backButtonPressed();
 
     engine::Menu* getMainMenu() const { return mainMenu_; }
     engine::MenuItem* getSignInButton() const { return signInButton_; }
     bool isTutorialShowing() const { return tutorialOverlay_ != nullptr; }
-    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
     KXSettingLayer* getSettingsLayer() const { return settingsLayer_; }
 
     static constexpr int kPlayTag = 0;
@@ -79,9 +75,7 @@ public:
     ~KXZSignin() override;
 
 private:
-    void removeShopLayer();
-
-    quill::OverlaySlot shopLayer_;
+    quill::PopupHost popups_{this, kShopZOrder};
     engine::Size winSize_;
     engine::Vec2 origin_;
     engine::Menu* mainMenu_ = nullptr;

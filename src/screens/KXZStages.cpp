@@ -16,18 +16,15 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
 
 constexpr const char* kFont = "QuillFont_1.TTF";
-constexpr const char* kBackNotification = "BACK";
 constexpr int kMaxLives = KXZSessionController::kMaxLives;
 
 template <typename... Args>
@@ -73,12 +70,13 @@ bool KXZStages::init() {
     if (!engine::Layer::init()) return false;
     auto* director = engine::Director::getInstance();
 
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
+    // The top menu waits while the shop shows; a purchase changes the balances it shows.
+    popups_.setShopHooks({[this] { topMenu_->setEnabled(false); },
+                          [this](bool purchased) {
+                              topMenu_->setEnabled(true);
+                              if (purchased) updateLabels();
+                          }});
     secondTutorialShown_ = false;
     tutorialShowing_ = false;
     KXZSessionController::sharedInstence()->addToScene(this);
@@ -258,7 +256,7 @@ void KXZStages::didRecognizeGesture(int code) {
     // A swipe is no touch on the card it started on.
     if (code != 0)
         engine::Director::getInstance()->getEventDispatcher()->cancelTouchForOthers(nullptr);
-    if (popupLayer_ || shopLayer_) return;
+    if (isUnlockPopupShowing() || isShopShowing()) return;
     switch (code) {
         case 1:
             if (tutorialShowing_) break;
@@ -290,7 +288,7 @@ int KXZStages::starsNeeded(int stage) {
 }
 
 void KXZStages::mapIconAtion(int stage) {
-    if (tutorialShowing_ || popupLayer_ || shopLayer_ || leaving_) return;
+    if (tutorialShowing_ || isUnlockPopupShowing() || isShopShowing() || leaving_) return;
     KXSoundController::getSharedInstance()->playTapSound();
     const int stars = starsNeeded(stage);
     if (KXDBController::sharedInstence()->getStageStatus(stage) != 0) {
@@ -361,72 +359,24 @@ void KXZStages::updateLabels() {
 }
 
 void KXZStages::presentUnlockPopup(int stars) {
-    if (popupLayer_) return;
-    auto popup =
-        UnlockPopup::createStageForm(stars, KXDBController::sharedInstence()->getUserDiamonds(),
-                                     [this](int tag) { unlockPopupCallback(tag); });
-    popupLayer_.show(this, popup, UnlockPopup::kStageZOrder);
+    popups_.showStageForm(stars, [this] { unlockStage(); });
 }
 
-void KXZStages::unlockPopupCallback(int tag) {
-    auto* sound = KXSoundController::getSharedInstance();
-    switch (tag) {
-        case UnlockPopup::kCancel:
-            sound->playBackSound();
-            removeUnlockPopup();
-            break;
-        case UnlockPopup::kUnlock: {
-            sound->playTapSound();
-            auto* db = KXDBController::sharedInstence();
-            const int price = UnlockPopup::stagePrice(starsNeeded_);
-            // Checked again: the popup offered what the diamonds bought when it was built.
-            const int diamonds = db->getUserDiamonds();
-            if (diamonds >= price) {
-                {
-                    const quill::ProgressUnit unit;  // the diamonds paid and the stage opened
-                    db->updateDiamonds(diamonds - price);
-                    db->updateStageStatus(stageToUnlock_, 1);
-                }
-                lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
-                updateLabels();
-                KXSocialAPIController::getSharedInstance()->updateDataOnParse();
-            }
-            // The player touches the stage again to open its map.
-            removeUnlockPopup();
-            break;
-        }
-        case UnlockPopup::kShop:
-            sound->playTapSound();
-            removeUnlockPopup();
-            presentShopLayer();
-            break;
-        default:
-            break;
+void KXZStages::unlockStage() {
+    auto* db = KXDBController::sharedInstence();
+    const int price = UnlockPopup::stagePrice(starsNeeded_);
+    // Checked again: the popup offered what the diamonds bought when it was built.
+    const int diamonds = db->getUserDiamonds();
+    if (diamonds < price) return;
+    {
+        const quill::ProgressUnit unit;  // the diamonds paid and the stage opened
+        db->updateDiamonds(diamonds - price);
+        db->updateStageStatus(stageToUnlock_, 1);
     }
-}
-
-void KXZStages::presentShopLayer() {
-    if (KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder)) topMenu_->setEnabled(false);
-}
-
-void KXZStages::didPurchaseItemWithSuccess(bool success) {
-    if (!success) return;
-    topMenu_->setEnabled(true);
-    removeShopLayer();
+    lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
     updateLabels();
-}
-
-void KXZStages::didCancelShop() {
-    topMenu_->setEnabled(true);
-    shopLayer_.forget();
-}
-
-void KXZStages::removeUnlockPopup() {
-    popupLayer_.remove();
-}
-
-void KXZStages::removeShopLayer() {
-    shopLayer_.remove();
+    KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+    // The player touches the stage again to open its map.
 }
 
 void KXZStages::addTutorialOverlay(engine::RefPtr<engine::Node> overlay) {
@@ -483,9 +433,8 @@ void KXZStages::removeTutorial() {
 }
 
 void KXZStages::backButtonPressed() {
-    if (shopLayer_) {
-        removeShopLayer();
-        topMenu_->setEnabled(true);
+    if (isShopShowing()) {
+        popups_.closeShop();
         return;
     }
     leaveFor(quill::screen::kMainMenu);

@@ -208,9 +208,9 @@ TEST_F(LevelEndTest, TooFewDiamondsOfferTheShopWhichReportsBackWhenClosed) {
 
     // A purchase that went through closes the shop from the screen's side.
     screen->presentShopLayer();
-    screen->didPurchaseItemWithSuccess(false);
+    screen->popups().didPurchaseItemWithSuccess(false);
     EXPECT_TRUE(screen->isShopShowing());
-    screen->didPurchaseItemWithSuccess(true);
+    screen->popups().didPurchaseItemWithSuccess(true);
     EXPECT_FALSE(screen->isShopShowing());
     EXPECT_EQ(shownShop(), nullptr);
 }
