@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenScene.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -34,6 +35,8 @@ public:
 
     /// Background, back button, and the scrolling list of sections and rows.
     void addUpgradesItems();
+    /// For the keyboard: the rows top to bottom, then back.
+    const quill::FocusOrder& getFocusOrder() const { return focus_; }
     /// A row (kBombTag ... kScissorTag) or the back button (kBackTag).
     void upgradeMenuCallback(int tag);
 
@@ -105,6 +108,12 @@ public:
     ~KXUpgradesLayer() override;
 
 private:
+    /// The back button, centred at the bottom in a menu of its own.
+    void addBackButton();
+    /// The scroll view over everything above the back button; returns the container it
+    /// scrolls, which the sections and rows go into.
+    engine::Node& addScrollingList();
+    void keepIcon(int type, engine::Sprite* icon);
     void buyUnit(std::size_t row);
     void buyUpgrade(std::size_t row);
     void leave();
@@ -114,8 +123,8 @@ private:
     /// The node's bounding box in window coordinates.
     static engine::Rect worldBox(const engine::Node* node);
 
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
+    quill::FocusOrder focus_;
     std::vector<KXUpgradeRefill*> progressBars_;
     std::vector<engine::Label*> countLabels_;
     std::vector<engine::Label*> costLabels_;

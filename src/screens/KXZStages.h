@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/ScreenScene.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -70,6 +71,8 @@ public:
     const std::vector<engine::Sprite*>& getPaginationDots() const { return dots_; }
     engine::Menu* getTopMenu() const { return topMenu_; }
     engine::Menu* getStageMenu() const { return stageMenu_; }
+    /// For the keyboard: the top bar, the stage cards, the bottom bar.
+    const quill::FocusOrder& getFocusOrder() const { return focus_; }
     bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
     bool isShopShowing() const { return popups_.isShopShowing(); }
     quill::PopupHost& popups() { return popups_; }
@@ -115,6 +118,20 @@ public:
     ~KXZStages() override;
 
 private:
+    // The screen's sections, in the order they are built.
+    void loadAtlases();
+    /// The star panel and the top and bottom bars.
+    void addBars();
+    /// One menu: back and the shop's two ways in on the top bar, the friends' two pages on the
+    /// bottom bar.
+    void addTopMenu();
+    /// The total stars on their panel and the balances on the top bar.
+    void addBalances();
+    /// The time to the next life under the top bar, while lives are below the maximum.
+    void addLivesCountdown();
+    void addFocusOrder();
+    engine::MenuItem* topButton(int tag) const;
+
     engine::Vec2 dotPosition(int page) const;
     engine::Vec2 pointerPosition(int page) const;
     void turnToPage(int page);
@@ -126,8 +143,8 @@ private:
     void unlockStage();
     void addTutorialOverlay(engine::RefPtr<engine::Node> overlay);
 
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
+    quill::FocusOrder focus_;
     int currentPage_ = 0;
     int stageToUnlock_ = 0;
     int starsNeeded_ = 0;
@@ -142,9 +159,8 @@ private:
     engine::MenuItem* livesButton_ = nullptr;
     engine::Sprite* starPanel_ = nullptr;
     engine::Sprite* upperBar_ = nullptr;
-    engine::Label* livesLabel_ = nullptr;
-    engine::Label* coinsLabel_ = nullptr;
-    engine::Label* diamondsLabel_ = nullptr;
+    engine::Sprite* lowerBar_ = nullptr;
+    quill::BalanceBar balances_;
     engine::Label* timerLabel_ = nullptr;
     engine::Sprite* timerBackground_ = nullptr;
     std::vector<engine::Sprite*> dots_;
