@@ -42,13 +42,14 @@ engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame, int
     return button;
 }
 
-engine::MenuItem* addBackButton(engine::Node& screen, const ScreenFrame& frame,
-                                const std::string& button, engine::Vec2 inset, int tag,
-                                engine::MenuItemCallback onTap, int z) {
+engine::Menu* addBackButton(engine::Node& screen, const ScreenFrame& frame,
+                            const std::string& button, engine::Vec2 inset, int tag,
+                            engine::MenuItemCallback onTap, int z) {
     auto back = frameButton(button, tag, std::move(onTap));
     back->setPosition(frame.topLeft(back->getContentSize(), inset));
-    screen.addChild(engine::Menu::create(back).get(), z);
-    return back.get();
+    auto menu = engine::Menu::create(back);
+    screen.addChild(menu.get(), z);
+    return menu.get();
 }
 
 Title addTitle(engine::Node& screen, const ScreenFrame& frame, const std::string& plank, float gap,

@@ -116,13 +116,13 @@ engine::RefPtr<engine::MenuItemSprite> frameButton(const std::string& frame, int
 
 /// A screen's back button: the frame `button` carrying `tag`, its top-left corner `inset` in
 /// from the visible area's (ScreenFrame::topLeft), in a menu of its own added to `screen` at
-/// `z`. Returns the button.
+/// `z`. Returns the menu, which the screen shuts as it leaves.
 ///
-///     quill::addBackButton(*this, frame, "backButton.png", {50, 50}, kBackButtonTag,
-///                          [this](engine::MenuItem*) { OnHomeButtonClick(); }, kBackMenuZOrder);
-engine::MenuItem* addBackButton(engine::Node& screen, const ScreenFrame& frame,
-                                const std::string& button, engine::Vec2 inset, int tag,
-                                engine::MenuItemCallback onTap, int z);
+///     backMenu_ = quill::addBackButton(*this, frame, "backButton.png", {50, 50}, kBackTag,
+///                                      [this](engine::MenuItem*) { goBack(); }, kBackMenuZOrder);
+engine::Menu* addBackButton(engine::Node& screen, const ScreenFrame& frame,
+                            const std::string& button, engine::Vec2 inset, int tag,
+                            engine::MenuItemCallback onTap, int z);
 
 /// A titled screen's title: the plank `plank` centred across, `gap` under the visible top, at
 /// `z`, and `text` in `style` on it, `drop` below its centre (onto the plank's face), at z + 1.

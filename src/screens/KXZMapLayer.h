@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScreenFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -67,7 +68,6 @@ private:
     engine::Menu* levelMenu_ = nullptr;
     engine::Menu* backMenu_ = nullptr;
     engine::Menu* practiceMenu_ = nullptr;
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
     int stage_ = 0;
 };

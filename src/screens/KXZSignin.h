@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScreenFrame.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
@@ -76,8 +77,7 @@ public:
 
 private:
     quill::PopupHost popups_{this, kShopZOrder};
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
     engine::Menu* mainMenu_ = nullptr;
     engine::Sprite* background_ = nullptr;
     KXSettingLayer* settingsLayer_ = nullptr;
