@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,16 @@ inline engine::Sprite* addScreenBackground(engine::Node& screen, const std::stri
 }
 
 // --- Text ---
+
+/// `format` (printf's) filled in with `values`, as a label's text: 63 characters at most.
+///
+///     quill::formatted("Level %d", level + 1)
+template <typename... Values>
+std::string formatted(const char* format, Values... values) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
 
 /// The house's two faces: the display face (titles, figures) and the text face (captions,
 /// lines of text).

@@ -1,7 +1,6 @@
 #include "screens/KXUpgradesLayer.h"
 
 #include <array>
-#include <cstdio>
 
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
@@ -69,12 +68,6 @@ constexpr std::array<Row, 4> kUpgradeRows{{
     {KXUpgradesLayer::kScissorTag, kPowerupScissor, "SissonUpgradeIcon.png", "Scissor", nullptr,
      nullptr},
 }};
-
-std::string number(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
 
 engine::SettingsStore& settings() {
     return *engine::SettingsStore::getInstance();
@@ -151,7 +144,7 @@ UnitRow addUnitRow(UpgradesList& list, const Row& row) {
     auto* ownedLabel =
         quill::addHouseLabel(list.container(), KXUpgradesLayer::ownedText(row.type, owned),
                              kOwnedStyle, {at.textX, at.centreY - 22}, 1);
-    quill::addHouseLabel(list.container(), number(KXUpgradesLayer::kUnitPrice), kPriceStyle,
+    quill::addHouseLabel(list.container(), std::to_string(KXUpgradesLayer::kUnitPrice), kPriceStyle,
                          {at.right - 100, at.centreY - 10}, 1);
     return {at.icon, ownedLabel};
 }
@@ -169,9 +162,9 @@ UpgradeRow addUpgradeRow(UpgradesList& list, const Row& row) {
     bar->setProgress(KXDBHelper::getPowerupUpgrades(row.type));
     bar->setPosition(at.textX, at.centreY - 22 - bar->getContentSize().height / 2);
     list.container().addChild(bar.get(), 1);
-    auto* cost = quill::addHouseLabel(list.container(),
-                                      number(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)),
-                                      kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
+    auto* cost = quill::addHouseLabel(
+        list.container(), std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)),
+        kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
     return {at.icon, bar.get(), cost};
 }
 
@@ -272,9 +265,7 @@ engine::Node& KXUpgradesLayer::addScrollingList() {
 std::string KXUpgradesLayer::ownedText(int type, int count) {
     for (const Row& r : kUnitRows) {
         if (r.type != type) continue;
-        char text[64];
-        std::snprintf(text, sizeof text, count == 1 ? r.singular : r.plural, count);
-        return text;
+        return quill::formatted(count == 1 ? r.singular : r.plural, count);
     }
     return {};
 }
@@ -330,7 +321,7 @@ void KXUpgradesLayer::buyUpgrade(std::size_t row) {
         db->updatePowerupRenewTime(type, db->getPowerupRenewTime(type) - kRenewTimeSaved);
     }
     progressBars_[row]->incrementPorgress();
-    costLabels_[row]->setString(number(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
+    costLabels_[row]->setString(std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
     upgradesChanged_ = true;
     KXSoundController::getSharedInstance()->playPowerupUpgradeSound();
 }

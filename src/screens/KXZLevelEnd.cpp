@@ -1,6 +1,5 @@
 #include "screens/KXZLevelEnd.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,13 +41,6 @@ constexpr engine::Color3B kMissedColour{255, 190, 170};
 // The button row's centre, this share of the panel's height above its bottom.
 constexpr float kButtonRowY = 0.2f;
 
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZLevelEnd::createScene() {
@@ -86,13 +78,13 @@ void KXZLevelEnd::addEndScreenItems() {
 
     quill::addScreenBackground(*this, "mainMenuBackground.png", frame.origin, frame.size);
     const Panel panel = addPanel(
-        frame, report.practice ? std::string("Practice") : formatted("Level %d", level + 1));
+        frame, report.practice ? std::string("Practice") : quill::formatted("Level %d", level + 1));
     const float starsBottom = addStars(panel, stars);
-    const float lastRowY =
-        addResultRows(frame, starsBottom - kRowsGap * panel.box.size.height,
-                      {formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
-                       formatted("%d", session->lastRunCoins),
-                       formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))});
+    const float lastRowY = addResultRows(
+        frame, starsBottom - kRowsGap * panel.box.size.height,
+        {quill::formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
+         quill::formatted("%d", session->lastRunCoins),
+         quill::formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))});
     addScoreLines(frame, lastRowY, report);
     addButtonRow(panel, stars);
 }

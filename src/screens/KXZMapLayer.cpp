@@ -1,6 +1,5 @@
 #include "screens/KXZMapLayer.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/BackKey.h"
@@ -31,12 +30,6 @@ constexpr float kPracticeY = 0.09f;
 // The back button's corner, in from the top-left corner.
 constexpr engine::Vec2 kBackInset{50, 50};
 
-std::string numbered(const char* format, int number) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, number);
-    return text;
-}
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> KXZMapLayer::createScene() {
@@ -55,15 +48,15 @@ bool KXZMapLayer::init() {
     auto* session = KXZSessionController::sharedInstence();
     session->addToScene(this);
     stage_ = session->getCurrentStage();
-    const std::string atlas = numbered("StageItem_%d", stage_ + 1);
+    const std::string atlas = quill::formatted("StageItem_%d", stage_ + 1);
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile(atlas + ".plist", atlas + ".png");
 
     frame_ = quill::ScreenFrame::visible();
-    quill::addScreenBackground(*this, numbered("tsBackground_%d.png", stage_ + 1), frame_.origin,
-                               frame_.size);
+    quill::addScreenBackground(*this, quill::formatted("tsBackground_%d.png", stage_ + 1),
+                               frame_.origin, frame_.size);
 
-    std::string panelFrame = numbered("tsStarbg_%d.png", stage_ + 1);
+    std::string panelFrame = quill::formatted("tsStarbg_%d.png", stage_ + 1);
     if (!frames->getSpriteFrameByName(panelFrame)) panelFrame = "tsStarbg_1.png";
     engine::Sprite* panel = quill::addFrameSprite(
         *this, panelFrame,
@@ -75,7 +68,7 @@ bool KXZMapLayer::init() {
 
     auto* db = KXDBController::sharedInstence();
     quill::addHouseLabel(
-        *this, numbered("%d", db->getStageStars(stage_)), {45},
+        *this, quill::formatted("%d", db->getStageStars(stage_)), {45},
         {panel->getPositionX() + 20, panel->getPositionY() - (stage_ == 0 ? 25 : 5)});
 
     addLevels();
@@ -89,8 +82,8 @@ void KXZMapLayer::addLevels() {
     auto* db = KXDBController::sharedInstence();
     const float h = frame_.size.height;
     const int count = db->getNumberOfLevels(stage_);
-    const std::string tileFrame = numbered("tileIcon_%d.png", stage_ + 1);
-    const std::string lockFrame = numbered("lockIcon_%d.png", stage_ + 1);
+    const std::string tileFrame = quill::formatted("tileIcon_%d.png", stage_ + 1);
+    const std::string lockFrame = quill::formatted("lockIcon_%d.png", stage_ + 1);
 
     std::vector<engine::RefPtr<engine::MenuItem>> tiles;
     for (int i = 0; i < count; ++i) {
@@ -107,7 +100,7 @@ void KXZMapLayer::addLevels() {
 
         engine::RefPtr<engine::Node> mark;
         if (db->getLevelStatus(stage_, i) != 0)
-            mark = quill::houseLabel(numbered("%d", i + 1), {50});
+            mark = quill::houseLabel(quill::formatted("%d", i + 1), {50});
         else
             mark = engine::Sprite::createWithSpriteFrameName(lockFrame);
         mark->setPosition(tile->getPosition());

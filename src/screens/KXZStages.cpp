@@ -1,7 +1,6 @@
 #include "screens/KXZStages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "app/BackKey.h"
@@ -35,13 +34,6 @@ constexpr float kCoinsX = 0.55f;
 // the right edge.
 constexpr engine::Vec2 kBackInset{27, 20};
 constexpr float kLivesInset = 80;
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 engine::SettingsStore& settings() {
     return *engine::SettingsStore::getInstance();
@@ -152,7 +144,7 @@ engine::MenuItem* KXZStages::topButton(int tag) const {
 
 void KXZStages::addBalances() {
     auto* db = KXDBController::sharedInstence();
-    quill::addHouseLabel(*this, formatted("%d", db->getUserStars()), {35},
+    quill::addHouseLabel(*this, quill::formatted("%d", db->getUserStars()), {35},
                          {starPanel_->getPositionX(), starPanel_->getPositionY() - 5},
                          kLabelZOrder);
     // The lives across from the back button, the coins and diamonds beside their buttons.
@@ -198,7 +190,7 @@ void KXZStages::addStages() {
     lockIcons_.clear();
     for (int i = 0; i < kStageCount; ++i) {
         auto tile = engine::MenuItemSprite::createWithFrameName(
-            formatted("stageIcon_%d.png", i + 1),
+            quill::formatted("stageIcon_%d.png", i + 1),
             [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kStageTagBase + i);
         tile->setPosition(frame_.centreX() + static_cast<float>(i) * frame_.size.width,
@@ -360,7 +352,7 @@ void KXZStages::updateLivesLabel(float) {
         // The refill reads a period past due just before it hands out the life; that second
         // shows as no time left, not as a negative one.
         const int seconds = std::max(KXZSessionController::sharedInstence()->getRemainingTime(), 0);
-        timerLabel_->setString(formatted("%02d:%02d", seconds / 60, seconds % 60));
+        timerLabel_->setString(quill::formatted("%02d:%02d", seconds / 60, seconds % 60));
     }
     balances_.refreshLives();
 }
