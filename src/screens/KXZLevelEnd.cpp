@@ -23,21 +23,21 @@
 
 namespace {
 
+// The title and the result rows, which end their captions and start their values at these
+// shares of the width: the first row a twentieth of the panel's height under the stars, each
+// next a twentieth of the screen's lower.
 constexpr quill::TextStyle kTextStyle{40};
-constexpr quill::TextStyle kLineStyle{21};
-constexpr const char* kEllipsis = "\u2026";
-// The result rows: their captions end and their values start at these shares of the width,
-// the first row a twentieth of the panel's height under the stars, each next a twentieth of
-// the screen's lower.
 constexpr float kCaptionsRightX = 0.49f;
 constexpr float kValuesLeftX = 0.52f;
 constexpr float kRowsGap = 0.05f;
 constexpr float kRowStep = 0.05f;
-// The lines under the rows: the first this share of the screen's height under the last row's
-// step, each next this share lower.
+// The lines under the rows, the missed words in their own tint: the first this share of the
+// screen's height under the last row's step, each next this share lower.
+constexpr quill::TextStyle kLineStyle{21};
+constexpr engine::Color3B kMissedColour{255, 190, 170};
+constexpr const char* kEllipsis = "\u2026";
 constexpr float kFirstLineDrop = 0.043f;
 constexpr float kLineStep = 0.03f;
-constexpr engine::Color3B kMissedColour{255, 190, 170};
 // The button row's centre, this share of the panel's height above its bottom.
 constexpr float kButtonRowY = 0.2f;
 
