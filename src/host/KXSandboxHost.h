@@ -51,29 +51,11 @@ public:
     KXSandboxHost(const KXSandboxHost&) = delete;
     KXSandboxHost& operator=(const KXSandboxHost&) = delete;
 
-    void facebookSignin(unsigned token) override;
-    void facebookSignout(unsigned token) override;
-    void getUserFriends(unsigned token) override;
-    void sendLifeRequest(const std::string& ids, unsigned token) override;
-    void getLifeRequests(unsigned token) override;
-    void acceptLifeRequest(const std::string& ids, unsigned token) override;
-    void getAcceptedLives(unsigned token) override;
-    void userUsedLives(const std::string& ids, unsigned token) override;
-    void getStageResults(int stage, unsigned token) override;
-    void getLevelResults(const std::string& stage, const std::string& level,
-                         unsigned token) override;
-    /// Shows the confirmation box; "Buy" succeeds with a new order id, "Cancel" or a scene
-    /// change fails.
-    void purchaseProducts(const std::string& productId, unsigned token) override;
-
-    /// Writes the local progress as the cloud copy, while signed in (a fresh profile must
-    /// sign in, and so merge, before it can overwrite what another one uploaded).
-    void updateDataOnParse() override;
-    void showProgress() override;
-    void removePorgress() override;
-    void vibrateForTime(int seconds) override;
-    void showInterstitial() override;
-    void loadProducts() override;
+    /// Every operation of the host contract. purchaseProducts shows the confirmation box: "Buy"
+    /// succeeds with a new order id, "Cancel" or a scene change fails. updateDataOnParse writes
+    /// the local progress as the cloud copy, while signed in (a fresh profile must sign in, and
+    /// so merge, before it can overwrite what another one uploaded).
+    QUILL_HOST_OVERRIDES
 
     /// Purchases are answered with a failure, without a box, while on (tests, scripts).
     void setPurchasesFail(bool fail);

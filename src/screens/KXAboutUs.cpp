@@ -5,7 +5,6 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "engine/resource/SpriteFrameCache.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/service/Platform.h"
@@ -13,8 +12,11 @@
 
 namespace {
 
-// The home button sits this far in from the top left corner.
-constexpr float kCornerInset = 15;
+// The home button's corner, in from the top-left corner.
+constexpr engine::Vec2 kHomeInset{15, 15};
+// Where the names and the maker's logo sit, as shares of the visible area.
+constexpr quill::Anchor kNamesAt{0.5f, 0.6f};
+constexpr quill::Anchor kLogoAt{0.5f, 0.25f};
 constexpr int kNamesZOrder = 2;
 constexpr int kMenuZOrder = 4;
 
@@ -42,28 +44,15 @@ bool KXAboutUs::init() {
 }
 
 void KXAboutUs::showElements() {
-    auto* director = engine::Director::getInstance();
-    const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const float w = size.width;
-    const float h = size.height;
-
-    quill::addScreenBackground(*this, "creditsBackground.png", origin, size);
-
-    auto names = engine::Sprite::createWithSpriteFrameName("creditsNames.png");
-    names->setPosition(origin.x + w / 2, origin.y + 0.6f * h);
-    addChild(names.get(), kNamesZOrder);
+    const quill::ScreenFrame frame = quill::ScreenFrame::visible();
+    quill::addScreenBackground(*this, "creditsBackground.png", frame.origin, frame.size);
+    quill::addFrameSprite(*this, "creditsNames.png", frame.at(kNamesAt), kNamesZOrder);
 
     auto onItem = [this](engine::MenuItem* item) { creditMenuCallback(item->getTag()); };
-    auto logo = engine::MenuItemSprite::createWithFrameName("creditsLogo.png", onItem);
-    logo->setTag(kLogoTag);
-    logo->setPosition(origin.x + w / 2, origin.y + 0.25f * h);
-
-    auto home = engine::MenuItemSprite::createWithFrameName("home_button.png", onItem);
-    home->setTag(kHomeTag);
-    const engine::Size homeSize = home->getContentSize();
-    home->setPosition(origin.x + homeSize.width / 2 + kCornerInset,
-                      origin.y + h - homeSize.height / 2 - kCornerInset);
+    auto logo = quill::frameButton("creditsLogo.png", kLogoTag, onItem);
+    logo->setPosition(frame.at(kLogoAt));
+    auto home = quill::frameButton("home_button.png", kHomeTag, onItem);
+    home->setPosition(frame.topLeft(home->getContentSize(), kHomeInset));
 
     auto menu = engine::Menu::create(logo, home);
     menu->setPosition(0, 0);

@@ -6,7 +6,6 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "engine/resource/SpriteFrameCache.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
@@ -14,10 +13,15 @@
 
 namespace {
 
-constexpr const char* kCaptionFont = "QuillFont_2.TTF";
-constexpr float kCaptionSize = 25;
-// The home button sits this far in from the top left corner.
-constexpr float kCornerInset = 15;
+constexpr quill::TextStyle kCaptionStyle{25, quill::HouseFont::kText};
+// The home button's corner, in from the top-left corner.
+constexpr engine::Vec2 kHomeInset{15, 15};
+// Where the pieces sit, as shares of the visible area: the logo's top edge, the characters'
+// bottom edge and their centres across.
+constexpr float kLogoTopY = 0.95f;
+constexpr float kCharactersBottomY = 0.2f;
+constexpr float kMaleX = 0.3f;
+constexpr float kFemaleX = 0.7f;
 
 }  // namespace
 
@@ -37,52 +41,40 @@ bool KXCharacterLayer::init() {
         goHome();
     });
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Characters.plist");
-    auto* director = engine::Director::getInstance();
-    winSize_ = director->getVisibleSize();
-    origin_ = director->getVisibleOrigin();
+    frame_ = quill::ScreenFrame::visible();
     addCharacterScreenItems();
     return true;
 }
 
 void KXCharacterLayer::addCharacterScreenItems() {
     KXZSessionController::sharedInstence()->addToScene(this);
-    const float w = winSize_.width;
-    const float h = winSize_.height;
+    quill::addScreenBackground(*this, "mainMenuBackground.png", frame_.origin, frame_.size);
 
-    quill::addScreenBackground(*this, "mainMenuBackground.png", origin_, winSize_);
-
-    auto logo = engine::Sprite::createWithSpriteFrameName("gameLogo.png");
-    logo->setPosition(origin_.x + w / 2, origin_.y + 0.95f * h - logo->getContentSize().height / 2);
-    addChild(logo.get());
+    const float logoHeight = quill::frameSize("gameLogo.png").height;
+    quill::addFrameSprite(*this, "gameLogo.png",
+                          {frame_.centreX(), frame_.y(kLogoTopY) - logoHeight / 2});
 
     auto onItem = [this](engine::MenuItem* item) { onCharacterMenuClick(item->getTag()); };
     auto picture = [&](const char* frame, int tag, float x) {
-        auto item = engine::MenuItemSprite::createWithFrameName(frame, onItem);
-        item->setTag(tag);
-        item->setPosition(origin_.x + x * w,
-                          origin_.y + 0.2f * h + item->getContentSize().height / 2);
+        auto item = quill::frameButton(frame, tag, onItem);
+        item->setPosition(frame_.x(x),
+                          frame_.y(kCharactersBottomY) + item->getContentSize().height / 2);
         return item;
     };
-    auto male = picture("male_character.png", kMaleTag, 0.3f);
-    auto female = picture("female_character.png", kFemaleTag, 0.7f);
+    auto male = picture("male_character.png", kMaleTag, kMaleX);
+    auto female = picture("female_character.png", kFemaleTag, kFemaleX);
 
-    auto home = engine::MenuItemSprite::createWithFrameName("home_button.png", onItem);
-    home->setTag(kHomeTag);
-    const engine::Size homeSize = home->getContentSize();
-    home->setPosition(origin_.x + homeSize.width / 2 + kCornerInset,
-                      origin_.y + h - homeSize.height / 2 - kCornerInset);
+    auto home = quill::frameButton("home_button.png", kHomeTag, onItem);
+    home->setPosition(frame_.topLeft(home->getContentSize(), kHomeInset));
 
     auto selectUnder = [&](const engine::RefPtr<engine::MenuItemSprite>& shown) {
-        auto item =
-            engine::MenuItemSprite::createWithFrameName("character_select_button.png", onItem);
-        item->setTag(shown->getTag());
+        auto item = quill::frameButton("character_select_button.png", shown->getTag(), onItem);
         const engine::Size size = item->getContentSize();
         const float shownBottom = shown->getPositionY() - shown->getContentSize().height / 2;
         item->setPosition(shown->getPositionX(), shownBottom - size.height / 2);
         // Drawn on the button, so a tap on the caption is a tap on the button.
-        auto caption = engine::Label::create("SELECT", kCaptionFont, kCaptionSize);
-        caption->setPosition(size.width / 2, size.height / 2 - 10);
-        item->addChild(caption.get(), 1);
+        quill::addHouseLabel(*item, "SELECT", kCaptionStyle, {size.width / 2, size.height / 2 - 10},
+                             1);
         return item;
     };
     auto selectMale = selectUnder(male);

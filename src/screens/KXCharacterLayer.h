@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScreenFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -35,8 +36,7 @@ private:
     /// The main menu, once: taps and the back key after the first do nothing.
     void goHome();
 
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
     engine::Menu* menu_ = nullptr;
     bool leaving_ = false;
 };

@@ -7,11 +7,11 @@
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
-#include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
@@ -20,8 +20,15 @@
 
 namespace {
 
-constexpr const char* kTitleFont = "QuillFont_2.TTF";
-constexpr const char* kBackNotification = "BACK";
+constexpr quill::TextStyle kCaptionStyle{30, quill::HouseFont::kText};
+// The title plank's gap under the top and the title's drop onto its face; the back button's
+// corner, in from the top-left corner.
+constexpr float kTitleGap = 30;
+constexpr float kTitleDrop = 5;
+constexpr engine::Vec2 kBackInset{20, 20};
+// The bottom row: its buttons' gap and its bottom edge's height over the screen's.
+constexpr float kBottomRowGap = 60;
+constexpr float kBottomRowLift = 40;
 constexpr float kCellGap = 20;
 constexpr std::uint8_t kDisabledOpacity = 128;
 
@@ -42,13 +49,6 @@ const char* const kTitles[] = {"Requests", "Friends", "Bank"};
 
 KXSocialAPIController* social() {
     return KXSocialAPIController::getSharedInstance();
-}
-
-engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame, int tag,
-                                                   engine::MenuItemCallback callback) {
-    auto item = engine::MenuItemSprite::createWithFrameName(frame, std::move(callback));
-    item->setTag(tag);
-    return item;
 }
 
 engine::RefPtr<engine::Scene> sceneWith(int type) {
@@ -84,16 +84,11 @@ KXFriendsLayer::~KXFriendsLayer() {
 
 bool KXFriendsLayer::init() {
     if (!engine::Layer::init()) return false;
-    quill::onBackKey(this, [] {
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(
+        this, [this] { backButtonPressed(); }, quill::BackSound::kSilent);
     sceneType_ = kAskForLives;
     KXZSessionController::sharedInstence()->addToScene(this);
-    auto* director = engine::Director::getInstance();
-    winSize_ = director->getVisibleSize();
-    origin_ = director->getVisibleOrigin();
+    frame_ = quill::ScreenFrame::visible();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Friends.plist",
                                                                      "Friends.png");
     return true;
@@ -101,7 +96,7 @@ bool KXFriendsLayer::init() {
 
 void KXFriendsLayer::onExit() {
     // A back key on the next screen is that screen's.
-    engine::NotificationCenter::getInstance()->removeObserver(this, kBackNotification);
+    engine::NotificationCenter::getInstance()->removeObserver(this, quill::kBackNotification);
     engine::Layer::onExit();
 }
 
@@ -212,42 +207,35 @@ void KXFriendsLayer::listArrived(const std::vector<std::string>& ids,
 // --- Layout ---
 
 void KXFriendsLayer::addBackground() {
-    const float w = winSize_.width;
-    const float h = winSize_.height;
     auto background = engine::Sprite::create("stagesBackgrounds.png");
-    background->setPosition(origin_.x + w / 2, origin_.y + h / 2);
+    background->setPosition(frame_.centre());
     if (background->getContentSize().height > 0)
-        background->setScale(h / background->getContentSize().height);
+        background->setScale(frame_.size.height / background->getContentSize().height);
     addChild(background.get());
 
-    auto plank = engine::Sprite::createWithSpriteFrameName("friendTitleBg.png");
-    plank->setPosition(origin_.x + w / 2, origin_.y + h - 30 - plank->getContentSize().height / 2);
-    addChild(plank.get(), 1);
-    titlePlank_ = plank.get();
-    auto title = engine::Label::create(kTitles[sceneType_], kTitleFont,
-                                       sceneType_ == kAskForLives ? 35 : 40);
-    title->setPosition(plank->getPositionX(), plank->getPositionY() - 5);
-    addChild(title.get(), 2);
-
-    auto back = frameButton("friendBackButton.png", kBackTag,
-                            [this](engine::MenuItem* item) { mainCallBack(item->getTag()); });
-    const engine::Size size = back->getContentSize();
-    back->setPosition(origin_.x + 20 + size.width / 2, origin_.y + h - 20 - size.height / 2);
-    addChild(engine::Menu::create(back).get(), 3);
+    titlePlank_ =
+        quill::addTitle(*this, frame_, "friendTitleBg.png", kTitleGap, kTitles[sceneType_],
+                        {sceneType_ == kAskForLives ? 35.0f : 40.0f, quill::HouseFont::kText},
+                        kTitleDrop, 1)
+            .plank;
+    quill::addBackButton(
+        *this, frame_, "friendBackButton.png", kBackInset, kBackTag,
+        [this](engine::MenuItem* item) { mainCallBack(item->getTag()); }, 3);
 }
 
 void KXFriendsLayer::addFriends() {
-    const float w = winSize_.width;
-    const float cx = origin_.x + w / 2;
+    const float w = frame_.size.width;
     auto callback = [this](engine::MenuItem* item) { mainCallBack(item->getTag()); };
 
-    auto checkAll = frameButton("friendCheckButton.png", kCheckAllTag, callback);
+    // Check All and the action side by side at the bottom, each with its caption on it.
+    auto checkAll = quill::frameButton("friendCheckButton.png", kCheckAllTag, callback);
+    auto action = quill::frameButton("friendSendButton.png", kActionTag, callback);
     const engine::Size checkSize = checkAll->getContentSize();
-    checkAll->setPosition(cx - 30 - checkSize.width / 2, origin_.y + 40 + checkSize.height / 2);
+    quill::layOutRow({checkAll, action}, frame_.centreX(),
+                     frame_.origin.y + kBottomRowLift + checkSize.height / 2, kBottomRowGap);
     checkAllButton_ = checkAll.get();
-    auto checkLabel = engine::Label::create("Check All", kTitleFont, 30);
-    checkLabel->setPosition(checkAll->getPositionX() - 15, checkAll->getPositionY() - 6);
-    addChild(checkLabel.get(), 10);
+    quill::addHouseLabel(*this, "Check All", kCaptionStyle,
+                         {checkAll->getPositionX() - 15, checkAll->getPositionY() - 6}, 10);
     auto mark = engine::Sprite::createWithSpriteFrameName("friendCheckMark.png");
     mark->setPosition(checkAll->getPositionX() + checkSize.width / 2 - 33,
                       checkAll->getPositionY() + 1);
@@ -255,13 +243,9 @@ void KXFriendsLayer::addFriends() {
     addChild(mark.get(), 10);
     checkAllMark_ = mark.get();
 
-    auto action = frameButton("friendSendButton.png", kActionTag, callback);
-    action->setPosition(cx + 30 + action->getContentSize().width / 2, checkAll->getPositionY());
     actionButton_ = action.get();
-    auto actionLabel =
-        engine::Label::create(sceneType_ == kAskForLives ? "Send" : "Accept", kTitleFont, 30);
-    actionLabel->setPosition(action->getPositionX(), action->getPositionY() - 6);
-    addChild(actionLabel.get(), 10);
+    quill::addHouseLabel(*this, sceneType_ == kAskForLives ? "Send" : "Accept", kCaptionStyle,
+                         {action->getPositionX(), action->getPositionY() - 6}, 10);
 
     auto menu = engine::Menu::create(checkAll, action);
     addChild(menu.get(), 5);
@@ -270,8 +254,8 @@ void KXFriendsLayer::addFriends() {
     // Ids and names pair by position; a friend without a name gets no row.
     const std::size_t n = std::min(ids_.size(), names_.size());
     const float bottom = checkAll->getBoundingBox().getMaxY() + 30;
-    const float top = titlePlank_ ? titlePlank_->getBoundingBox().getMinY() - 30
-                                  : origin_.y + winSize_.height - 150;
+    const float top =
+        titlePlank_ ? titlePlank_->getBoundingBox().getMinY() - 30 : frame_.top() - 150;
     std::vector<engine::RefPtr<engine::MenuItem>> items;
     float cellHeight = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -291,7 +275,7 @@ void KXFriendsLayer::addFriends() {
 
     auto view = engine::ScrollView::create({w, std::max(0.0f, top - bottom)}, container.get());
     view->setDirection(engine::ScrollView::Direction::Vertical);
-    view->setPosition(origin_.x, bottom);
+    view->setPosition(frame_.origin.x, bottom);
     view->setContentOffset(view->getMinContainerOffset());  // the first friend at the top
     addChild(view.get(), 4);
     scrollView_ = view.get();

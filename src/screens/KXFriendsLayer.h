@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -102,8 +103,7 @@ private:
     bool actionAnswered(bool success, const char* failureTitle, const char* failureText);
     void leave();
 
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
     int sceneType_ = 0;
     engine::Sprite* titlePlank_ = nullptr;
     engine::Menu* bottomMenu_ = nullptr;

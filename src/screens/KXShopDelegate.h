@@ -1,7 +1,8 @@
 #pragma once
 
-/// What the shop overlay tells the screen that opened it. Both operations do nothing by
-/// default; a screen overrides what it needs. The shop holds its delegate without owning it.
+/// What the shop overlay tells whoever opened it: a screen's popup host (quill::PopupHost), or
+/// a test's opener. Both operations do nothing by default; an opener overrides what it needs.
+/// The shop holds its delegate without owning it.
 class KXShopDelegate {
 public:
     virtual ~KXShopDelegate() = default;

@@ -1,7 +1,6 @@
 #include "screens/KXUpgradesLayer.h"
 
 #include <array>
-#include <cstdio>
 
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
@@ -18,15 +17,22 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 
 namespace {
 
-constexpr const char* kBackNotification = "BACK";
-constexpr const char* kFont = "QuillFont_2.TTF";
 constexpr engine::Color3B kCream{255, 251, 188};
 constexpr engine::Color3B kOrange{250, 185, 58};
+constexpr quill::TextStyle kSectionStyle{35, quill::HouseFont::kText};
+constexpr quill::TextStyle kTitleStyle =
+    quill::TextStyle{35, quill::HouseFont::kText, kCream}.anchoredAt({0, 0.5f});
+constexpr quill::TextStyle kOwnedStyle =
+    quill::TextStyle{25, quill::HouseFont::kText, kOrange}.anchoredAt({0, 0.5f});
+constexpr quill::TextStyle kPriceStyle =
+    quill::TextStyle{40, quill::HouseFont::kText, kCream}.anchoredAt({1, 0.5f});
+// The back button stands this far above the screen's bottom, the list starts this far above it.
+constexpr float kBackGap = 20;
+constexpr float kListGap = 10;
 // The list's spacing: a section plank's top below what is above it, the first row below its
 // section plank, and each row below the one before.
 constexpr float kSectionGap = 40;
@@ -63,22 +69,103 @@ constexpr std::array<Row, 4> kUpgradeRows{{
      nullptr},
 }};
 
-engine::RefPtr<engine::Label> label(const std::string& text, float size, engine::Color3B colour,
-                                    engine::Vec2 anchor) {
-    auto l = engine::Label::create(text, kFont, size);
-    l->setColor(colour);
-    l->setAnchorPoint(anchor);
-    return l;
-}
-
-std::string number(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
 engine::SettingsStore& settings() {
     return *engine::SettingsStore::getInstance();
+}
+
+/// The scrolling list laid out from the top down: section planks with their titles, and rows,
+/// each a plank (a button) with its icon and title, below what was laid out before.
+class UpgradesList {
+public:
+    /// Where the rest of a row goes: its title's left edge, the plank's centre and right edge.
+    struct Placed {
+        engine::Sprite* icon;
+        float textX, centreY, right;
+    };
+
+    UpgradesList(engine::Node& container, float width, float top, engine::MenuItemCallback onRow)
+        : container_(container), width_(width), top_(top), onRow_(std::move(onRow)) {}
+
+    void addSection(const char* title) {
+        const float plankHeight = quill::frameSize("TitleBackgroundUpgrade.png").height;
+        engine::Sprite* plank =
+            quill::addFrameSprite(container_, "TitleBackgroundUpgrade.png",
+                                  {width_ / 2, top_ - kSectionGap - plankHeight / 2});
+        quill::addHouseLabel(container_, title, kSectionStyle, plank->getPosition(), 1);
+        top_ = plank->getPositionY() - plankHeight / 2 - kFirstRowGap;
+    }
+    /// After a section's last row: the next section keeps its own gap below it.
+    void endSection() { top_ += kRowGap; }
+
+    Placed addRow(const Row& row, const char* plankFrame) {
+        auto plank = quill::frameButton(plankFrame, row.tag, onRow_);
+        const engine::Size plankSize = plank->getContentSize();
+        const float centreY = top_ - plankSize.height / 2;
+        plank->setPosition(width_ / 2, centreY);
+        planks_.push_back(plank);
+        top_ = centreY - plankSize.height / 2 - kRowGap;
+
+        const float left = width_ / 2 - plankSize.width / 2;
+        const float iconWidth = quill::frameSize(row.icon).width;
+        engine::Sprite* icon =
+            quill::addFrameSprite(container_, row.icon, {left + 26 + iconWidth / 2, centreY}, 1);
+        const float textX = left + 50 + iconWidth;
+        quill::addHouseLabel(container_, row.title, kTitleStyle, {textX, centreY + 16}, 1);
+        return {icon, textX, centreY, left + plankSize.width};
+    }
+
+    engine::Node& container() { return container_; }
+    const std::vector<engine::RefPtr<engine::MenuItem>>& planks() const { return planks_; }
+    /// The planks' menu, under everything on them.
+    engine::Menu* addMenu(int z) {
+        auto items = engine::Menu::createWithArray(planks_);
+        items->setPosition(0, 0);
+        container_.addChild(items.get(), z);
+        return items.get();
+    }
+
+private:
+    engine::Node& container_;
+    float width_;
+    float top_;  // the lowest edge laid out so far
+    engine::MenuItemCallback onRow_;
+    std::vector<engine::RefPtr<engine::MenuItem>> planks_;
+};
+
+/// What a diamond row shows that changes: the units owned.
+struct UnitRow {
+    engine::Sprite* icon;
+    engine::Label* owned;
+};
+
+UnitRow addUnitRow(UpgradesList& list, const Row& row) {
+    const UpgradesList::Placed at = list.addRow(row, "DiamondWoodUpgrade.png");
+    const int owned = KXDBController::sharedInstence()->getPowerupStatus(row.type);
+    auto* ownedLabel =
+        quill::addHouseLabel(list.container(), KXUpgradesLayer::ownedText(row.type, owned),
+                             kOwnedStyle, {at.textX, at.centreY - 22}, 1);
+    quill::addHouseLabel(list.container(), std::to_string(KXUpgradesLayer::kUnitPrice), kPriceStyle,
+                         {at.right - 100, at.centreY - 10}, 1);
+    return {at.icon, ownedLabel};
+}
+
+/// What a coin row shows that changes: the upgrades bought and the next one's price.
+struct UpgradeRow {
+    engine::Sprite* icon;
+    KXUpgradeRefill* bar;
+    engine::Label* cost;
+};
+
+UpgradeRow addUpgradeRow(UpgradesList& list, const Row& row) {
+    const UpgradesList::Placed at = list.addRow(row, "CoindWoodUpdgrade.png");
+    auto bar = KXUpgradeRefill::create();
+    bar->setProgress(KXDBHelper::getPowerupUpgrades(row.type));
+    bar->setPosition(at.textX, at.centreY - 22 - bar->getContentSize().height / 2);
+    list.container().addChild(bar.get(), 1);
+    auto* cost = quill::addHouseLabel(
+        list.container(), std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)),
+        kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
+    return {at.icon, bar.get(), cost};
 }
 
 }  // namespace
@@ -99,19 +186,12 @@ KXUpgradesLayer::~KXUpgradesLayer() {
 
 bool KXUpgradesLayer::init() {
     if (!engine::Layer::init()) return false;
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
 
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("Upgrades.plist");
     frames->addSpriteFramesWithFile(UnlockPopup::kAtlas);
-    auto* director = engine::Director::getInstance();
-    winSize_ = director->getVisibleSize();
-    origin_ = director->getVisibleOrigin();
+    frame_ = quill::ScreenFrame::visible();
     upgradesChanged_ = false;
     tutorialStep_ = 0;
     KXZSessionController::sharedInstence()->addToScene(this);
@@ -122,116 +202,70 @@ bool KXUpgradesLayer::init() {
 }
 
 void KXUpgradesLayer::addUpgradesItems() {
-    const float w = winSize_.width;
-    const float h = winSize_.height;
+    background_ = quill::addScreenBackground(*this, "UpgradeBackground.png", frame_.origin,
+                                             frame_.size, kBackgroundZOrder);
+    addBackButton();
+    UpgradesList list(addScrollingList(), frame_.size.width, frame_.size.height,
+                      [this](engine::MenuItem* item) { upgradeMenuCallback(item->getTag()); });
+    list.addSection("Boost Ups");
+    for (const Row& row : kUnitRows) {
+        const UnitRow made = addUnitRow(list, row);
+        keepIcon(row.type, made.icon);
+        countLabels_.push_back(made.owned);
+    }
+    list.endSection();
+    list.addSection("Upgrades");
+    for (const Row& row : kUpgradeRows) {
+        const UpgradeRow made = addUpgradeRow(list, row);
+        keepIcon(row.type, made.icon);
+        progressBars_.push_back(made.bar);
+        costLabels_.push_back(made.cost);
+    }
+    itemsMenu_ = list.addMenu(kItemsMenuZOrder);
 
-    background_ = quill::addScreenBackground(*this, "UpgradeBackground.png", origin_, winSize_,
-                                             kBackgroundZOrder);
+    for (const auto& plank : list.planks()) focus_.add(plank.get());
+    focus_.add(backItem_);
+}
 
-    auto onItem = [this](engine::MenuItem* item) { upgradeMenuCallback(item->getTag()); };
-    auto back = engine::MenuItemSprite::createWithFrameName("BackButtonUpgrade.png", onItem);
-    back->setTag(kBackTag);
-    const float backHeight = back->getContentSize().height;
-    back->setPosition(origin_.x + w / 2, origin_.y + 20 + backHeight / 2);
+void KXUpgradesLayer::keepIcon(int type, engine::Sprite* icon) {
+    // The tutorial's veils are measured on these.
+    if (type == kPowerupBomb) bombIcon_ = icon;
+    if (type == kPowerupWordBooster) boosterIcon_ = icon;
+    if (type == kPowerupAutofill) autofillIcon_ = icon;
+}
+
+void KXUpgradesLayer::addBackButton() {
+    auto back =
+        quill::frameButton("BackButtonUpgrade.png", kBackTag,
+                           [this](engine::MenuItem* item) { upgradeMenuCallback(item->getTag()); });
+    back->setPosition(frame_.centreX(),
+                      frame_.origin.y + kBackGap + back->getContentSize().height / 2);
     backItem_ = back.get();
     auto backMenu = engine::Menu::create(back);
     backMenu->setPosition(0, 0);
     addChild(backMenu.get(), kBackMenuZOrder);
     backMenu_ = backMenu.get();
+}
 
+engine::Node& KXUpgradesLayer::addScrollingList() {
     // The list scrolls between the back button and the top of the window.
-    const float viewBottom = origin_.y + 20 + backHeight + 10;
-    auto container = engine::ColorLayer::create({0, 0, 0, 0}, w, h);
-    auto view = engine::ScrollView::create({w, origin_.y + h - viewBottom}, container.get());
+    const float w = frame_.size.width;
+    const float viewBottom =
+        frame_.origin.y + kBackGap + backItem_->getContentSize().height + kListGap;
+    auto container = engine::ColorLayer::create({0, 0, 0, 0}, w, frame_.size.height);
+    auto view = engine::ScrollView::create({w, frame_.top() - viewBottom}, container.get());
     view->setDirection(engine::ScrollView::Direction::Vertical);
-    view->setPosition(origin_.x, viewBottom);
+    view->setPosition(frame_.origin.x, viewBottom);
     view->setContentOffset(view->getMinContainerOffset());
     addChild(view.get(), kScrollZOrder);
     scrollView_ = view.get();
-
-    float top = h;  // the lowest edge laid out so far, in the container
-    auto section = [&](const char* title) {
-        auto plank = engine::Sprite::createWithSpriteFrameName("TitleBackgroundUpgrade.png");
-        const float ph = plank->getContentSize().height;
-        plank->setPosition(w / 2, top - kSectionGap - ph / 2);
-        container->addChild(plank.get());
-        auto text = label(title, 35, {255, 255, 255}, {0.5f, 0.5f});
-        text->setPosition(plank->getPosition());
-        container->addChild(text.get(), 1);
-        top = plank->getPositionY() - ph / 2 - kFirstRowGap;
-    };
-
-    std::vector<engine::RefPtr<engine::MenuItem>> planks;
-    auto* db = KXDBController::sharedInstence();
-    // One plank with its icon and title; returns the title's left edge and the plank's
-    // centre and right edge, where the rest of the row goes.
-    struct Placed {
-        float textX, centreY, right;
-    };
-    auto row = [&](const Row& r, const char* plankFrame) {
-        auto plank = engine::MenuItemSprite::createWithFrameName(plankFrame, onItem);
-        plank->setTag(r.tag);
-        const engine::Size ps = plank->getContentSize();
-        const float cy = top - ps.height / 2;
-        plank->setPosition(w / 2, cy);
-        planks.push_back(plank);
-        top = cy - ps.height / 2 - kRowGap;
-
-        const float left = w / 2 - ps.width / 2;
-        auto icon = engine::Sprite::createWithSpriteFrameName(r.icon);
-        const float iconWidth = icon->getContentSize().width;
-        icon->setPosition(left + 26 + iconWidth / 2, cy);
-        container->addChild(icon.get(), 1);
-        if (r.type == kPowerupBomb) bombIcon_ = icon.get();
-        if (r.type == kPowerupWordBooster) boosterIcon_ = icon.get();
-        if (r.type == kPowerupAutofill) autofillIcon_ = icon.get();
-
-        const float textX = left + 50 + iconWidth;
-        auto title = label(r.title, 35, kCream, {0, 0.5f});
-        title->setPosition(textX, cy + 16);
-        container->addChild(title.get(), 1);
-        return Placed{textX, cy, left + ps.width};
-    };
-
-    section("Boost Ups");
-    for (const Row& r : kUnitRows) {
-        const Placed at = row(r, "DiamondWoodUpgrade.png");
-        auto owned = label(ownedText(r.type, db->getPowerupStatus(r.type)), 25, kOrange, {0, 0.5f});
-        owned->setPosition(at.textX, at.centreY - 22);
-        container->addChild(owned.get(), 1);
-        countLabels_.push_back(owned.get());
-        auto price = label(number(kUnitPrice), 40, kCream, {1, 0.5f});
-        price->setPosition(at.right - 100, at.centreY - 10);
-        container->addChild(price.get(), 1);
-    }
-    top += kRowGap;  // the next section keeps its own gap below the last row
-    section("Upgrades");
-    for (const Row& r : kUpgradeRows) {
-        const Placed at = row(r, "CoindWoodUpdgrade.png");
-        auto bar = KXUpgradeRefill::create();
-        bar->setProgress(KXDBHelper::getPowerupUpgrades(r.type));
-        bar->setPosition(at.textX, at.centreY - 22 - bar->getContentSize().height / 2);
-        container->addChild(bar.get(), 1);
-        progressBars_.push_back(bar.get());
-        auto cost = label(number(KXDBHelper::getRequredCoinsToUpgradePowerup(r.type)), 40, kCream,
-                          {1, 0.5f});
-        cost->setPosition(at.right - 100, at.centreY - 10);
-        container->addChild(cost.get(), 1);
-        costLabels_.push_back(cost.get());
-    }
-
-    auto items = engine::Menu::createWithArray(planks);
-    items->setPosition(0, 0);
-    container->addChild(items.get(), kItemsMenuZOrder);
-    itemsMenu_ = items.get();
+    return *container;
 }
 
 std::string KXUpgradesLayer::ownedText(int type, int count) {
     for (const Row& r : kUnitRows) {
         if (r.type != type) continue;
-        char text[64];
-        std::snprintf(text, sizeof text, count == 1 ? r.singular : r.plural, count);
-        return text;
+        return quill::formatted(count == 1 ? r.singular : r.plural, count);
     }
     return {};
 }
@@ -287,7 +321,7 @@ void KXUpgradesLayer::buyUpgrade(std::size_t row) {
         db->updatePowerupRenewTime(type, db->getPowerupRenewTime(type) - kRenewTimeSaved);
     }
     progressBars_[row]->incrementPorgress();
-    costLabels_[row]->setString(number(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
+    costLabels_[row]->setString(std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
     upgradesChanged_ = true;
     KXSoundController::getSharedInstance()->playPowerupUpgradeSound();
 }
@@ -302,45 +336,9 @@ void KXUpgradesLayer::leave() {
     KXSoundController::getSharedInstance()->playBackSound();
 }
 
-void KXUpgradesLayer::presentUnlockPopup(int amount, int kind) {
-    if (popupLayer_ || shopLayer_) return;
-    auto popup = UnlockPopup::createPurchaseForm(amount, kind,
-                                                 [this](int tag) { unlockPopupCallback(tag); });
-    popupLayer_.show(this, popup, UnlockPopup::kPurchaseZOrder);
-}
-
-void KXUpgradesLayer::unlockPopupCallback(int tag) {
-    auto* sound = KXSoundController::getSharedInstance();
-    switch (tag) {
-        case UnlockPopup::kCancel:
-            sound->playBackSound();
-            removeUnlockPopup();
-            break;
-        case UnlockPopup::kShop:
-            sound->playTapSound();
-            removeUnlockPopup();
-            presentShopLayer();
-            break;
-        default:
-            break;
-    }
-}
-
-void KXUpgradesLayer::presentShopLayer() {
-    KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder);
-}
-
-void KXUpgradesLayer::didPurchaseItemWithSuccess(bool success) {
-    if (success) removeShopLayer();
-}
-
-void KXUpgradesLayer::didCancelShop() {
-    shopLayer_.forget();
-}
-
 void KXUpgradesLayer::backButtonPressed() {
-    if (shopLayer_) {
-        removeShopLayer();
+    if (isShopShowing()) {
+        popups_.closeShop();
         return;
     }
     if (leaving_) return;
@@ -348,14 +346,6 @@ void KXUpgradesLayer::backButtonPressed() {
     itemsMenu_->setEnabled(false);
     backMenu_->setEnabled(false);
     quill::Navigation::open(quill::screen::kMainMenu);
-}
-
-void KXUpgradesLayer::removeUnlockPopup() {
-    popupLayer_.remove();
-}
-
-void KXUpgradesLayer::removeShopLayer() {
-    shopLayer_.remove();
 }
 
 // --- The tutorial ---
@@ -381,7 +371,7 @@ void KXUpgradesLayer::enableEverything() {
 void KXUpgradesLayer::addGestureRecognizer() {
     if (recognizer_) return;
     recognizer_ = GestureRecognizer::create();
-    recognizer_->setTouchRect({0, 0}, winSize_.width, winSize_.height);
+    recognizer_->setTouchRect({0, 0}, frame_.size.width, frame_.size.height);
     recognizer_->addTouchListenersToNode(background_);
     recognizer_->setDelegate(this);
 }
@@ -400,8 +390,8 @@ engine::Rect KXUpgradesLayer::worldBox(const engine::Node* node) {
 }
 
 engine::ColorLayer* KXUpgradesLayer::addVeil(float bottom, float top) {
-    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, top - bottom);
-    veil->setPosition(origin_.x, bottom);
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, frame_.size.width, top - bottom);
+    veil->setPosition(frame_.origin.x, bottom);
     addChild(veil.get(), kTutorialZOrder);
     return veil.get();
 }
@@ -416,14 +406,14 @@ void KXUpgradesLayer::removeVeils() {
 }
 
 void KXUpgradesLayer::showTutorial() {
-    const float windowTop = origin_.y + winSize_.height;
+    const float windowTop = frame_.top();
     if (tutorialStep_ == 0) {
         if (settings().getBoolForKey(kFirstTutorialKey, false)) return;
         settings().setBoolForKey(kFirstTutorialKey, true);
         dissableEverything();
         // The three diamond rows stay lit between the veils.
         auto* upper = addVeil(worldBox(bombIcon_).getMaxY(), windowTop);
-        auto* lower = addVeil(origin_.y, worldBox(boosterIcon_).getMinY());
+        auto* lower = addVeil(frame_.origin.y, worldBox(boosterIcon_).getMinY());
         auto slide = engine::Sprite::createWithSpriteFrameName("tutorial1.png");
         const engine::Size lowerSize = lower->getContentSize();
         slide->setPosition(lowerSize.width / 2,
@@ -437,7 +427,7 @@ void KXUpgradesLayer::showTutorial() {
         settings().setBoolForKey(kSecondTutorialKey, true);
         // Now the coin rows, between the autofill icon's top and the back button's.
         auto* upper = addVeil(worldBox(autofillIcon_).getMaxY(), windowTop);
-        auto* lower = addVeil(origin_.y, worldBox(backItem_).getMaxY());
+        auto* lower = addVeil(frame_.origin.y, worldBox(backItem_).getMaxY());
         auto slide = engine::Sprite::createWithSpriteFrameName("tutorial2.png");
         slide->setPosition(upper->getContentSize().width / 2, slide->getContentSize().height / 2);
         upper->addChild(slide.get());

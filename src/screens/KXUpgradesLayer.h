@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenScene.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -12,9 +13,8 @@
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "game/GestureRecognizer.h"
-#include "screens/KXShopDelegate.h"
 #include "screens/KXUpgradeRefill.h"
-#include "screens/OverlaySlot.h"
+#include "screens/PopupHost.h"
 
 /// Where the player spends outside a level, in one scrolling list: "Boost Ups", the bomb,
 /// time freezer and word booster, bought one unit at a time for 10 diamonds and shown with the
@@ -26,7 +26,7 @@
 /// A two-step tutorial veils the screen on the first visit. Back leads to the main menu.
 ///
 ///     quill::Navigation::open(KXZSignin::kUpgradesScreen);
-class KXUpgradesLayer : public engine::Layer, public KXShopDelegate, public GestureDelegate {
+class KXUpgradesLayer : public engine::Layer, public GestureDelegate {
 public:
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<KXUpgradesLayer> create();
@@ -35,18 +35,17 @@ public:
 
     /// Background, back button, and the scrolling list of sections and rows.
     void addUpgradesItems();
+    /// For the keyboard: the rows top to bottom, then back.
+    const quill::FocusOrder& getFocusOrder() const { return focus_; }
     /// A row (kBombTag ... kScissorTag) or the back button (kBackTag).
     void upgradeMenuCallback(int tag);
 
     /// The unlock popup's purchase form for `amount` diamonds (UnlockPopup::kDiamondsKind) or
-    /// coins (kCoinsKind); nothing while the popup or the shop shows.
-    void presentUnlockPopup(int amount, int kind);
-    /// Its buttons: UnlockPopup::kCancel closes it, kShop opens the shop in its place.
-    void unlockPopupCallback(int tag);
+    /// coins (kCoinsKind), whose shop button opens the shop in its place; nothing while the
+    /// popup or the shop shows.
+    void presentUnlockPopup(int amount, int kind) { popups_.showPurchaseForm(amount, kind); }
     /// The shop over the screen (z-order kShopZOrder); nothing while it shows.
-    void presentShopLayer();
-    void didPurchaseItemWithSuccess(bool success) override;
-    void didCancelShop() override;
+    void presentShopLayer() { popups_.showShop(); }
 
     /// The tutorial's: both menus shut, and a recognizer on the background for its taps.
     void dissableEverything();
@@ -73,8 +72,9 @@ public:
     /// Autofill, water, hammer, scissor, for the bars and the cost labels.
     const std::vector<KXUpgradeRefill*>& getProgressBars() const { return progressBars_; }
     const std::vector<engine::Label*>& getCostLabels() const { return costLabels_; }
-    bool isUnlockPopupShowing() const { return static_cast<bool>(popupLayer_); }
-    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
+    bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
+    quill::PopupHost& popups() { return popups_; }
     bool isTutorialShowing() const { return upperVeil_ != nullptr || lowerVeil_ != nullptr; }
     bool hasGestureRecognizer() const { return recognizer_ != nullptr; }
     bool areUpgradesChanged() const { return upgradesChanged_; }
@@ -108,29 +108,32 @@ public:
     ~KXUpgradesLayer() override;
 
 private:
+    /// The back button, centred at the bottom in a menu of its own.
+    void addBackButton();
+    /// The scroll view over everything above the back button; returns the container it
+    /// scrolls, which the sections and rows go into.
+    engine::Node& addScrollingList();
+    void keepIcon(int type, engine::Sprite* icon);
     void buyUnit(std::size_t row);
     void buyUpgrade(std::size_t row);
     void leave();
-    void removeUnlockPopup();
-    void removeShopLayer();
     void removeVeils();
     /// A veil across the window from `bottom` to `top` (window coordinates), over the screen.
     engine::ColorLayer* addVeil(float bottom, float top);
     /// The node's bounding box in window coordinates.
     static engine::Rect worldBox(const engine::Node* node);
 
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
+    quill::FocusOrder focus_;
     std::vector<KXUpgradeRefill*> progressBars_;
     std::vector<engine::Label*> countLabels_;
     std::vector<engine::Label*> costLabels_;
     engine::Menu* itemsMenu_ = nullptr;
     engine::Menu* backMenu_ = nullptr;
     engine::MenuItem* backItem_ = nullptr;
-    quill::OverlaySlot popupLayer_;
+    quill::PopupHost popups_{this, kShopZOrder};
     engine::Node* upperVeil_ = nullptr;
     engine::Node* lowerVeil_ = nullptr;
-    quill::OverlaySlot shopLayer_;
     bool upgradesChanged_ = false;
     bool leaving_ = false;
     engine::ScrollView* scrollView_ = nullptr;

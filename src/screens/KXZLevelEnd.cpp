@@ -1,6 +1,5 @@
 #include "screens/KXZLevelEnd.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,25 +23,23 @@
 
 namespace {
 
-constexpr const char* kFont = "QuillFont_1.TTF";
-constexpr float kFontSize = 40;
-constexpr float kLineFontSize = 21;
+// The title and the result rows, which end their captions and start their values at these
+// shares of the width: the first row a twentieth of the panel's height under the stars, each
+// next a twentieth of the screen's lower.
+constexpr quill::TextStyle kTextStyle{40};
+constexpr float kCaptionsRightX = 0.49f;
+constexpr float kValuesLeftX = 0.52f;
+constexpr float kRowsGap = 0.05f;
+constexpr float kRowStep = 0.05f;
+// The lines under the rows, the missed words in their own tint: the first this share of the
+// screen's height under the last row's step, each next this share lower.
+constexpr quill::TextStyle kLineStyle{21};
+constexpr engine::Color3B kMissedColour{255, 190, 170};
 constexpr const char* kEllipsis = "\u2026";
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
-engine::RefPtr<engine::Sprite> addSprite(engine::Node* parent, const char* frame, engine::Vec2 at,
-                                         int z) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    sprite->setPosition(at);
-    parent->addChild(sprite.get(), z);
-    return sprite;
-}
+constexpr float kFirstLineDrop = 0.043f;
+constexpr float kLineStep = 0.03f;
+// The button row's centre, this share of the panel's height above its bottom.
+constexpr float kButtonRowY = 0.2f;
 
 }  // namespace
 
@@ -70,93 +67,104 @@ bool KXZLevelEnd::init() {
 }
 
 void KXZLevelEnd::addEndScreenItems() {
-    auto* director = engine::Director::getInstance();
-    const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const float w = size.width;
-    const float h = size.height;
-    const float cx = origin.x + w / 2;
-
+    const quill::ScreenFrame frame = quill::ScreenFrame::visible();
     auto* session = KXZSessionController::sharedInstence();
     auto* db = KXDBController::sharedInstence();
     const int stage = session->getCurrentStage();
     const int level = session->getCurrentLevelNum();
     const RunReport& report = lastRunReport();
-    const bool practice = report.practice;
     // Practice keeps no stars: its own run's show.
-    const int stars = practice ? report.stars.stars : db->getLevelStars(stage, level);
+    const int stars = report.practice ? report.stars.stars : db->getLevelStars(stage, level);
 
-    quill::addScreenBackground(*this, "mainMenuBackground.png", origin, size);
+    quill::addScreenBackground(*this, "mainMenuBackground.png", frame.origin, frame.size);
+    const Panel panel = addPanel(
+        frame, report.practice ? std::string("Practice") : quill::formatted("Level %d", level + 1));
+    const float starsBottom = addStars(panel, stars);
+    const float lastRowY = addResultRows(
+        frame, starsBottom - kRowsGap * panel.box.size.height,
+        {quill::formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
+         quill::formatted("%d", session->lastRunCoins),
+         quill::formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))});
+    addScoreLines(frame, lastRowY, report);
+    addButtonRow(panel, stars);
+}
 
-    auto panel = addSprite(this, "end_popup_background.png", {cx, origin.y + h / 2}, 1);
-    const engine::Rect panelBox = panel->getBoundingBox();
+KXZLevelEnd::Panel KXZLevelEnd::addPanel(const quill::ScreenFrame& frame,
+                                         const std::string& title) {
+    Panel panel;
+    panel.box = quill::addFrameSprite(*this, "end_popup_background.png",
+                                      {frame.centreX(), frame.centreY()}, 1)
+                    ->getBoundingBox();
+    panel.centreX = frame.centreX();
+    // The title strip along the panel's top edge, the title on it.
+    const float stripHeight = quill::frameSize("end_popup_title_bg.png").height;
+    engine::Sprite* strip = quill::addFrameSprite(
+        *this, "end_popup_title_bg.png", {panel.centreX, panel.box.getMaxY() - stripHeight / 2}, 2);
+    quill::addHouseLabel(*this, title, kTextStyle, strip->getPosition(), 3);
+    panel.stripBottom = strip->getBoundingBox().getMinY();
+    return panel;
+}
 
-    auto strip = engine::Sprite::createWithSpriteFrameName("end_popup_title_bg.png");
-    strip->setPosition(cx, panelBox.getMaxY() - strip->getContentSize().height / 2);
-    addChild(strip.get(), 2);
-    auto title = engine::Label::create(
-        practice ? std::string("Practice") : formatted("Level %d", level + 1), kFont, kFontSize);
-    title->setPosition(strip->getPosition());
-    addChild(title.get(), 3);
-
+float KXZLevelEnd::addStars(const Panel& panel, int stars) {
     // Three slots in an arch, the middle one hanging from the title strip.
-    auto probe = engine::Sprite::createWithSpriteFrameName("end_dark_star.png");
-    const float sw = probe->getContentSize().width;
-    const float sh = probe->getContentSize().height;
-    const engine::Vec2 middle{cx, strip->getBoundingBox().getMinY() - sh / 2};
-    const engine::Vec2 left{middle.x - sw, middle.y - sh / 2};
-    const engine::Vec2 right{middle.x + sw, left.y};
+    const engine::Size star = quill::frameSize("end_dark_star.png");
+    const engine::Vec2 middle{panel.centreX, panel.stripBottom - star.height / 2};
+    const engine::Vec2 left{middle.x - star.width, middle.y - star.height / 2};
+    const engine::Vec2 right{middle.x + star.width, left.y};
     for (const engine::Vec2& slot : {left, middle, right})
-        addSprite(this, "end_dark_star.png", slot, 2);
-    if (stars > 0) addSprite(this, "popup_star_icon.png", middle, 4);
-    if (stars > 1) addSprite(this, "popup_star_icon.png", left, 4);
-    if (stars > 2) addSprite(this, "popup_star_icon.png", right, 4);
+        quill::addFrameSprite(*this, "end_dark_star.png", slot, 2);
+    if (stars > 0) quill::addFrameSprite(*this, "popup_star_icon.png", middle, 4);
+    if (stars > 1) quill::addFrameSprite(*this, "popup_star_icon.png", left, 4);
+    if (stars > 2) quill::addFrameSprite(*this, "popup_star_icon.png", right, 4);
+    return middle.y - star.height / 2;
+}
 
-    const std::string values[] = {
-        formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
-        formatted("%d", session->lastRunCoins),
-        formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))};
+float KXZLevelEnd::addResultRows(const quill::ScreenFrame& frame, float firstRowY,
+                                 const std::vector<std::string>& values) {
     const char* captions[] = {"Accuracy:", "Coins:", "WPM:"};
-    float rowY = middle.y - sh / 2 - 0.05f * panelBox.size.height;
-    for (int row = 0; row < 3; ++row) {
-        auto caption = engine::Label::create(captions[row], kFont, kFontSize);
-        caption->setAnchorPoint({1, 0.5f});
-        caption->setPosition(origin.x + 0.49f * w, rowY);
-        addChild(caption.get(), 2);
-        auto value = engine::Label::create(values[row], kFont, kFontSize);
-        value->setAnchorPoint({0, 0.5f});
-        value->setPosition(origin.x + 0.52f * w, rowY);
-        addChild(value.get(), 2);
-        rowY -= 0.05f * h;
+    float rowY = firstRowY;
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        quill::addHouseLabel(*this, captions[row], kTextStyle.anchoredAt({1, 0.5f}),
+                             {frame.x(kCaptionsRightX), rowY}, 2);
+        quill::addHouseLabel(*this, values[row], kTextStyle.anchoredAt({0, 0.5f}),
+                             {frame.x(kValuesLeftX), rowY}, 2);
+        rowY -= kRowStep * frame.size.height;
     }
+    return rowY;
+}
 
+void KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
+                                const RunReport& report) {
     // How the stars came, then the words missed, one short line each, inside the panel's
     // border: a line longer than that (large figures) is drawn smaller rather than over it.
     std::vector<std::string> lines = report.stars.lines();
     const std::string missed =
         missedWordsLine(report.missedWords, kLineWidth, [](const std::string& text) {
-            return engine::Label::create(text, kFont, kLineFontSize)->getContentSize().width;
+            return quill::houseLabel(text, kLineStyle)->getContentSize().width;
         });
-    float lineY = rowY + 0.05f * h - 0.043f * h;
+    const float h = frame.size.height;
+    float lineY = rowsEnd + kRowStep * h - kFirstLineDrop * h;
     for (std::size_t i = 0; i <= lines.size(); ++i) {
         const bool missedLine = i == lines.size();
         if (missedLine && missed.empty()) break;
-        auto label = engine::Label::create(missedLine ? missed : lines[i], kFont, kLineFontSize);
-        label->setPosition(cx, lineY);
+        engine::Label* label =
+            quill::addHouseLabel(*this, missedLine ? missed : lines[i],
+                                 missedLine ? kLineStyle.tinted(kMissedColour) : kLineStyle,
+                                 {frame.centreX(), lineY}, 2);
         label->setTag(missedLine ? kMissedWordsTag : kScoreLineTag + static_cast<int>(i));
-        if (missedLine) label->setColor({255, 190, 170});
         const float width = label->getContentSize().width;
         if (width > kLineWidth) label->setScale(kLineWidth / width);
-        addChild(label.get(), 2);
-        lineY -= 0.03f * h;
+        lineY -= kLineStep * h;
     }
+}
 
+void KXZLevelEnd::addButtonRow(const Panel& panel, int stars) {
     struct Button {
         const char* frame;
         int tag;
     };
     std::vector<Button> row;
-    if (practice) {
+    if (lastRunReport().practice) {
         if (quill::practice::hasPracticeWords())
             row.push_back({"end_replay_button.png", kReplayTag});
         row.push_back({"home_button.png", kMapTag});
@@ -165,31 +173,17 @@ void KXZLevelEnd::addEndScreenItems() {
         if (stars >= 1) row.push_back({"end_next_button.png", kNextTag});
         row.push_back({"home_button.png", kHomeTag});
     }
-
     std::vector<engine::RefPtr<engine::MenuItem>> items;
     for (const Button& wanted : row) {
-        auto normal = engine::Sprite::createWithSpriteFrameName(wanted.frame);
-        auto selected = engine::Sprite::createWithSpriteFrameName(wanted.frame);
-        auto item = engine::MenuItemSprite::create(
-            normal.get(), selected.get(),
-            [this](engine::MenuItem* touched) { endMenuCallback(touched->getTag()); });
-        item->setTag(wanted.tag);
-        items.push_back(item);
+        items.push_back(quill::frameButton(
+            wanted.frame, wanted.tag,
+            [this](engine::MenuItem* touched) { endMenuCallback(touched->getTag()); }));
+        focus_.add(items.back().get());
     }
-    // Centred on the screen whether two or three buttons show.
-    const float firstWidth = items.front()->getContentSize().width;
-    float edge = cx - 1.5f * firstWidth;
-    if (row.size() == 2) edge += firstWidth / 2;
-    if (row.size() == 1) edge += firstWidth;
-    const float rowCentreY = panelBox.getMinY() + 0.2f * panelBox.size.height;
-    for (const auto& item : items) {
-        const float width = item->getContentSize().width;
-        item->setPosition(edge + width / 2, rowCentreY);
-        edge += width;
-    }
-    auto menu = engine::Menu::createWithArray(items);
-    addChild(menu.get(), 3);
-    buttonMenu_ = menu.get();
+    // Centred on the screen whether one, two or three buttons show.
+    buttonMenu_ =
+        quill::addButtonRow(*this, items, panel.centreX,
+                            panel.box.getMinY() + kButtonRowY * panel.box.size.height, 0, 3);
 }
 
 void KXZLevelEnd::endMenuCallback(int tag) {

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenScene.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "screens/KXLivesPopupHost.h"
+#include "screens/PopupHost.h"
+
+struct RunReport;
 
 /// The results of the level just played, shown when the level is over. Everything it shows was
 /// stored by the level before it left: the level's best stars and its WPM in the progress
@@ -16,7 +21,7 @@
 /// level it is titled "Practice", shows that run's stars and offers practice again and the map.
 ///
 ///     quill::Navigation::open(quill::screen::kLevelEnd);   // the level, at game over
-class KXZLevelEnd : public KXLivesPopupHost {
+class KXZLevelEnd : public engine::Layer {
 public:
     /// A scene holding a new level end screen; the level replaces the running scene with it.
     static engine::RefPtr<engine::Scene> createScene();
@@ -24,7 +29,8 @@ public:
 
     bool init() override;
 
-    /// Builds every visible item: panel, title, stars, result rows and the button row.
+    /// Builds every visible item: panel, title, stars, result rows, the lines under them and
+    /// the button row.
     void addEndScreenItems();
     /// The button row: kReplayTag, kNextTag, kHomeTag.
     void endMenuCallback(int tag);
@@ -34,11 +40,22 @@ public:
     /// The main menu, without a sound.
     void OnHomeButtonClick();
 
+    /// The unlock popup's lives form (z-order 999), when no life is left for replay or next;
+    /// the shop from it at kShopZOrder.
+    void presentUnlockPopup() { popups_.showLivesForm(); }
+    void presentShopLayer() { popups_.showShop(); }
+    bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
+    quill::PopupHost& popups() { return popups_; }
+    /// For the keyboard: the button row, left to right.
+    const quill::FocusOrder& getFocusOrder() const { return focus_; }
+
     static constexpr int kReplayTag = 0;
     static constexpr int kNextTag = 1;
     static constexpr int kHomeTag = 2;
     /// After practice: back to the level map.
     static constexpr int kMapTag = 3;
+    static constexpr int kShopZOrder = 999;
     /// The lines under the stars: how the run's stars came, and the words it missed.
     static constexpr int kScoreLineTag = 7100;  // + the line's index
     static constexpr int kMissedWordsTag = 7110;
@@ -53,9 +70,30 @@ public:
     KXZLevelEnd() = default;
 
 private:
+    /// The panel as the sections after it need it.
+    struct Panel {
+        engine::Rect box;
+        float centreX = 0;
+        float stripBottom = 0;
+    };
+    // The screen's sections, top to bottom.
+    /// The panel, with its title strip and `title` on it.
+    Panel addPanel(const quill::ScreenFrame& frame, const std::string& title);
+    /// The three star slots and the `stars` earned; returns the slots' bottom edge.
+    float addStars(const Panel& panel, int stars);
+    /// Accuracy, coins and WPM, a caption and a value a row, the first at `firstRowY`;
+    /// returns where a fourth row would go.
+    float addResultRows(const quill::ScreenFrame& frame, float firstRowY,
+                        const std::vector<std::string>& values);
+    /// How the stars came and the words missed, under the rows that ended at `rowsEnd`.
+    void addScoreLines(const quill::ScreenFrame& frame, float rowsEnd, const RunReport& report);
+    /// Replay, next (with a star) and home, or after practice practice again and the map.
+    void addButtonRow(const Panel& panel, int stars);
     /// Shuts the buttons once the screen has asked for the next scene.
     void leave();
 
+    quill::PopupHost popups_{this, kShopZOrder};
+    quill::FocusOrder focus_;
     engine::Menu* buttonMenu_ = nullptr;
     bool leaving_ = false;
 };

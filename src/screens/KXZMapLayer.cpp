@@ -1,6 +1,5 @@
 #include "screens/KXZMapLayer.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/BackKey.h"
@@ -10,8 +9,6 @@
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "engine/resource/SpriteFrameCache.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
@@ -21,17 +18,17 @@
 
 namespace {
 
-constexpr const char* kFont = "QuillFont_1.TTF";
-constexpr const char* kCaptionFont = "QuillFont_2.TTF";
-constexpr float kCaptionSize = 28;
-constexpr const char* kBackNotification = "BACK";
+constexpr quill::TextStyle kCaptionStyle{28, quill::HouseFont::kText};
 constexpr int kColumns = 4;
-
-std::string numbered(const char* format, int number) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, number);
-    return text;
-}
+// Where the pieces sit, as shares of the visible height: the star panel (higher on the first
+// stage's map), the first row of tiles and each next row's step down, the practice button.
+constexpr float kFirstStagePanelY = 0.625f;
+constexpr float kStagePanelY = 0.6f;
+constexpr float kFirstTileRowY = 0.45f;
+constexpr float kTileRowStep = 0.12f;
+constexpr float kPracticeY = 0.09f;
+// The back button's corner, in from the top-left corner.
+constexpr engine::Vec2 kBackInset{50, 50};
 
 }  // namespace
 
@@ -45,51 +42,34 @@ engine::RefPtr<KXZMapLayer> KXZMapLayer::create() {
 
 bool KXZMapLayer::init() {
     if (!engine::Layer::init()) return false;
-    auto* director = engine::Director::getInstance();
 
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    // The engine drops a node's observers when it is destroyed.
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
 
     auto* session = KXZSessionController::sharedInstence();
     session->addToScene(this);
     stage_ = session->getCurrentStage();
-    const std::string atlas = numbered("StageItem_%d", stage_ + 1);
+    const std::string atlas = quill::formatted("StageItem_%d", stage_ + 1);
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile(atlas + ".plist", atlas + ".png");
 
-    winSize_ = director->getVisibleSize();
-    origin_ = director->getVisibleOrigin();
-    const float w = winSize_.width;
-    const float h = winSize_.height;
+    frame_ = quill::ScreenFrame::visible();
+    quill::addScreenBackground(*this, quill::formatted("tsBackground_%d.png", stage_ + 1),
+                               frame_.origin, frame_.size);
 
-    quill::addScreenBackground(*this, numbered("tsBackground_%d.png", stage_ + 1), origin_,
-                               winSize_);
-
-    std::string panelFrame = numbered("tsStarbg_%d.png", stage_ + 1);
+    std::string panelFrame = quill::formatted("tsStarbg_%d.png", stage_ + 1);
     if (!frames->getSpriteFrameByName(panelFrame)) panelFrame = "tsStarbg_1.png";
-    auto panel = engine::Sprite::createWithSpriteFrameName(panelFrame);
-    panel->setPosition(origin_.x + w / 2, origin_.y + h * (stage_ == 0 ? 0.625f : 0.6f));
-    addChild(panel.get());
+    engine::Sprite* panel = quill::addFrameSprite(
+        *this, panelFrame,
+        {frame_.centreX(), frame_.y(stage_ == 0 ? kFirstStagePanelY : kStagePanelY)});
 
-    auto back = engine::MenuItemSprite::createWithFrameName(
-        "backButton.png", [this](engine::MenuItem*) { OnHomeButtonClick(); });
-    back->setTag(kBackButtonTag);
-    const engine::Size backSize = back->getContentSize();
-    back->setPosition(origin_.x + backSize.width / 2 + 50,
-                      origin_.y + h - 50 - backSize.height / 2);
-    auto backMenu = engine::Menu::create(back);
-    addChild(backMenu.get(), kBackMenuZOrder);
-    backMenu_ = backMenu.get();
+    backMenu_ = quill::addBackButton(
+        *this, frame_, "backButton.png", kBackInset, kBackButtonTag,
+        [this](engine::MenuItem*) { OnHomeButtonClick(); }, kBackMenuZOrder);
 
     auto* db = KXDBController::sharedInstence();
-    auto stars = engine::Label::create(numbered("%d", db->getStageStars(stage_)), kFont, 45);
-    stars->setPosition(panel->getPositionX() + 20, panel->getPositionY() - (stage_ == 0 ? 25 : 5));
-    addChild(stars.get());
+    quill::addHouseLabel(
+        *this, quill::formatted("%d", db->getStageStars(stage_)), {45},
+        {panel->getPositionX() + 20, panel->getPositionY() - (stage_ == 0 ? 25 : 5)});
 
     addLevels();
     if (quill::practice::hasPracticeWords()) addPracticeButton();
@@ -100,27 +80,27 @@ bool KXZMapLayer::init() {
 
 void KXZMapLayer::addLevels() {
     auto* db = KXDBController::sharedInstence();
-    const float w = winSize_.width;
-    const float h = winSize_.height;
+    const float h = frame_.size.height;
     const int count = db->getNumberOfLevels(stage_);
-    const std::string tileFrame = numbered("tileIcon_%d.png", stage_ + 1);
-    const std::string lockFrame = numbered("lockIcon_%d.png", stage_ + 1);
+    const std::string tileFrame = quill::formatted("tileIcon_%d.png", stage_ + 1);
+    const std::string lockFrame = quill::formatted("lockIcon_%d.png", stage_ + 1);
 
     std::vector<engine::RefPtr<engine::MenuItem>> tiles;
     for (int i = 0; i < count; ++i) {
         auto tile = engine::MenuItemSprite::createWithFrameName(
             tileFrame, [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kTileTagBase + i);
-        // Four columns at fifths of the width, rows 0.12 H apart from 0.45 H down.
+        // Four columns at fifths of the width, the rows down from the first.
         const int column = i % kColumns;
         const int row = i / kColumns;
-        tile->setPosition(origin_.x + w / 5 * static_cast<float>(column + 1),
-                          origin_.y + h * 0.45f - h * 0.12f * static_cast<float>(row));
+        tile->setPosition(
+            frame_.origin.x + frame_.size.width / (kColumns + 1) * static_cast<float>(column + 1),
+            frame_.y(kFirstTileRowY) - kTileRowStep * h * static_cast<float>(row));
         tiles.push_back(tile);
 
         engine::RefPtr<engine::Node> mark;
         if (db->getLevelStatus(stage_, i) != 0)
-            mark = engine::Label::create(numbered("%d", i + 1), kFont, 50);
+            mark = quill::houseLabel(quill::formatted("%d", i + 1), {50});
         else
             mark = engine::Sprite::createWithSpriteFrameName(lockFrame);
         mark->setPosition(tile->getPosition());
@@ -184,10 +164,9 @@ void KXZMapLayer::addPracticeButton() {
     item->setTag(kPracticeButtonTag);
     const engine::Size size = item->getContentSize();
     // Drawn on the button, so a tap on the caption is a tap on the button.
-    auto caption = engine::Label::create(kPracticeCaption, kCaptionFont, kCaptionSize);
-    caption->setPosition(size.width / 2, size.height / 2 + 2);
-    item->addChild(caption.get(), 1);
-    item->setPosition(origin_.x + winSize_.width / 2, origin_.y + 0.09f * winSize_.height);
+    quill::addHouseLabel(*item, kPracticeCaption, kCaptionStyle,
+                         {size.width / 2, size.height / 2 + 2}, 1);
+    item->setPosition(frame_.centreX(), frame_.y(kPracticeY));
     auto menu = engine::Menu::create(item);
     addChild(menu.get(), kLevelMenuZOrder);
     practiceMenu_ = menu.get();
@@ -215,7 +194,7 @@ void KXZMapLayer::OnHomeButtonClick() {
 
 void KXZMapLayer::backButtonPressed() {
     if (isShopShowing()) {
-        removeShopLayer();
+        popups_.closeShop();
         return;
     }
     // The unlock popup and the start popup stay: with either open the key still leaves.

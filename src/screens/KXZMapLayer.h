@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/ScreenFrame.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "screens/KXLivesPopupHost.h"
+#include "screens/PopupHost.h"
 
 /// The level map of the session's current stage: the stage's background, its star total and
 /// twelve level tiles in four columns, each with its number (or a lock) and the stars earned on
@@ -13,7 +15,7 @@
 ///
 ///     session->setCurrentStage(stage);
 ///     director->replaceScene(KXZMapLayer::createScene());
-class KXZMapLayer : public KXLivesPopupHost {
+class KXZMapLayer : public engine::Layer {
 public:
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<KXZMapLayer> create();
@@ -34,6 +36,13 @@ public:
     /// level of the most-missed words, which takes no life.
     void practiceButtonAction();
 
+    /// The unlock popup's lives form (z-order 999); the shop from it at kShopZOrder.
+    void presentUnlockPopup() { popups_.showLivesForm(); }
+    void presentShopLayer() { popups_.showShop(); }
+    bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
+    quill::PopupHost& popups() { return popups_; }
+
     engine::Menu* getLevelMenu() const { return levelMenu_; }
 
     static constexpr int kLevelMenuZOrder = 20;
@@ -41,6 +50,7 @@ public:
     static constexpr int kStarZOrder = 99;
     static constexpr int kStartPopupZOrder = 100;
     static constexpr int kBackMenuZOrder = 9999;
+    static constexpr int kShopZOrder = 999;
     /// Tile tags are kTileTagBase + level, so tests and replays can find a level's tile.
     static constexpr int kTileTagBase = 100;
     static constexpr int kBackButtonTag = 90;
@@ -54,10 +64,10 @@ private:
     void addStarsOnTile(const engine::Node& tile, int stars);
     void addPracticeButton();
 
+    quill::PopupHost popups_{this, kShopZOrder};
     engine::Menu* levelMenu_ = nullptr;
     engine::Menu* backMenu_ = nullptr;
     engine::Menu* practiceMenu_ = nullptr;
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
     int stage_ = 0;
 };

@@ -6,19 +6,23 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "engine/resource/SpriteFrameCache.h"
-#include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/KXShopeLayer.h"
 
 namespace {
 
-constexpr const char* kBackNotification = "BACK";
 // Between the play button's bottom edge and the sign-in button's top edge.
 constexpr float kSignInGap = 40;
+// Where the pieces sit, as shares of the visible area: the logo's top edge, the characters'
+// bottom edge (and their centre across), the play button, and the row of the settings and shop
+// buttons.
+constexpr float kLogoTopY = 0.95f;
+constexpr quill::Anchor kCharactersAt{0.47f, 0.1f};
+constexpr quill::Anchor kPlayAt{0.5f, 0.23f};
+constexpr float kCornerButtonsY = 0.1f;
 
 KXSocialAPIController* social() {
     return KXSocialAPIController::getSharedInstance();
@@ -46,18 +50,13 @@ KXZSignin::~KXZSignin() {
 
 bool KXZSignin::init() {
     if (!engine::Layer::init()) return false;
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
+    // The press that opened the shop shut the menu; it opens again when the shop goes.
+    popups_.setShopHooks({nullptr, [this](bool) { mainMenu_->setEnabled(true); }});
 
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("MainMenu.plist");
     settingsLayer_ = nullptr;
-    auto* director = engine::Director::getInstance();
-    winSize_ = director->getVisibleSize();
-    origin_ = director->getVisibleOrigin();
+    frame_ = quill::ScreenFrame::visible();
 
     addMainScreenItems();
 
@@ -71,40 +70,35 @@ bool KXZSignin::init() {
 }
 
 void KXZSignin::addMainScreenItems() {
-    const float w = winSize_.width;
-    const float h = winSize_.height;
+    background_ =
+        quill::addScreenBackground(*this, "mainMenuBackground.png", frame_.origin, frame_.size);
 
-    background_ = quill::addScreenBackground(*this, "mainMenuBackground.png", origin_, winSize_);
-
-    auto logo = engine::Sprite::createWithSpriteFrameName("gameLogo.png");
-    logo->setPosition(origin_.x + w / 2, origin_.y + 0.95f * h - logo->getContentSize().height / 2);
-    addChild(logo.get());
+    const float logoHeight = quill::frameSize("gameLogo.png").height;
+    quill::addFrameSprite(*this, "gameLogo.png",
+                          {frame_.centreX(), frame_.y(kLogoTopY) - logoHeight / 2});
 
     auto characters = engine::Sprite::create("mainMenuCharacters.png");
-    characters->setPosition(origin_.x + 0.47f * w,
-                            origin_.y + 0.1f * h + characters->getContentSize().height / 2);
+    characters->setPosition(frame_.x(kCharactersAt.x),
+                            frame_.y(kCharactersAt.y) + characters->getContentSize().height / 2);
     addChild(characters.get());
 
     auto onItem = [this](engine::MenuItem* item) { mainMenuCallBack(item->getTag()); };
-    auto settings = engine::MenuItemSprite::createWithFrameName("settingButton.png", onItem);
-    settings->setTag(kSettingsTag);
-    settings->setPosition(origin_.x + settings->getContentSize().width, origin_.y + 0.1f * h);
+    auto settings = quill::frameButton("settingButton.png", kSettingsTag, onItem);
+    settings->setPosition(frame_.origin.x + settings->getContentSize().width,
+                          frame_.y(kCornerButtonsY));
 
-    auto play = engine::MenuItemSprite::createWithFrameName("mainMenuPlayeButton.png", onItem);
-    play->setTag(kPlayTag);
-    play->setPosition(origin_.x + w / 2, origin_.y + 0.23f * h);
+    auto play = quill::frameButton("mainMenuPlayeButton.png", kPlayTag, onItem);
+    play->setPosition(frame_.at(kPlayAt));
 
-    auto signIn = engine::MenuItemSprite::createWithFrameName("facbookButton.png", onItem);
-    signIn->setTag(kSignInTag);
+    auto signIn = quill::frameButton("facbookButton.png", kSignInTag, onItem);
     const float playBottom = play->getPositionY() - play->getContentSize().height / 2;
-    signIn->setPosition(origin_.x + w / 2,
+    signIn->setPosition(frame_.centreX(),
                         playBottom - kSignInGap - signIn->getContentSize().height / 2);
     signIn->setVisible(!social()->isUserLoggedIn());
     signInButton_ = signIn.get();
 
-    auto shop = engine::MenuItemSprite::createWithFrameName("shopButton.png", onItem);
-    shop->setTag(kShopTag);
-    shop->setPosition(origin_.x + w - shop->getContentSize().width, origin_.y + 0.1f * h);
+    auto shop = quill::frameButton("shopButton.png", kShopTag, onItem);
+    shop->setPosition(frame_.right() - shop->getContentSize().width, frame_.y(kCornerButtonsY));
 
     auto menu = engine::Menu::create(settings, signIn, play, shop);
     addChild(menu.get());
@@ -144,14 +138,14 @@ void KXZSignin::showFirstTutorial() {
     settings->setBoolForKey(kTutorialKey, true);
 
     tutorialRecognizer_ = GestureRecognizer::create();
-    tutorialRecognizer_->setTouchRect(origin_, winSize_.width, winSize_.height);
+    tutorialRecognizer_->setTouchRect(frame_.origin, frame_.size.width, frame_.size.height);
     tutorialRecognizer_->addTouchListenersToNode(background_);
     tutorialRecognizer_->setDelegate(this);
 
-    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, winSize_.height);
-    veil->setPosition(origin_);
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, frame_.size.width, frame_.size.height);
+    veil->setPosition(frame_.origin);
     auto card = engine::Sprite::createWithSpriteFrameName("mainPopup.png");
-    card->setPosition(winSize_.width / 2, winSize_.height / 2);
+    card->setPosition(frame_.size.width / 2, frame_.size.height / 2);
     veil->addChild(card.get(), 5);
     addChild(veil.get(), kTutorialZOrder);
     tutorialOverlay_ = veil.get();
@@ -180,7 +174,8 @@ void KXZSignin::addSettings() {
             return;
         }
         const engine::Size size = layer->getContentSize();
-        layer->setPosition(origin_.x - size.width, origin_.y + (winSize_.height - size.height) / 2);
+        layer->setPosition(frame_.origin.x - size.width,
+                           frame_.origin.y + (frame_.size.height - size.height) / 2);
         addChild(layer.get());
         layer->setDelegate(this);
         settingsLayer_ = layer.get();
@@ -190,7 +185,7 @@ void KXZSignin::addSettings() {
 
 void KXZSignin::presentShopLayer() {
     // The press shut the menu; with no shop to show it opens again.
-    if (!KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder)) mainMenu_->setEnabled(true);
+    if (!popups_.showShop()) mainMenu_->setEnabled(true);
 }
 
 void KXZSignin::onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
@@ -230,21 +225,9 @@ void KXZSignin::backbuttonPressed() {
     mainMenu_->setEnabled(true);
 }
 
-void KXZSignin::didPurchaseItemWithSuccess(bool success) {
-    if (!success) return;
-    mainMenu_->setEnabled(true);
-    removeShopLayer();
-}
-
-void KXZSignin::didCancelShop() {
-    mainMenu_->setEnabled(true);
-    shopLayer_.forget();
-}
-
 void KXZSignin::backButtonPressed() {
-    if (shopLayer_) {
-        mainMenu_->setEnabled(true);
-        removeShopLayer();
+    if (isShopShowing()) {
+        popups_.closeShop();
         return;
     }
     if (settingsLayer_ && settingsLayer_->isSetting()) {
@@ -252,8 +235,4 @@ void KXZSignin::backButtonPressed() {
         return;
     }
     engine::Platform::endApplication();
-}
-
-void KXZSignin::removeShopLayer() {
-    shopLayer_.remove();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScreenFrame.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
@@ -7,8 +8,7 @@
 #include "game/GestureRecognizer.h"
 #include "screens/KXSettingDelegate.h"
 #include "screens/KXSettingLayer.h"
-#include "screens/KXShopDelegate.h"
-#include "screens/OverlaySlot.h"
+#include "screens/PopupHost.h"
 #include "social/KXSocialAPIController.h"
 
 /// The main menu, the home every "home" path returns to: the logo and the characters over the
@@ -25,7 +25,6 @@
 class KXZSignin : public engine::Layer,
                   public KXSocialAPIDelegate,
                   public KXSettingDelegate,
-                  public KXShopDelegate,
                   public GestureDelegate {
 public:
     /// Named quill::screen::kMainMenu, like every screen opened by that name.
@@ -42,6 +41,7 @@ public:
     /// A tap dismisses the first-run card.
     void didRecognizeGesture(int code) override;
     void addSettings();
+    /// The shop over the menu (z-order kShopZOrder); the menu waits until it goes.
     void presentShopLayer();
 
     void onfacebookSignedIn(bool success, const char*, const char*, const char*, const char*,
@@ -52,16 +52,13 @@ public:
     void upgradButtonPressed() override;
     void backbuttonPressed() override;
 
-    void didPurchaseItemWithSuccess(bool success) override;
-    void didCancelShop() override;
-
     /// Observer of "BACK".
     void backButtonPressed();
 
     engine::Menu* getMainMenu() const { return mainMenu_; }
     engine::MenuItem* getSignInButton() const { return signInButton_; }
     bool isTutorialShowing() const { return tutorialOverlay_ != nullptr; }
-    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
     KXSettingLayer* getSettingsLayer() const { return settingsLayer_; }
 
     static constexpr int kPlayTag = 0;
@@ -79,11 +76,8 @@ public:
     ~KXZSignin() override;
 
 private:
-    void removeShopLayer();
-
-    quill::OverlaySlot shopLayer_;
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::PopupHost popups_{this, kShopZOrder};
+    quill::ScreenFrame frame_;
     engine::Menu* mainMenu_ = nullptr;
     engine::Sprite* background_ = nullptr;
     KXSettingLayer* settingsLayer_ = nullptr;

@@ -1,7 +1,6 @@
 #include "screens/KXZStages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "app/BackKey.h"
@@ -16,38 +15,25 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/SettingsStore.h"
-#include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
 
-constexpr const char* kFont = "QuillFont_1.TTF";
-constexpr const char* kBackNotification = "BACK";
 constexpr int kMaxLives = KXZSessionController::kMaxLives;
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
-engine::RefPtr<engine::Sprite> addFrame(engine::Node* parent, const char* frame, engine::Vec2 at,
-                                        int z) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    sprite->setPosition(at);
-    parent->addChild(sprite.get(), z);
-    return sprite;
-}
-
-engine::Size frameSize(const char* frame) {
-    return engine::Sprite::createWithSpriteFrameName(frame)->getContentSize();
-}
+// Where the pieces sit, as shares of the visible area.
+constexpr quill::Anchor kStarPanelAt{0.5f, 0.8f};
+constexpr float kDiamondButtonX = 0.18f;
+constexpr float kDiamondsX = 0.29f;
+constexpr float kCoinButtonX = 0.41f;
+constexpr float kCoinsX = 0.55f;
+// The back button's corner, in from the top-left corner; the lives count's left edge, in from
+// the right edge.
+constexpr engine::Vec2 kBackInset{27, 20};
+constexpr float kLivesInset = 80;
 
 engine::SettingsStore& settings() {
     return *engine::SettingsStore::getInstance();
@@ -71,18 +57,36 @@ KXZStages::~KXZStages() {
 
 bool KXZStages::init() {
     if (!engine::Layer::init()) return false;
-    auto* director = engine::Director::getInstance();
-
-    quill::onBackKey(this, [] {
-        KXSoundController::getSharedInstance()->playBackSound();
-        engine::NotificationCenter::getInstance()->postNotification(kBackNotification);
-    });
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, kBackNotification);
+    quill::onBackButton(this, [this] { backButtonPressed(); });
+    // The top menu waits while the shop shows; a purchase changes the balances it shows.
+    popups_.setShopHooks({[this] { topMenu_->setEnabled(false); },
+                          [this](bool purchased) {
+                              topMenu_->setEnabled(true);
+                              if (purchased) updateLabels();
+                          }});
     secondTutorialShown_ = false;
     tutorialShowing_ = false;
     KXZSessionController::sharedInstence()->addToScene(this);
+    loadAtlases();
+    frame_ = quill::ScreenFrame::visible();
 
+    quill::addScreenBackground(*this, "stagesBackgrounds.png", frame_.origin, frame_.size);
+    addBars();
+    addTopMenu();
+    addBalances();
+    currentPage_ = 0;
+    addStages();
+    addGestureRecognizer();
+    addPagination();
+    if (KXDBController::sharedInstence()->getUserLives() < kMaxLives) addLivesCountdown();
+    addFocusOrder();
+
+    KXSoundController::getSharedInstance()->playMainTheme();
+    showFirstTutorial();
+    return true;
+}
+
+void KXZStages::loadAtlases() {
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("Stages.plist", "Stages.png");
     frames->addSpriteFramesWithFile(UnlockPopup::kAtlas, "UnlockPopup.png");
@@ -90,92 +94,90 @@ bool KXZStages::init() {
     // The last stages' cards come with the expansion file, which may not be there.
     if (engine::FileUtils::getInstance()->isFileExist("StageIcon2.png"))
         frames->addSpriteFramesWithFile("StageIcon2.plist", "StageIcon2.png");
+}
 
-    winSize_ = director->getVisibleSize();
-    origin_ = director->getVisibleOrigin();
-    const float w = winSize_.width;
-    const float h = winSize_.height;
-
-    quill::addScreenBackground(*this, "stagesBackgrounds.png", origin_, winSize_);
-
+void KXZStages::addBars() {
     starPanel_ =
-        addFrame(this, "starBackground.png", {origin_.x + w / 2, origin_.y + 0.8f * h}, kBarZOrder)
-            .get();
-    const float lowerBarHeight = frameSize("stage_lower_bar.png").height;
-    addFrame(this, "stage_lower_bar.png", {origin_.x + w / 2, origin_.y + lowerBarHeight / 2},
-             kBarZOrder);
-    const float upperBarHeight = frameSize("stage_upper_bar.png").height;
-    upperBar_ = addFrame(this, "stage_upper_bar.png",
-                         {origin_.x + w / 2, origin_.y + h - upperBarHeight / 2}, kBarZOrder)
-                    .get();
+        quill::addFrameSprite(*this, "starBackground.png", frame_.at(kStarPanelAt), kBarZOrder);
+    const float lowerBarHeight = quill::frameSize("stage_lower_bar.png").height;
+    lowerBar_ =
+        quill::addFrameSprite(*this, "stage_lower_bar.png",
+                              {frame_.centreX(), frame_.origin.y + lowerBarHeight / 2}, kBarZOrder);
+    const float upperBarHeight = quill::frameSize("stage_upper_bar.png").height;
+    upperBar_ =
+        quill::addFrameSprite(*this, "stage_upper_bar.png",
+                              {frame_.centreX(), frame_.top() - upperBarHeight / 2}, kBarZOrder);
+}
 
-    auto item = [this](const char* frame, int tag) {
-        auto button = engine::MenuItemSprite::createWithFrameName(
-            frame, [this, tag](engine::MenuItem*) { OnHomeButtonClick(tag); });
-        button->setTag(kTopTagBase + tag);
-        return button;
+void KXZStages::addTopMenu() {
+    auto button = [this](const char* frame, int tag) {
+        return quill::frameButton(frame, kTopTagBase + tag,
+                                  [this, tag](engine::MenuItem*) { OnHomeButtonClick(tag); });
     };
-    auto back = item("backButton.png", kBackTag);
-    const engine::Size backSize = back->getContentSize();
-    back->setPosition(origin_.x + backSize.width / 2 + 27,
-                      origin_.y + h - 20 - backSize.height / 2);
-    auto diamond = item("upperDiamond.png", kDiamondTag);
-    diamond->setPosition(origin_.x + 0.18f * w, upperBar_->getPositionY());
-    auto coin = item("upperCoin.png", kCoinTag);
-    coin->setPosition(origin_.x + 0.41f * w, upperBar_->getPositionY());
-    auto mailbox = item("mailboxButton.png", kMailboxTag);
+    // The top bar: back in its corner, the shop's two ways in on the bar.
+    auto back = button("backButton.png", kBackTag);
+    back->setPosition(frame_.topLeft(back->getContentSize(), kBackInset));
+    auto diamond = button("upperDiamond.png", kDiamondTag);
+    diamond->setPosition(frame_.x(kDiamondButtonX), upperBar_->getPositionY());
+    auto coin = button("upperCoin.png", kCoinTag);
+    coin->setPosition(frame_.x(kCoinButtonX), upperBar_->getPositionY());
+
+    // The bottom bar: the friends' two pages, standing on it at either end.
+    const float barTop = frame_.origin.y + lowerBar_->getContentSize().height;
+    auto mailbox = button("mailboxButton.png", kMailboxTag);
     mailbox->setScale(1.5f);
     const engine::Size mailboxSize = mailbox->getBoundingBox().size;
-    mailbox->setPosition(origin_.x + w - mailboxSize.width,
-                         origin_.y + lowerBarHeight + mailboxSize.height / 2);
-    auto lives = item("livesButton.png", kLivesTag);
+    mailbox->setPosition(frame_.right() - mailboxSize.width, barTop + mailboxSize.height / 2);
+    auto lives = button("livesButton.png", kLivesTag);
     const engine::Size livesSize = lives->getContentSize();
-    lives->setPosition(origin_.x + livesSize.width,
-                       origin_.y + lowerBarHeight + livesSize.height / 2);
+    lives->setPosition(frame_.origin.x + livesSize.width, barTop + livesSize.height / 2);
     livesButton_ = lives.get();
+
     auto menu = engine::Menu::create(back, mailbox, lives, coin, diamond);
     addChild(menu.get(), kTopMenuZOrder);
     topMenu_ = menu.get();
+}
 
+engine::MenuItem* KXZStages::topButton(int tag) const {
+    return dynamic_cast<engine::MenuItem*>(topMenu_->getChildByTag(kTopTagBase + tag));
+}
+
+void KXZStages::addBalances() {
     auto* db = KXDBController::sharedInstence();
-    auto label = [this](const std::string& text, float size, engine::Vec2 at) {
-        auto made = engine::Label::create(text, kFont, size);
-        made->setPosition(at);
-        addChild(made.get(), kLabelZOrder);
-        return made.get();
-    };
-    label(formatted("%d", db->getUserStars()), 35,
-          {starPanel_->getPositionX(), starPanel_->getPositionY() - 5});
-    livesLabel_ = label(formatted("%d", db->getUserLives()), 35,
-                        {origin_.x + w - 80, back->getPositionY() - 5});
-    livesLabel_->setAnchorPoint({0, 0.5f});
-    const float counterY = livesLabel_->getPositionY() + 5;
-    coinsLabel_ = label(formatted("%d", db->getUserCoins()), 30, {origin_.x + 0.55f * w, counterY});
-    diamondsLabel_ =
-        label(formatted("%d", db->getUserDiamonds()), 30, {origin_.x + 0.29f * w, counterY});
+    quill::addHouseLabel(*this, quill::formatted("%d", db->getUserStars()), {35},
+                         {starPanel_->getPositionX(), starPanel_->getPositionY() - 5},
+                         kLabelZOrder);
+    // The lives across from the back button, the coins and diamonds beside their buttons.
+    const float livesY = topButton(kBackTag)->getPositionY() - 5;
+    const float walletY = livesY + 5;
+    balances_.add(*this,
+                  {{{frame_.x(kDiamondsX), walletY}, 30},
+                   {{frame_.x(kCoinsX), walletY}, 30},
+                   {{frame_.right() - kLivesInset, livesY}, 35, {0, 0.5f}}},
+                  kLabelZOrder);
+}
 
-    currentPage_ = 0;
-    addStages();
-    addGestureRecognizer();
-    addPagination();
+void KXZStages::addLivesCountdown() {
+    // Under the top bar's right end.
+    auto timer = engine::Sprite::createWithSpriteFrameName("timerBackground.png");
+    const engine::Size timerSize = timer->getContentSize();
+    const float upperBarBottom = upperBar_->getPositionY() - upperBar_->getContentSize().height / 2;
+    timer->setPosition(frame_.right() - timerSize.width / 2, upperBarBottom - timerSize.height / 2);
+    addChild(timer.get(), kLabelZOrder);
+    timerBackground_ = timer.get();
+    timerLabel_ = quill::addHouseLabel(
+        *this, "00:00", {30}, {timer->getPositionX(), upperBarBottom - timerSize.height + 15},
+        kLabelZOrder);
+    timerLabel_->setTag(kTimerLabelTag);
+    schedule([this](float dt) { updateLivesLabel(dt); }, kLivesRefreshKey, 1.0f);
+}
 
-    if (db->getUserLives() < kMaxLives) {
-        auto timer = engine::Sprite::createWithSpriteFrameName("timerBackground.png");
-        const engine::Size timerSize = timer->getContentSize();
-        const float upperBarBottom = upperBar_->getPositionY() - upperBarHeight / 2;
-        timer->setPosition(origin_.x + w - timerSize.width / 2,
-                           upperBarBottom - timerSize.height / 2);
-        addChild(timer.get(), kLabelZOrder);
-        timerBackground_ = timer.get();
-        timerLabel_ =
-            label("00:00", 30, {timer->getPositionX(), upperBarBottom - timerSize.height + 15});
-        timerLabel_->setTag(kTimerLabelTag);
-        schedule([this](float dt) { updateLivesLabel(dt); }, kLivesRefreshKey, 1.0f);
-    }
-
-    KXSoundController::getSharedInstance()->playMainTheme();
-    showFirstTutorial();
-    return true;
+void KXZStages::addFocusOrder() {
+    // As a player reads the screen: the top bar, the stage cards, the bottom bar.
+    for (int tag : {kBackTag, kDiamondTag, kCoinTag}) focus_.add(topButton(tag));
+    for (int i = 0; i < kStageCount; ++i)
+        focus_.add(dynamic_cast<engine::MenuItem*>(stageMenu_->getChildByTag(kStageTagBase + i)));
+    for (int tag : {kLivesTag, kMailboxTag}) focus_.add(topButton(tag));
 }
 
 void KXZStages::addStages() {
@@ -188,11 +190,11 @@ void KXZStages::addStages() {
     lockIcons_.clear();
     for (int i = 0; i < kStageCount; ++i) {
         auto tile = engine::MenuItemSprite::createWithFrameName(
-            formatted("stageIcon_%d.png", i + 1),
+            quill::formatted("stageIcon_%d.png", i + 1),
             [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kStageTagBase + i);
-        tile->setPosition(origin_.x + winSize_.width / 2 + static_cast<float>(i) * winSize_.width,
-                          origin_.y + winSize_.height / 2);
+        tile->setPosition(frame_.centreX() + static_cast<float>(i) * frame_.size.width,
+                          frame_.centreY());
         auto lock = engine::Sprite::createWithSpriteFrameName("stageLockIcon.png");
         const engine::Size tileSize = tile->getContentSize();
         lock->setPosition(tileSize.width / 2, tileSize.height / 2);
@@ -214,7 +216,7 @@ void KXZStages::addGestureRecognizer() {
     swipeSurface_ = surface.get();
 
     recognizer_ = GestureRecognizer::create();
-    recognizer_->setTouchRect(origin_, winSize_.width, winSize_.height);
+    recognizer_->setTouchRect(frame_.origin, frame_.size.width, frame_.size.height);
     recognizer_->addTouchListenersToNode(swipeSurface_);
     recognizer_->setDelegate(this);
 }
@@ -222,27 +224,28 @@ void KXZStages::addGestureRecognizer() {
 void KXZStages::addPagination() {
     dots_.clear();
     for (int i = 0; i < kStageCount; ++i)
-        dots_.push_back(addFrame(this, "stagePointer.png", dotPosition(i), i == 0 ? 1 : 2).get());
+        dots_.push_back(
+            quill::addFrameSprite(*this, "stagePointer.png", dotPosition(i), i == 0 ? 1 : 2));
     pagePointer_ =
-        addFrame(this, "stagePointerIndicator.png", pointerPosition(currentPage_), 3).get();
+        quill::addFrameSprite(*this, "stagePointerIndicator.png", pointerPosition(currentPage_), 3);
 }
 
 engine::Vec2 KXZStages::dotPosition(int page) const {
-    const float dot = frameSize("stagePointer.png").width;
+    const float dot = quill::frameSize("stagePointer.png").width;
     // The row of seven dots and six gaps is centred, so the first dot's centre is half a dot
     // in from the row's left edge.
     const float row = kStageCount * dot + (kStageCount - 1) * kDotGap;
-    const float firstX = origin_.x + winSize_.width / 2 - row / 2 + dot / 2;
+    const float firstX = frame_.centreX() - row / 2 + dot / 2;
     // Halfway between the screen's bottom and the cards' bottom.
-    const float cardHeight = frameSize("stageIcon_1.png").height;
+    const float cardHeight = quill::frameSize("stageIcon_1.png").height;
     return {firstX + static_cast<float>(page) * (dot + kDotGap),
-            origin_.y + (winSize_.height / 2 - cardHeight / 2) / 2};
+            frame_.origin.y + (frame_.size.height / 2 - cardHeight / 2) / 2};
 }
 
 engine::Vec2 KXZStages::pointerPosition(int page) const {
     const engine::Vec2 dot = dotPosition(page);
-    return {dot.x, dot.y + frameSize("stagePointer.png").height / 2 +
-                       frameSize("stagePointerIndicator.png").height / 2 + 5};
+    return {dot.x, dot.y + quill::frameSize("stagePointer.png").height / 2 +
+                       quill::frameSize("stagePointerIndicator.png").height / 2 + 5};
 }
 
 void KXZStages::turnToPage(int page) {
@@ -250,15 +253,15 @@ void KXZStages::turnToPage(int page) {
     // To the page's own stop from wherever the pages are: a swipe during a turn must not add
     // its step to a turn half done and leave the pages between two stops.
     pages_->stopAllActions();
-    pages_->runAction(
-        engine::MoveTo::create(kPageTurnSeconds, {-static_cast<float>(page) * winSize_.width, 0}));
+    pages_->runAction(engine::MoveTo::create(kPageTurnSeconds,
+                                             {-static_cast<float>(page) * frame_.size.width, 0}));
 }
 
 void KXZStages::didRecognizeGesture(int code) {
     // A swipe is no touch on the card it started on.
     if (code != 0)
         engine::Director::getInstance()->getEventDispatcher()->cancelTouchForOthers(nullptr);
-    if (popupLayer_ || shopLayer_) return;
+    if (isUnlockPopupShowing() || isShopShowing()) return;
     switch (code) {
         case 1:
             if (tutorialShowing_) break;
@@ -290,7 +293,7 @@ int KXZStages::starsNeeded(int stage) {
 }
 
 void KXZStages::mapIconAtion(int stage) {
-    if (tutorialShowing_ || popupLayer_ || shopLayer_ || leaving_) return;
+    if (tutorialShowing_ || isUnlockPopupShowing() || isShopShowing() || leaving_) return;
     KXSoundController::getSharedInstance()->playTapSound();
     const int stars = starsNeeded(stage);
     if (KXDBController::sharedInstence()->getStageStatus(stage) != 0) {
@@ -349,84 +352,34 @@ void KXZStages::updateLivesLabel(float) {
         // The refill reads a period past due just before it hands out the life; that second
         // shows as no time left, not as a negative one.
         const int seconds = std::max(KXZSessionController::sharedInstence()->getRemainingTime(), 0);
-        timerLabel_->setString(formatted("%02d:%02d", seconds / 60, seconds % 60));
+        timerLabel_->setString(quill::formatted("%02d:%02d", seconds / 60, seconds % 60));
     }
-    livesLabel_->setString(formatted("%d", lives));
+    balances_.refreshLives();
 }
 
 void KXZStages::updateLabels() {
-    auto* db = KXDBController::sharedInstence();
-    coinsLabel_->setString(formatted("%d", db->getUserCoins()));
-    diamondsLabel_->setString(formatted("%d", db->getUserDiamonds()));
+    balances_.refreshWallet();
 }
 
 void KXZStages::presentUnlockPopup(int stars) {
-    if (popupLayer_) return;
-    auto popup =
-        UnlockPopup::createStageForm(stars, KXDBController::sharedInstence()->getUserDiamonds(),
-                                     [this](int tag) { unlockPopupCallback(tag); });
-    popupLayer_.show(this, popup, UnlockPopup::kStageZOrder);
+    popups_.showStageForm(stars, [this] { unlockStage(); });
 }
 
-void KXZStages::unlockPopupCallback(int tag) {
-    auto* sound = KXSoundController::getSharedInstance();
-    switch (tag) {
-        case UnlockPopup::kCancel:
-            sound->playBackSound();
-            removeUnlockPopup();
-            break;
-        case UnlockPopup::kUnlock: {
-            sound->playTapSound();
-            auto* db = KXDBController::sharedInstence();
-            const int price = UnlockPopup::stagePrice(starsNeeded_);
-            // Checked again: the popup offered what the diamonds bought when it was built.
-            const int diamonds = db->getUserDiamonds();
-            if (diamonds >= price) {
-                {
-                    const quill::ProgressUnit unit;  // the diamonds paid and the stage opened
-                    db->updateDiamonds(diamonds - price);
-                    db->updateStageStatus(stageToUnlock_, 1);
-                }
-                lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
-                updateLabels();
-                KXSocialAPIController::getSharedInstance()->updateDataOnParse();
-            }
-            // The player touches the stage again to open its map.
-            removeUnlockPopup();
-            break;
-        }
-        case UnlockPopup::kShop:
-            sound->playTapSound();
-            removeUnlockPopup();
-            presentShopLayer();
-            break;
-        default:
-            break;
+void KXZStages::unlockStage() {
+    auto* db = KXDBController::sharedInstence();
+    const int price = UnlockPopup::stagePrice(starsNeeded_);
+    // Checked again: the popup offered what the diamonds bought when it was built.
+    const int diamonds = db->getUserDiamonds();
+    if (diamonds < price) return;
+    {
+        const quill::ProgressUnit unit;  // the diamonds paid and the stage opened
+        db->updateDiamonds(diamonds - price);
+        db->updateStageStatus(stageToUnlock_, 1);
     }
-}
-
-void KXZStages::presentShopLayer() {
-    if (KXShopeLayer::openIn(shopLayer_, this, this, kShopZOrder)) topMenu_->setEnabled(false);
-}
-
-void KXZStages::didPurchaseItemWithSuccess(bool success) {
-    if (!success) return;
-    topMenu_->setEnabled(true);
-    removeShopLayer();
+    lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
     updateLabels();
-}
-
-void KXZStages::didCancelShop() {
-    topMenu_->setEnabled(true);
-    shopLayer_.forget();
-}
-
-void KXZStages::removeUnlockPopup() {
-    popupLayer_.remove();
-}
-
-void KXZStages::removeShopLayer() {
-    shopLayer_.remove();
+    KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+    // The player touches the stage again to open its map.
 }
 
 void KXZStages::addTutorialOverlay(engine::RefPtr<engine::Node> overlay) {
@@ -447,14 +400,14 @@ void KXZStages::showFirstTutorial() {
 
     // The veil stops at the top of the lives button, so the two buttons it points at show.
     const float bottom = livesButton_->getPositionY() + livesButton_->getContentSize().height / 2;
-    const float height = origin_.y + winSize_.height - bottom;
-    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, height);
-    veil->setPosition(origin_.x, bottom);
-    const engine::Size lives = frameSize("tutorial3.png");
-    addFrame(veil.get(), "tutorial3.png", {lives.width / 2, lives.height / 2}, 0);
-    const engine::Size mailbox = frameSize("tutorial4.png");
-    addFrame(veil.get(), "tutorial4.png", {winSize_.width - mailbox.width / 2, mailbox.height / 2},
-             0);
+    const float height = frame_.top() - bottom;
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, frame_.size.width, height);
+    veil->setPosition(frame_.origin.x, bottom);
+    const engine::Size lives = quill::frameSize("tutorial3.png");
+    quill::addFrameSprite(*veil, "tutorial3.png", {lives.width / 2, lives.height / 2}, 0);
+    const engine::Size mailbox = quill::frameSize("tutorial4.png");
+    quill::addFrameSprite(*veil, "tutorial4.png",
+                          {frame_.size.width - mailbox.width / 2, mailbox.height / 2}, 0);
     addTutorialOverlay(veil);
 }
 
@@ -465,10 +418,10 @@ void KXZStages::showSecondTutorial() {
     settings().setBoolForKey(kSecondTutorialKey, true);
     secondTutorialShown_ = true;
 
-    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, winSize_.width, winSize_.height);
-    veil->setPosition(origin_);
-    const engine::Size card = frameSize("tutorial5.png");
-    addFrame(veil.get(), "tutorial5.png", {card.width / 2, card.height / 2}, 0);
+    auto veil = engine::ColorLayer::create({0, 0, 0, 128}, frame_.size.width, frame_.size.height);
+    veil->setPosition(frame_.origin);
+    const engine::Size card = quill::frameSize("tutorial5.png");
+    quill::addFrameSprite(*veil, "tutorial5.png", {card.width / 2, card.height / 2}, 0);
     addTutorialOverlay(veil);
 }
 
@@ -483,9 +436,8 @@ void KXZStages::removeTutorial() {
 }
 
 void KXZStages::backButtonPressed() {
-    if (shopLayer_) {
-        removeShopLayer();
-        topMenu_->setEnabled(true);
+    if (isShopShowing()) {
+        popups_.closeShop();
         return;
     }
     leaveFor(quill::screen::kMainMenu);

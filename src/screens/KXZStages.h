@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/ScreenScene.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -9,8 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/GestureRecognizer.h"
-#include "screens/KXShopDelegate.h"
-#include "screens/OverlaySlot.h"
+#include "screens/PopupHost.h"
 
 /// The stage selection: the seven stages as pages, one stage card a page, turned by swiping
 /// left and right, with a row of dots and a pointer over the page shown. The top bar shows the
@@ -22,7 +22,7 @@
 /// onto a locked stage.
 ///
 ///     quill::Navigation::open(quill::screen::kStageSelection);
-class KXZStages : public engine::Layer, public GestureDelegate, public KXShopDelegate {
+class KXZStages : public engine::Layer, public GestureDelegate {
 public:
     /// A scene named quill::screen::kStageSelection holding a new stage selection.
     static engine::RefPtr<engine::Scene> createScene();
@@ -48,14 +48,12 @@ public:
     /// Refreshes the coins and diamonds.
     void updateLabels();
 
-    /// The unlock popup's stage form for the remembered stage, needing `stars` stars.
+    /// The unlock popup's stage form for the remembered stage, needing `stars` stars: its
+    /// unlock opens the stage for diamonds (unlockStage), its shop button opens the shop.
     void presentUnlockPopup(int stars);
-    /// Its buttons: UnlockPopup::kCancel closes it, kUnlock opens the stage for diamonds,
-    /// kShop opens the shop.
-    void unlockPopupCallback(int tag);
-    void presentShopLayer();
-    void didPurchaseItemWithSuccess(bool success) override;
-    void didCancelShop() override;
+    /// The shop over the screen (z-order kShopZOrder); the top menu waits until it goes, and
+    /// a purchase refreshes the coins and diamonds.
+    void presentShopLayer() { popups_.showShop(); }
 
     void showFirstTutorial();
     void showSecondTutorial();
@@ -73,8 +71,11 @@ public:
     const std::vector<engine::Sprite*>& getPaginationDots() const { return dots_; }
     engine::Menu* getTopMenu() const { return topMenu_; }
     engine::Menu* getStageMenu() const { return stageMenu_; }
-    bool isUnlockPopupShowing() const { return static_cast<bool>(popupLayer_); }
-    bool isShopShowing() const { return static_cast<bool>(shopLayer_); }
+    /// For the keyboard: the top bar, the stage cards, the bottom bar.
+    const quill::FocusOrder& getFocusOrder() const { return focus_; }
+    bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
+    bool isShopShowing() const { return popups_.isShopShowing(); }
+    quill::PopupHost& popups() { return popups_; }
     bool isTutorialShowing() const { return tutorialShowing_; }
     bool isCountdownShowing() const { return timerLabel_ != nullptr; }
 
@@ -117,18 +118,33 @@ public:
     ~KXZStages() override;
 
 private:
+    // The screen's sections, in the order they are built.
+    void loadAtlases();
+    /// The star panel and the top and bottom bars.
+    void addBars();
+    /// One menu: back and the shop's two ways in on the top bar, the friends' two pages on the
+    /// bottom bar.
+    void addTopMenu();
+    /// The total stars on their panel and the balances on the top bar.
+    void addBalances();
+    /// The time to the next life under the top bar, while lives are below the maximum.
+    void addLivesCountdown();
+    void addFocusOrder();
+    engine::MenuItem* topButton(int tag) const;
+
     engine::Vec2 dotPosition(int page) const;
     engine::Vec2 pointerPosition(int page) const;
     void turnToPage(int page);
     /// Replaces the scene with `screen`, once: every way out is shut first, so a second touch
     /// in the same frame cannot build a second scene.
     void leaveFor(const char* screen, int form = 0);
-    void removeUnlockPopup();
-    void removeShopLayer();
+    /// The popup's unlock: the remembered stage for its price in diamonds, when they still
+    /// suffice.
+    void unlockStage();
     void addTutorialOverlay(engine::RefPtr<engine::Node> overlay);
 
-    engine::Size winSize_;
-    engine::Vec2 origin_;
+    quill::ScreenFrame frame_;
+    quill::FocusOrder focus_;
     int currentPage_ = 0;
     int stageToUnlock_ = 0;
     int starsNeeded_ = 0;
@@ -143,17 +159,15 @@ private:
     engine::MenuItem* livesButton_ = nullptr;
     engine::Sprite* starPanel_ = nullptr;
     engine::Sprite* upperBar_ = nullptr;
-    engine::Label* livesLabel_ = nullptr;
-    engine::Label* coinsLabel_ = nullptr;
-    engine::Label* diamondsLabel_ = nullptr;
+    engine::Sprite* lowerBar_ = nullptr;
+    quill::BalanceBar balances_;
     engine::Label* timerLabel_ = nullptr;
     engine::Sprite* timerBackground_ = nullptr;
     std::vector<engine::Sprite*> dots_;
     engine::Sprite* pagePointer_ = nullptr;
     /// One per stage, on its card only while the stage is locked.
     std::vector<engine::RefPtr<engine::Sprite>> lockIcons_;
-    quill::OverlaySlot popupLayer_;
-    quill::OverlaySlot shopLayer_;
+    quill::PopupHost popups_{this, kShopZOrder};
     engine::Node* tutorialOverlay_ = nullptr;
     engine::RefPtr<GestureRecognizer> recognizer_;
 };

@@ -6,8 +6,8 @@
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "engine/base/Log.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -18,10 +18,14 @@ namespace StandInScreens {
 
 namespace {
 
-constexpr const char* kTitleFont = "QuillFont_1.TTF";
-constexpr const char* kTextFont = "QuillFont_2.TTF";
+const char* const kTitleFont = quill::houseFontFile(quill::HouseFont::kDisplay);
+const char* const kTextFont = quill::houseFontFile(quill::HouseFont::kText);
 constexpr engine::Color3B kTitleColor{207, 151, 74};
 constexpr engine::Color3B kTextColor{237, 231, 197};
+// Where the title, the line under it and the way back sit, as shares of the visible area.
+constexpr quill::Anchor kTitleAt{0.5f, 0.62f};
+constexpr quill::Anchor kTextAt{0.5f, 0.5f};
+constexpr quill::Anchor kBackAt{0.5f, 0.35f};
 
 engine::RefPtr<engine::MenuItemSprite> textButton(const std::string& text,
                                                   engine::MenuItemCallback callback) {
@@ -62,20 +66,17 @@ public:
         : title_(std::move(title)), backTo_(std::move(backTo)), backLabel_(std::move(backLabel)) {}
 
     bool init() override {
-        auto* director = engine::Director::getInstance();
-        const engine::Size size = director->getVisibleSize();
-        const engine::Vec2 origin = director->getVisibleOrigin();
+        const quill::ScreenFrame frame = quill::ScreenFrame::visible();
         KXZSessionController::sharedInstence()->addToScene(this);
 
         addChild(engine::ColorLayer::create({40, 28, 22, 255}).get(), 0);
-        addCentredLabel(this, heading(title_), kTitleFont, 72, kTitleColor,
-                        {size.width / 2, origin.y + size.height * 0.62f});
+        addCentredLabel(this, heading(title_), kTitleFont, 72, kTitleColor, frame.at(kTitleAt));
         addCentredLabel(this, "This screen arrives in a later build.", kTextFont, 30, kTextColor,
-                        {size.width / 2, origin.y + size.height * 0.5f});
+                        frame.at(kTextAt));
 
         auto back = textButton(backLabel_, [this](engine::MenuItem*) { leave(); });
         back->setTag(kStandInBackTag);
-        back->setPosition(size.width / 2, origin.y + size.height * 0.35f);
+        back->setPosition(frame.at(kBackAt));
         addChild(engine::Menu::create(back).get(), 3);
 
         quill::onBackKey(this, [this] { leave(); });

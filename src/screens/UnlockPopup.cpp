@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/ScreenScene.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -17,14 +18,9 @@ namespace {
 
 engine::RefPtr<engine::MenuItemSprite> button(const std::string& frame, int tag,
                                               const std::function<void(int)>& callback) {
-    auto normal = engine::Sprite::createWithSpriteFrameName(frame);
-    auto pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    auto item = engine::MenuItemSprite::create(normal.get(), pressed.get(),
-                                               [callback, tag](engine::MenuItem*) {
-                                                   if (callback) callback(tag);
-                                               });
-    item->setTag(tag);
-    return item;
+    return quill::frameButton(frame, tag, [callback, tag](engine::MenuItem*) {
+        if (callback) callback(tag);
+    });
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 /// The dialog that tells the player something costs more than they have and offers the ways to
 /// get it. Every form shares one layout: a dimming layer over the visible screen holding the
 /// panel "unlockPopupBg.png", a cancel button in its top-right corner, two lines of text under
-/// its top edge and a bottom row that starts with a back button. The host adds the dimming
-/// layer (each form has its own z-order) and keeps a raw pointer to it while it shows;
-/// removing the layer removes the whole popup.
+/// its top edge and a bottom row that starts with a back button. The screen's popup host
+/// (quill::PopupHost) adds the dimming layer (each form has its own z-order) and keeps a raw
+/// pointer to it while it shows; removing the layer removes the whole popup.
 ///
 ///     auto popup = UnlockPopup::createLivesForm(diamonds, [this](int tag) {
 ///     unlockPopupCallback(tag); }); addChild(popup.get(), UnlockPopup::kLivesZOrder);

@@ -3,6 +3,53 @@
 #include <string>
 #include <vector>
 
+/// The host contract's operations, each written once, as X(name, parameters, arguments).
+/// Every one returns nothing at once: a request (the first eleven) ends with the `token` its
+/// reply brings back; the rest await no reply. The interface's pure virtuals and every host's
+/// declarations are made from this list (QUILL_HOST_OVERRIDES), so each host declares the same
+/// operations with the same parameters, and one added here fails to build in a host that does
+/// not define it.
+///
+/// Design note: an X-macro list, because the hosts share nothing but the signatures. Every body
+/// differs (a JNI call, a sandbox reply a moment later, a record line), so a base class of
+/// defaults would only hide an operation a host forgot, and one call taking a message would
+/// turn the controller's named calls into a switch in every host. The list keeps the named
+/// calls and makes every host's declarations from one place, the online host's to come as the
+/// others'; its arguments column lets a host made only of the contract's words
+/// (KXRecordingHost) write its bodies from the list too.
+///
+/// `ids` are social-network ids joined by single commas; getLevelResults takes the stage and
+/// level as decimal text, stage first.
+#define QUILL_HOST_OPERATIONS(X)                                                             \
+    X(facebookSignin, (unsigned token), (token))                                             \
+    X(facebookSignout, (unsigned token), (token))                                            \
+    X(getUserFriends, (unsigned token), (token))                                             \
+    X(sendLifeRequest, (const std::string& ids, unsigned token), (ids, token))               \
+    X(getLifeRequests, (unsigned token), (token))                                            \
+    X(acceptLifeRequest, (const std::string& ids, unsigned token), (ids, token))             \
+    X(getAcceptedLives, (unsigned token), (token))                                           \
+    X(userUsedLives, (const std::string& ids, unsigned token), (ids, token))                 \
+    X(getStageResults, (int stage, unsigned token), (stage, token))                          \
+    X(getLevelResults, (const std::string& stage, const std::string& level, unsigned token), \
+      (stage, level, token))                                                                 \
+    X(purchaseProducts, (const std::string& productId, unsigned token), (productId, token))  \
+    X(updateDataOnParse, (), ())                                                             \
+    X(showProgress, (), ())                                                                  \
+    X(removePorgress, (), ())                                                                \
+    X(vibrateForTime, (int seconds), (seconds))                                              \
+    X(showInterstitial, (), ())                                                              \
+    X(loadProducts, (), ())
+
+#define QUILL_HOST_PURE_VIRTUAL(name, parameters, arguments) virtual void name parameters = 0;
+#define QUILL_HOST_OVERRIDE(name, parameters, arguments) void name parameters override;
+/// In a host's class body, its declaration of every operation of the contract:
+///
+///     class KXOnlineHost : public KXHostBridge {
+///     public:
+///         QUILL_HOST_OVERRIDES
+///     };
+#define QUILL_HOST_OVERRIDES QUILL_HOST_OPERATIONS(QUILL_HOST_OVERRIDE)
+
 /// What the game may ask of the host layer: one call per host method, none of which answers
 /// at once. Replies come later through KXSocialAPIController's reply entry points, carrying back
 /// the `token` the request was made with, so the controller can tell a late reply from a current
@@ -11,70 +58,20 @@ class KXHostBridge {
 public:
     virtual ~KXHostBridge() = default;
 
-    virtual void facebookSignin(unsigned token) = 0;
-    virtual void facebookSignout(unsigned token) = 0;
-    virtual void getUserFriends(unsigned token) = 0;
-    /// `ids` are social-network ids joined by single commas.
-    virtual void sendLifeRequest(const std::string& ids, unsigned token) = 0;
-    virtual void getLifeRequests(unsigned token) = 0;
-    virtual void acceptLifeRequest(const std::string& ids, unsigned token) = 0;
-    virtual void getAcceptedLives(unsigned token) = 0;
-    virtual void userUsedLives(const std::string& ids, unsigned token) = 0;
-    virtual void getStageResults(int stage, unsigned token) = 0;
-    /// Stage and level as decimal text, stage first.
-    virtual void getLevelResults(const std::string& stage, const std::string& level,
-                                 unsigned token) = 0;
-    virtual void purchaseProducts(const std::string& productId, unsigned token) = 0;
-
-    // No reply is awaited for these.
-    virtual void updateDataOnParse() = 0;
-    virtual void showProgress() = 0;
-    virtual void removePorgress() = 0;
-    virtual void vibrateForTime(int seconds) = 0;
-    virtual void showInterstitial() = 0;
-    virtual void loadProducts() = 0;
-    /// The sign-in flag the host's sign-in and sign-out replies stored.
+    QUILL_HOST_OPERATIONS(QUILL_HOST_PURE_VIRTUAL)
+    /// The sign-in flag the host's sign-in and sign-out replies stored. Apart from the list: it
+    /// answers at once, and only the phone's host asks its own side.
     virtual bool isUserLoggedIn();
 };
 
-/// The host the game has until a real one is installed: it only records each call as a line
-/// ("vibrateForTime 1", "getLevelResults 2 5"), which tests and the replay tool's host.txt read,
-/// and never replies.
+/// The host the game has until a real one is installed: it only records each call as a line,
+/// the operation's name and then each argument but the token as a word ("vibrateForTime 1",
+/// "getLevelResults 2 5"; showInterstitial under the level end's name for it, "showAdd", which
+/// the replays' host.txt already show), which tests and the replay tool's host.txt read, and
+/// never replies.
 class KXRecordingHost : public KXHostBridge {
 public:
-    void facebookSignin(unsigned token) override { record("facebookSignin", token); }
-    void facebookSignout(unsigned token) override { record("facebookSignout", token); }
-    void getUserFriends(unsigned token) override { record("getUserFriends", token); }
-    void sendLifeRequest(const std::string& ids, unsigned token) override {
-        record("sendLifeRequest " + ids, token);
-    }
-    void getLifeRequests(unsigned token) override { record("getLifeRequests", token); }
-    void acceptLifeRequest(const std::string& ids, unsigned token) override {
-        record("acceptLifeRequest " + ids, token);
-    }
-    void getAcceptedLives(unsigned token) override { record("getAcceptedLives", token); }
-    void userUsedLives(const std::string& ids, unsigned token) override {
-        record("userUsedLives " + ids, token);
-    }
-    void getStageResults(int stage, unsigned token) override {
-        record("getStageResults " + std::to_string(stage), token);
-    }
-    void getLevelResults(const std::string& stage, const std::string& level,
-                         unsigned token) override {
-        record("getLevelResults " + stage + " " + level, token);
-    }
-    void purchaseProducts(const std::string& productId, unsigned token) override {
-        record("purchaseProducts " + productId, token);
-    }
-    void updateDataOnParse() override { record("updateDataOnParse"); }
-    void showProgress() override { record("showProgress"); }
-    void removePorgress() override { record("removePorgress"); }
-    void vibrateForTime(int seconds) override {
-        record("vibrateForTime " + std::to_string(seconds));
-    }
-    // Recorded under the level end's name for it, which the replays' host.txt already show.
-    void showInterstitial() override { record("showAdd"); }
-    void loadProducts() override { record("loadProducts"); }
+    QUILL_HOST_OVERRIDES
 
     /// Calls so far, oldest first.
     const std::vector<std::string>& getCalls() const { return calls_; }

@@ -105,6 +105,17 @@ TEST_F(LevelEndTest, ButtonRowIsCentredWithOrWithoutNext) {
     }
 }
 
+TEST_F(LevelEndTest, TheKeyboardWillMoveAlongTheButtonRowLeftToRight) {
+    auto* screen = showResults(0, 0, 1);
+    const auto& order = screen->getFocusOrder().items();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], button(KXZLevelEnd::kReplayTag));
+    EXPECT_EQ(order[1], button(KXZLevelEnd::kNextTag));
+    EXPECT_EQ(order[2], button(KXZLevelEnd::kHomeTag));
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1]->getPositionX(), order[i]->getPositionX());
+}
+
 TEST_F(LevelEndTest, NextLeadsToTheNextLevelOrStageOrAfterTheLastToTheMainMenu) {
     struct Case {
         int stage, level;
@@ -208,9 +219,9 @@ TEST_F(LevelEndTest, TooFewDiamondsOfferTheShopWhichReportsBackWhenClosed) {
 
     // A purchase that went through closes the shop from the screen's side.
     screen->presentShopLayer();
-    screen->didPurchaseItemWithSuccess(false);
+    screen->popups().didPurchaseItemWithSuccess(false);
     EXPECT_TRUE(screen->isShopShowing());
-    screen->didPurchaseItemWithSuccess(true);
+    screen->popups().didPurchaseItemWithSuccess(true);
     EXPECT_FALSE(screen->isShopShowing());
     EXPECT_EQ(shownShop(), nullptr);
 }

@@ -40,7 +40,7 @@ protected:
         return actInChild(mode, killAt, [] {
             if (auto stages = KXZStages::create()) {
                 stages->mapIconAtion(1);
-                stages->unlockPopupCallback(UnlockPopup::kUnlock);
+                stages->popups().popupCallback(UnlockPopup::kUnlock);
             }
         });
     }

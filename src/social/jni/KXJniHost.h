@@ -16,24 +16,6 @@
 /// are only logged (by the bridge).
 class KXJniHost : public KXHostBridge {
 public:
-    void facebookSignin(unsigned token) override;
-    void facebookSignout(unsigned token) override;
-    void getUserFriends(unsigned token) override;
-    void sendLifeRequest(const std::string& ids, unsigned token) override;
-    void getLifeRequests(unsigned token) override;
-    void acceptLifeRequest(const std::string& ids, unsigned token) override;
-    void getAcceptedLives(unsigned token) override;
-    void userUsedLives(const std::string& ids, unsigned token) override;
-    void getStageResults(int stage, unsigned token) override;
-    void getLevelResults(const std::string& stage, const std::string& level,
-                         unsigned token) override;
-    void purchaseProducts(const std::string& productId, unsigned token) override;
-
-    void updateDataOnParse() override;
-    void showProgress() override;
-    void removePorgress() override;
-    void vibrateForTime(int seconds) override;
-    void showInterstitial() override;
-    void loadProducts() override;
+    QUILL_HOST_OVERRIDES
     bool isUserLoggedIn() override;
 };

@@ -1,0 +1,121 @@
+#include "screens/PopupHost.h"
+
+#include <utility>
+
+#include "app/KXSoundController.h"
+#include "app/KXZSessionController.h"
+#include "app/Navigation.h"
+#include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
+#include "screens/KXShopeLayer.h"
+#include "screens/UnlockPopup.h"
+
+namespace quill {
+
+namespace {
+
+KXDBController* db() {
+    return KXDBController::sharedInstence();
+}
+
+}  // namespace
+
+void PopupHost::showLivesForm() {
+    if (popup_) return;
+    show(UnlockPopup::createLivesForm(db()->getUserDiamonds(),
+                                      [this](int tag) { popupCallback(tag); }),
+         UnlockPopup::kLivesZOrder, [this] { buyLife(); });
+}
+
+void PopupHost::showStageForm(int stars, std::function<void()> unlock) {
+    if (popup_) return;
+    show(UnlockPopup::createStageForm(stars, db()->getUserDiamonds(),
+                                      [this](int tag) { popupCallback(tag); }),
+         UnlockPopup::kStageZOrder, std::move(unlock));
+}
+
+void PopupHost::showPurchaseForm(int amount, int kind) {
+    if (popup_ || shop_) return;
+    show(UnlockPopup::createPurchaseForm(amount, kind, [this](int tag) { popupCallback(tag); }),
+         UnlockPopup::kPurchaseZOrder, nullptr);
+}
+
+void PopupHost::show(const engine::RefPtr<engine::Node>& popup, int z,
+                     std::function<void()> unlock) {
+    if (popup_.show(screen_, popup, z)) unlock_ = std::move(unlock);
+}
+
+void PopupHost::popupCallback(int tag) {
+    auto* sound = KXSoundController::getSharedInstance();
+    switch (tag) {
+        case UnlockPopup::kCancel:
+            sound->playBackSound();
+            closePopup();
+            break;
+        case UnlockPopup::kUnlock:
+            if (!unlock_) break;  // a form without the button
+            sound->playTapSound();
+            unlock_();
+            closePopup();
+            break;
+        case UnlockPopup::kShop:
+            sound->playTapSound();
+            closePopup();
+            showShop();
+            break;
+        case UnlockPopup::kAskFriends:
+            sound->playTapSound();
+            closePopup();
+            Navigation::open(screen::kFriends, kFriendsAskForLives);
+            break;
+        default:
+            break;
+    }
+}
+
+void PopupHost::buyLife() {
+    auto* store = db();
+    // Checked again: the diamonds may have changed since the popup was built, and the refill
+    // may have filled the lives meanwhile (a full stock takes no bought life).
+    const int diamonds = store->getUserDiamonds();
+    if (diamonds < UnlockPopup::kLifePrice ||
+        store->getUserLives() >= KXZSessionController::kMaxLives)
+        return;
+    const ProgressUnit unit;  // the diamonds paid and the life bought
+    store->updateDiamonds(diamonds - UnlockPopup::kLifePrice);
+    store->updateLives(store->getUserLives() + 1);
+}
+
+void PopupHost::closePopup() {
+    unlock_ = nullptr;
+    popup_.remove();
+}
+
+bool PopupHost::showShop() {
+    if (!KXShopeLayer::openIn(shop_, screen_, this, shopZ_)) return false;
+    if (hooks_.opened) hooks_.opened();
+    return true;
+}
+
+void PopupHost::closeShop() {
+    if (!shop_) return;
+    shop_.remove();
+    shopGone(false);
+}
+
+void PopupHost::didPurchaseItemWithSuccess(bool success) {
+    if (!success) return;
+    shop_.remove();
+    shopGone(true);
+}
+
+void PopupHost::didCancelShop() {
+    shop_.forget();
+    shopGone(false);
+}
+
+void PopupHost::shopGone(bool purchased) {
+    if (hooks_.closed) hooks_.closed(purchased);
+}
+
+}  // namespace quill
