@@ -1,6 +1,7 @@
 #include "app/KXSplashLayer.h"
 
 #include "app/GameApp.h"
+#include "app/KXZSessionController.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "engine/action/CallFunc.h"
@@ -23,6 +24,11 @@ constexpr float kFullBarSeconds = 0.5f;
 
 engine::RefPtr<engine::Scene> KXSplashLayer::createScene() {
     return quill::sceneOf<KXSplashLayer>();
+}
+
+engine::RefPtr<engine::Scene> KXSplashLayer::createOpeningScene() {
+    GameApp::runAfterFirstFrame([] { KXZSessionController::sharedInstence(); });
+    return createScene();
 }
 
 engine::RefPtr<KXSplashLayer> KXSplashLayer::create() {

@@ -20,6 +20,11 @@
 class KXSplashLayer : public engine::Layer {
 public:
     static engine::RefPtr<engine::Scene> createScene();
+    /// The splash as the game opens on it (quill::screen::kOpening). The stores open as soon
+    /// as its first frame is up (the splash reads neither, and opening the database can mean
+    /// building it), so an interrupted save is finished and a damaged store set aside at
+    /// start-up, before any screen reads them. The main menu after it resumes the lives refill.
+    static engine::RefPtr<engine::Scene> createOpeningScene();
     static engine::RefPtr<KXSplashLayer> create();
 
     bool init() override;

@@ -11,6 +11,8 @@ namespace quill {
 /// The names screens are registered and opened under: their classes' names, which the replay
 /// tool's `goto` and `expect-scene` use too. Stand-ins use the name of the screen they stand for.
 namespace screen {
+/// The splash the game opens on, which leads to the main menu (KXSplashLayer::createOpeningScene).
+inline constexpr const char* kOpening = "Opening";
 inline constexpr const char* kMainMenu = "MainMenu";
 inline constexpr const char* kStageSelection = "StageSelection";
 inline constexpr const char* kLevelMap = "KXZMapLayer";

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "app/KXSplashLayer.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
@@ -39,15 +38,6 @@ std::string readIndex(const Args& args, int last, int& out) {
     return {};
 }
 
-// The splash. The stores open as soon as its first frame is up (the splash reads neither, and
-// opening the database can mean building it), so an interrupted save is finished and a damaged
-// store set aside at start-up, before any screen reads them. The main menu after the splash
-// resumes the lives refill.
-engine::RefPtr<engine::Scene> openingScene() {
-    GameApp::runAfterFirstFrame([] { KXZSessionController::sharedInstence(); });
-    return KXSplashLayer::createScene();
-}
-
 void addCommandUnlessTaken(const std::string& name, engine::SceneRegistry::Command command) {
     auto* registry = engine::SceneRegistry::getInstance();
     if (!registry->hasCommand(name)) registry->registerCommand(name, std::move(command));
@@ -76,7 +66,7 @@ void registerScreens() {
     Navigation::add<KXFriendsLayer>("KXFriendsLayer");
     // The upgrades screen is reached from the main menu's settings and leads back there.
     Navigation::add<KXUpgradesLayer>(KXZSignin::kUpgradesScreen);
-    Navigation::addFactory(kOpeningScreen, openingScene);
+    Navigation::addFactory(kOpeningScreen, KXSplashLayer::createOpeningScene);
     // A store may report a purchase at any moment, even one of an earlier run, before the
     // shop is ever opened: the credit hears them all.
     KXSocialAPIController::getSharedInstance()->setPurchaseOwner(&quill::PurchaseCredit::shared());

@@ -2,8 +2,10 @@
 
 #include "AppFixture.h"
 #include "app/MemoryReport.h"
+#include "app/ScreenScene.h"
 #include "engine/base/Log.h"
 #include "engine/resource/TextureCache.h"
+#include "engine/scene/Layer.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ TEST_F(MemoryReportTest, InVerboseModeEachScreenChangeIsReportedOnceWhenTheScree
     EXPECT_EQ(reports(), 1);
 
     // By the name it was opened by, whatever its scene is called.
+    quill::Navigation::addFactory(quill::screen::kLevelMap,
+                                  [] { return quill::sceneOf<engine::Layer>(); });
     quill::Navigation::open(quill::screen::kLevelMap);
     h.step(3);
     EXPECT_TRUE(h.logContains("memory on " + std::string(quill::screen::kLevelMap) + ": "));

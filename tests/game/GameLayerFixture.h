@@ -20,11 +20,15 @@
 
 /// A fresh installation playing levels on the headless harness. The asset pack (when the build
 /// made one) gives the art its real sizes; the paragraphs come from a small "ParagraphText.plist"
-/// the test writes, found before the pack's own.
+/// the test writes, found before the pack's own. The level opens under its names; the screens
+/// it leads to are the app fixture's stand-ins.
 class GameLayerFixture : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
+        quill::Navigation::add<KXGameLayer>(quill::screen::kLevel);
+        quill::Navigation::addFactory(quill::screen::kPracticeLevel,
+                                      [] { return KXGameLayer::createPracticeScene(); });
         auto* files = engine::FileUtils::getInstance();
         std::vector<std::string> paths{h.writablePath()};
         if (const char* root = std::getenv("QUILL_ASSET_ROOT")) {
@@ -122,7 +126,9 @@ protected:
         while (!level->getTextField()->getString().empty()) h.deleteBackward();
     }
 
-    bool levelEndShows() const { return h.findLabel("Accuracy:") != nullptr; }
+    bool levelEndShows() const {
+        return h.runningScene() && h.runningScene()->getName() == quill::screen::kLevelEnd;
+    }
 
     std::map<int, engine::ValueMap> stories_;
 };

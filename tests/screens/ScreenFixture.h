@@ -16,13 +16,15 @@
 #include "screens/KXShopeLayer.h"
 #include "screens/KXZLevelEnd.h"
 #include "screens/KXZMapLayer.h"
+#include "screens/ScreenRegistry.h"
 
 /// A fresh launch for each screen test (see AppFixture), with the asset pack on the game's
-/// search paths.
+/// search paths and every screen registered as the program's entry point registers them.
 class ScreenFixture : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
+        registerScreens();
         auto* files = engine::FileUtils::getInstance();
         if (const char* root = std::getenv("QUILL_ASSET_ROOT")) files->setResourceRoot(root);
         files->setSearchPaths({"sd", "sounds"});
