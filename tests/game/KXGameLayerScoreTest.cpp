@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -34,12 +33,6 @@ protected:
             else
                 field->insertText(std::string(1, a));
         }
-    }
-
-    static std::string twoDecimals(float value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
-        return text;
     }
 };
 
@@ -87,8 +80,8 @@ TEST_F(GameLayerScore, ATableOfRunsStoresEveryWordAndFiguresInRange) {
         h.step();
         ASSERT_TRUE(levelEndShows());
 
+        // What the level end shows with "%0.2f" (its own tests check the label).
         EXPECT_FLOAT_EQ(session().lastRunAccuracy, r.accuracy);
-        EXPECT_NE(h.findLabel(twoDecimals(r.accuracy)), nullptr) << "the level end shows it";
         EXPECT_NEAR(db().getLevelWpm(0, 0), r.wpm, 0.006);
         const auto history = db().getRecentHistory(1);
         ASSERT_EQ(history.size(), 1u);
