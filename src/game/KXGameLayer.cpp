@@ -81,10 +81,9 @@ bool KXGameLayer::init() {
     // itself is paused.
     auto backKeyNode = engine::Node::create();
     addChild(backKeyNode.get());
-    quill::onBackKey(backKeyNode.get(),
-                     [] { engine::NotificationCenter::getInstance()->postNotification("BACK"); });
-    notifications->addObserver(
-        this, [this](engine::Ref*) { backButtonPressed(); }, "BACK");
+    // Silent: the level plays the back sound itself, and not during the countdown.
+    quill::onBackButton(
+        this, [this] { backButtonPressed(); }, quill::BackSound::kSilent, backKeyNode.get());
     for (const char* away : {engine::kFocusLostNotification, engine::kBackgroundNotification})
         notifications->addObserver(
             this, [this](engine::Ref*) { pauseWhileAway(); }, away);

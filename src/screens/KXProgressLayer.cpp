@@ -10,6 +10,7 @@
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
 #include "app/Navigation.h"
+#include "app/ScreenFrame.h"
 #include "app/ScreenScene.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -33,18 +34,21 @@ constexpr struct {
     const char* caption;
 } kLegendSteps[] = {{0, "0%"}, {0.05f, "5%"}, {0.1f, "10%"}, {0.175f, ""}, {0.25f, "25%+"}};
 
+// Where the pieces sit on the visible area.
+constexpr quill::Anchor kTitleAt{0.5f, 0.935f};
+constexpr float kPlateBottom = 0.64f;   // the chart's plate, as a share of the height
+constexpr float kPlateHeight = 0.205f;  // its height, likewise
+constexpr float kBestWpmX = 0.29f;      // the two bests' centres, as shares of the width
+constexpr float kBestAccuracyX = 0.71f;
+constexpr quill::Anchor kHeatKeyboardAt{0.5f, 0.355f};
+constexpr quill::Anchor kHomeAt{0.5f, 0.105f};
+
 engine::Color3B mix(engine::Color3B from, engine::Color3B to, float t) {
     auto channel = [t](std::uint8_t a, std::uint8_t b) {
         return static_cast<std::uint8_t>(
             static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
     };
     return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
-}
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 engine::RefPtr<engine::Label> addLabel(engine::Node* parent, const std::string& text, float size,
@@ -113,7 +117,7 @@ std::vector<float> KXProgressLayer::keyErrorRates(
 }
 
 std::string KXProgressLayer::figureText(const std::optional<float>& figure, const char* format) {
-    return figure ? formatted(format, static_cast<double>(*figure)) : std::string(kNoFigure);
+    return figure ? quill::formatted(format, static_cast<double>(*figure)) : std::string(kNoFigure);
 }
 
 std::string KXProgressLayer::typistsLine(const std::string& caption,
@@ -139,94 +143,114 @@ bool KXProgressLayer::init() {
     KXZSessionController::sharedInstence()->addToScene(this);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("EndScreen.plist");
 
-    auto* director = engine::Director::getInstance();
-    const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const float w = size.width, h = size.height, cx = origin.x + w / 2;
-
-    quill::addScreenBackground(*this, "mainMenuBackground.png", origin, size);
-    auto veil = engine::ColorLayer::create({30, 20, 14, 210}, w - 60, h - 48);
-    veil->setPosition(origin.x + 30, origin.y + 24);
-    addChild(veil.get(), 1);
-
-    addLabel(this, "Progress", 56, {cx, origin.y + 0.935f * h});
-
+    const auto frame = quill::ScreenFrame::visible();
+    addBackdrop(frame);
     auto* db = KXDBController::sharedInstence();
     const auto history = db->getRecentHistory(kChartedLevels);
-    float bestWpm = 0, bestAccuracy = 0;
-    std::optional<float> bestKeys, bestStandard;
+    const Plate plate = addChart(frame, history);
+    addFigures(frame, plate, history, bestsOf(db->getRecentHistory(db->getHistoryCount())));
+    addHeatKeyboard(frame.at(kHeatKeyboardAt), plate.width + 40);
+    addHomeButton(frame);
+    return true;
+}
+
+void KXProgressLayer::addBackdrop(const quill::ScreenFrame& frame) {
+    quill::addScreenBackground(*this, "mainMenuBackground.png", frame.origin, frame.size);
+    auto veil = engine::ColorLayer::create({30, 20, 14, 210}, frame.size.width - 60,
+                                           frame.size.height - 48);
+    veil->setPosition(frame.origin.x + 30, frame.origin.y + 24);
+    addChild(veil.get(), 1);
+    addLabel(this, "Progress", 56, frame.at(kTitleAt));
+}
+
+KXProgressLayer::Bests KXProgressLayer::bestsOf(
+    const std::vector<KXDBController::HistoryEntry>& history) {
+    Bests bests;
     auto best = [](std::optional<float>& so_far, const std::optional<float>& figure) {
         if (figure) so_far = std::max(so_far.value_or(*figure), *figure);
     };
-    for (const auto& e : db->getRecentHistory(db->getHistoryCount())) {
-        bestWpm = std::max(bestWpm, e.wpm);
-        bestAccuracy = std::max(bestAccuracy, e.accuracy);
-        best(bestKeys, e.keystrokeAccuracy);
-        best(bestStandard, e.standardWpm);
+    for (const auto& e : history) {
+        bests.wpm = std::max(bests.wpm, e.wpm);
+        bests.accuracy = std::max(bests.accuracy, e.accuracy);
+        best(bests.keystrokeAccuracy, e.keystrokeAccuracy);
+        best(bests.standardWpm, e.standardWpm);
     }
+    return bests;
+}
 
-    // The chart on a plate of its own, with a line for each quarter.
-    const float plateW = w - 160, plateH = 0.205f * h;
-    const engine::Vec2 plateAt{origin.x + 80, origin.y + 0.64f * h};
-    auto plate = engine::ColorLayer::create({12, 10, 8, 230}, plateW, plateH);
-    plate->setPosition(plateAt);
-    addChild(plate.get(), 2);
+// The chart on a plate of its own, with a line for each quarter and its two captions above.
+KXProgressLayer::Plate KXProgressLayer::addChart(
+    const quill::ScreenFrame& frame, const std::vector<KXDBController::HistoryEntry>& history) {
+    const Plate plate{{frame.origin.x + 80, frame.y(kPlateBottom)},
+                      frame.size.width - 160,
+                      kPlateHeight * frame.size.height};
+    auto panel = engine::ColorLayer::create({12, 10, 8, 230}, plate.width, plate.height);
+    panel->setPosition(plate.at);
+    addChild(panel.get(), 2);
     for (float share : {0.25f, 0.5f, 0.75f}) {
-        auto guide = engine::Polyline::create({{0, plateH * share}, {plateW, plateH * share}}, 1);
+        auto guide = engine::Polyline::create(
+            {{0, plate.height * share}, {plate.width, plate.height * share}}, 1);
         guide->setColor({90, 80, 70});
-        plate->addChild(guide.get());
+        panel->addChild(guide.get());
     }
     // The lines keep a dot's width inside the plate, so the first, last and highest dots show
     // whole.
     constexpr float kInset = 10;
-    const Chart chart = chartOf(history, plateW - 2 * kInset, plateH - 2 * kInset);
-    auto wpm = engine::Polyline::create(chart.wpm, 4);
-    wpm->setPosition(kInset, kInset);
-    wpm->setColor(kWpmColour);
-    wpm->setDotSize(10);
-    plate->addChild(wpm.get(), 2);
-    wpmLine_ = wpm.get();
-    auto accuracy = engine::Polyline::create(chart.accuracy, 4);
-    accuracy->setPosition(kInset, kInset);
-    accuracy->setColor(kAccuracyColour);
-    accuracy->setDotSize(10);
-    plate->addChild(accuracy.get(), 1);
-    accuracyLine_ = accuracy.get();
+    const Chart chart = chartOf(history, plate.width - 2 * kInset, plate.height - 2 * kInset);
+    auto line = [&](const std::vector<engine::Vec2>& points, engine::Color3B colour, int z) {
+        auto polyline = engine::Polyline::create(points, 4);
+        polyline->setPosition(kInset, kInset);
+        polyline->setColor(colour);
+        polyline->setDotSize(10);
+        panel->addChild(polyline.get(), z);
+        return polyline.get();
+    };
+    wpmLine_ = line(chart.wpm, kWpmColour, 2);
+    accuracyLine_ = line(chart.accuracy, kAccuracyColour, 1);
 
-    const float top = plateAt.y + plateH;
-    addLabel(this, "WPM (top " + formatted("%.0f", chart.wpmTop) + ")", 28,
-             {plateAt.x + 0.25f * plateW, top + 22}, kWpmColour);
-    addLabel(this, "Accuracy (top 1.00)", 28, {plateAt.x + 0.75f * plateW, top + 22},
+    const float top = plate.at.y + plate.height;
+    addLabel(this, "WPM (top " + quill::formatted("%.0f", chart.wpmTop) + ")", 28,
+             {plate.at.x + 0.25f * plate.width, top + 22}, kWpmColour);
+    addLabel(this, "Accuracy (top 1.00)", 28, {plate.at.x + 0.75f * plate.width, top + 22},
              kAccuracyColour);
+    return plate;
+}
+
+// Under the plate: how many levels it charts, the personal bests, and the figures typists
+// compare across programs, of the last level and the best.
+void KXProgressLayer::addFigures(const quill::ScreenFrame& frame, const Plate& plate,
+                                 const std::vector<KXDBController::HistoryEntry>& history,
+                                 const Bests& bests) {
+    const float cx = frame.centreX();
     const std::size_t n = history.size();
     addLabel(this,
              n == 0 ? std::string("No level finished yet")
                     : std::to_string(n) + (n == 1 ? " level charted" : " levels charted"),
-             24, {cx, plateAt.y - 22});
-    addLabel(this, "Best WPM: " + formatted("%.2f", bestWpm), 28,
-             {origin.x + 0.29f * w, plateAt.y - 58});
-    addLabel(this, "Best accuracy: " + formatted("%.2f", bestAccuracy), 28,
-             {origin.x + 0.71f * w, plateAt.y - 58});
-    // The figures typists compare across programs, of the last level and the best.
+             24, {cx, plate.at.y - 22});
+    addLabel(this, "Best WPM: " + quill::formatted("%.2f", static_cast<double>(bests.wpm)), 28,
+             {frame.x(kBestWpmX), plate.at.y - 58});
+    addLabel(this,
+             "Best accuracy: " + quill::formatted("%.2f", static_cast<double>(bests.accuracy)), 28,
+             {frame.x(kBestAccuracyX), plate.at.y - 58});
     const KXDBController::HistoryEntry* last = history.empty() ? nullptr : &history.back();
     addLabel(this,
              typistsLine("Last level", last ? last->standardWpm : std::nullopt,
                          last ? last->keystrokeAccuracy : std::nullopt),
-             24, {cx, plateAt.y - 92});
-    addLabel(this, typistsLine("Best", bestStandard, bestKeys), 24, {cx, plateAt.y - 122});
+             24, {cx, plate.at.y - 92});
+    addLabel(this, typistsLine("Best", bests.standardWpm, bests.keystrokeAccuracy), 24,
+             {cx, plate.at.y - 122});
+}
 
-    addHeatKeyboard({cx, origin.y + 0.355f * h}, plateW + 40);
-
+void KXProgressLayer::addHomeButton(const quill::ScreenFrame& frame) {
     auto home =
         engine::MenuItemSprite::createWithFrameName("home_button.png", [this](engine::MenuItem*) {
             KXSoundController::getSharedInstance()->playBackSound();
             goHome();
         });
     home->setTag(kBackTag);
-    home->setPosition(cx, origin.y + 0.105f * h);
+    home->setPosition(frame.at(kHomeAt));
     auto menu = engine::Menu::create(home);
     addChild(menu.get(), 3);
-    return true;
 }
 
 void KXProgressLayer::addHeatKeyboard(engine::Vec2 centre, float width) {

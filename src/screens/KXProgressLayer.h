@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenFrame.h"
 #include "data/KXDBController.h"
 #include "engine/base/Color.h"
 #include "engine/scene/Layer.h"
@@ -73,7 +74,26 @@ public:
 private:
     void goHome();
     /// The keyboard tinted by error rate, with its legend, centred on `centre` and `width` wide.
+    // The screen's sections, top to bottom.
+    struct Plate {
+        engine::Vec2 at;  // bottom-left corner
+        float width;
+        float height;
+    };
+    struct Bests {
+        float wpm = 0;
+        float accuracy = 0;
+        std::optional<float> keystrokeAccuracy;
+        std::optional<float> standardWpm;
+    };
+    static Bests bestsOf(const std::vector<KXDBController::HistoryEntry>& history);
+    void addBackdrop(const quill::ScreenFrame& frame);
+    Plate addChart(const quill::ScreenFrame& frame,
+                   const std::vector<KXDBController::HistoryEntry>& history);
+    void addFigures(const quill::ScreenFrame& frame, const Plate& plate,
+                    const std::vector<KXDBController::HistoryEntry>& history, const Bests& bests);
     void addHeatKeyboard(engine::Vec2 centre, float width);
+    void addHomeButton(const quill::ScreenFrame& frame);
 
     engine::Polyline* wpmLine_ = nullptr;
     engine::Polyline* accuracyLine_ = nullptr;
