@@ -165,28 +165,23 @@ void Harness::typeText(const std::string& utf8) {
     }
 }
 
+void Harness::sendPlain(InputEvent::Type type) {
+    InputEvent e;
+    e.type = type;
+    send(e);
+}
+
 void Harness::deleteBackward() {
-    InputEvent e;
-    e.type = InputEvent::Type::DeleteBackward;
-    send(e);
+    sendPlain(InputEvent::Type::DeleteBackward);
 }
-
 void Harness::enterBackground() {
-    InputEvent e;
-    e.type = InputEvent::Type::AppBackground;
-    send(e);
+    sendPlain(InputEvent::Type::AppBackground);
 }
-
 void Harness::loseFocus() {
-    InputEvent e;
-    e.type = InputEvent::Type::FocusLost;
-    send(e);
+    sendPlain(InputEvent::Type::FocusLost);
 }
-
 void Harness::enterForeground() {
-    InputEvent e;
-    e.type = InputEvent::Type::AppForeground;
-    send(e);
+    sendPlain(InputEvent::Type::AppForeground);
 }
 
 std::vector<Node*> Harness::findAll(const std::function<bool(Node*)>& predicate) const {

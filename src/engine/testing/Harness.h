@@ -98,6 +98,8 @@ public:
 
 private:
     void send(const InputEvent& event);
+    /// An event that carries nothing but its type.
+    void sendPlain(InputEvent::Type type);
     void sendTouch(InputEvent::Type type, Vec2 point);
 
     std::unique_ptr<HeadlessWindow> window_;
