@@ -45,9 +45,9 @@ CURL* makeEasy(Transfer& t, double timeoutSeconds) {
     if (!easy) return nullptr;
     curl_easy_setopt(easy, CURLOPT_URL, t.response.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A redirect is an answer, not a place to go: a request never leaves the host and path
+    // it was made for, so a reply cannot send the game to a server of its choosing.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quillmoor");

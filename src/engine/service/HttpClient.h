@@ -20,7 +20,8 @@ class TaskQueue;
 
 /// Asynchronous HTTP GET. Transfers run on one worker thread (libcurl, several at once); every
 /// response is posted to the main-thread queue and its callback runs there when the queue is
-/// drained, never on the worker. Redirects are followed. Call from the main thread only.
+/// drained, never on the worker. Redirects are not followed (a 3xx is a failed response), so a
+/// request stays on the host and path it names. Call from the main thread only.
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;

@@ -97,7 +97,7 @@ TEST_P(HttpFetch, DeliversTheResponseOnTheMainThread) {
 INSTANTIATE_TEST_SUITE_P(
     Responses, HttpFetch,
     ::testing::Values(FetchCase{"Ok", "/hello", 10, true, 200, "hello world", ""},
-                      FetchCase{"RedirectFollowed", "/moved", 10, true, 200, "hello world", ""},
+                      FetchCase{"RedirectNotFollowed", "/moved", 10, false, 302, "", "302"},
                       FetchCase{"NotFound", "/gone", 10, false, 404, "nothing here", "404"},
                       FetchCase{"Refused", "refused", 10, false, 0, "", "onnect"},
                       FetchCase{"TimedOut", "/silent", 0.3, false, 0, "", "timed out"}),
