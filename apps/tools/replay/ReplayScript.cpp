@@ -87,16 +87,25 @@ const Signature* findSignature(const std::string& name) {
     return nullptr;
 }
 
+// Bounds that keep frame counts and the wall clock far from overflowing: a day of frames, a
+// century of wall clock.
+constexpr double kMostWaitSeconds = 86400;
+constexpr long long kMostClockSeconds = 3155760000;
+
 // "" when `word` fits `kind`, else what it should have been.
 std::string checkArg(Arg kind, const std::string& word) {
     switch (kind) {
         case Arg::Seconds: {
             const auto v = ScriptValue::real(word);
-            return v && *v >= 0 ? "" : "a number of seconds (0 or more)";
+            return v && *v >= 0 && *v <= kMostWaitSeconds
+                       ? ""
+                       : "a number of seconds (0 to 86400, a day)";
         }
         case Arg::Forward: {
             const auto v = ScriptValue::integer(word);
-            return v && *v >= 0 && word[0] != '-' ? "" : "whole seconds written +N";
+            return v && *v >= 0 && *v <= kMostClockSeconds && word[0] != '-'
+                       ? ""
+                       : "whole seconds written +N (at most 3155760000, a century)";
         }
         case Arg::Coord:
             return ScriptValue::real(word) ? "" : "a number";
