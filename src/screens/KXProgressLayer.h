@@ -31,21 +31,47 @@ public:
     static constexpr int kChartedLevels = 30;
     static constexpr int kBackTag = 1;
 
-    /// The chart's points in its plate's space (width x height), oldest first: WPM over the
-    /// highest WPM charted (at least kWpmFloor), accuracy over 1.
+    /// A value axis: from `low` to `high` in ticks `step` apart.
+    struct Axis {
+        float low = 0;
+        float high = 0;
+        float step = 1;
+        bool operator==(const Axis&) const = default;
+    };
+    /// WPM from 0 up to the highest charted (at least kWpmFloor), rounded up to a round step.
+    static Axis wpmAxis(float highest);
+    /// Accuracy in percent from the lowest charted, rounded down to a round step, up to 100,
+    /// at least kAccuracySpan wide: 0.91 to 0.99 fill the chart instead of its top tenth.
+    static Axis accuracyAxis(float lowestPercent);
+    static constexpr float kWpmFloor = 10;
+    static constexpr float kAccuracySpan = 10;
+    /// The most ticks an axis has between its ends.
+    static constexpr int kMostSteps = 6;
+
+    /// The chart's points in its plate's space (width x height), oldest first, on the two
+    /// axes, and the runs named along the bottom: where (x) and which run (the player's Nth
+    /// finished level, the first charted being `firstRun`).
+    struct RunTick {
+        float x;
+        int run;
+    };
     struct Chart {
         std::vector<engine::Vec2> wpm;
         std::vector<engine::Vec2> accuracy;
-        float wpmTop = 0;
+        Axis wpmAxis;
+        Axis accuracyAxis;  // percent
+        std::vector<RunTick> runs;
     };
     static Chart chartOf(const std::vector<KXDBController::HistoryEntry>& history, float width,
-                         float height);
-    static constexpr float kWpmFloor = 10;
+                         float height, int firstRun = 1);
+    /// What the chart shows, faded, before any level is finished.
+    static std::vector<KXDBController::HistoryEntry> exampleHistory();
 
-    /// Each key's share of presses that went wrong, by key index of `layout`; -1 for a key
-    /// never expected. A tally counts on the key that types its character (a capital on its
-    /// letter's key); one the layout cannot type is left out, and one that is not a single
-    /// character is logged and left out.
+    /// Each key's share of presses that went wrong, by key index of `layout`; -1 for a key not
+    /// yet measured (fewer than kMeasuredPresses presses expected it, so one slip in two
+    /// presses paints nothing). A tally counts on the key that types its character (a capital
+    /// on its letter's key); one the layout cannot type is left out, and one that is not a
+    /// single character is logged and left out.
     static std::vector<float> keyErrorRates(const quill::KeyboardLayout& layout,
                                             const std::vector<KXDBController::KeyTally>& tallies);
     /// A typists' figure with `format`, or kNoFigure for none (a row kept before the figures
@@ -63,17 +89,22 @@ public:
     static constexpr float kRedRate = 0.25f;
     static inline const engine::Color3B kYellow{255, 215, 50};
     static inline const engine::Color3B kRed{235, 45, 35};
+    /// A key not yet measured: greyed, so white is a measured key never missed.
+    static constexpr int kMeasuredPresses = 20;
+    static inline const engine::Color3B kUnmeasured{130, 130, 140};
+    /// A measured key's share as its cap shows it: "0%", "<1%", "2%".
+    static std::string shareText(float rate);
 
     engine::Polyline* getWpmLine() const { return wpmLine_; }
     engine::Polyline* getAccuracyLine() const { return accuracyLine_; }
-    /// The heat picture; its tinted caps are named "heat:NAME" by their key's name.
+    /// The heat picture; its measured caps are named "heat:NAME" by their key's name, and
+    /// the share shown on each "share:NAME".
     KXKeyboardNode* getKeyboard() const { return keyboard_; }
 
     KXProgressLayer() = default;
 
 private:
     void goHome();
-    /// The keyboard tinted by error rate, with its legend, centred on `centre` and `width` wide.
     // The screen's sections, top to bottom.
     struct Plate {
         engine::Vec2 at;  // bottom-left corner
@@ -89,10 +120,14 @@ private:
     static Bests bestsOf(const std::vector<KXDBController::HistoryEntry>& history);
     void addBackdrop(const quill::ScreenFrame& frame);
     Plate addChart(const quill::ScreenFrame& frame,
-                   const std::vector<KXDBController::HistoryEntry>& history);
+                   const std::vector<KXDBController::HistoryEntry>& history, int firstRun);
+    void addAxes(const Plate& plate, const Chart& chart, float inset);
+    void addChartLegend(const Plate& plate);
     void addFigures(const quill::ScreenFrame& frame, const Plate& plate,
                     const std::vector<KXDBController::HistoryEntry>& history, const Bests& bests);
+    /// The keyboard tinted by error rate, with its legend, centred on `centre` and `width` wide.
     void addHeatKeyboard(engine::Vec2 centre, float width);
+    void addHeatLegend(engine::Vec2 centre, float bottom);
     void addHomeButton(const quill::ScreenFrame& frame);
 
     engine::Polyline* wpmLine_ = nullptr;
