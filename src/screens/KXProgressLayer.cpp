@@ -376,19 +376,20 @@ void KXProgressLayer::addFigures(const quill::ScreenFrame& frame, const Plate& p
     const std::size_t n = history.size();
     if (n > 0)
         addLabel(this, std::to_string(n) + (n == 1 ? " level charted" : " levels charted"), 24,
-                 {cx, plate.at.y - 46});
+                 {cx, plate.at.y - 44});
     addLabel(this, "Best WPM: " + quill::formatted("%.2f", static_cast<double>(bests.wpm)), 28,
              {frame.x(kBestWpmX), plate.at.y - 78});
-    addLabel(this,
-             "Best accuracy: " + quill::formatted("%.2f", static_cast<double>(bests.accuracy)), 28,
-             {frame.x(kBestAccuracyX), plate.at.y - 78});
+    addLabel(
+        this,
+        "Best accuracy: " + quill::formatted("%.0f%%", static_cast<double>(100 * bests.accuracy)),
+        28, {frame.x(kBestAccuracyX), plate.at.y - 78});
     const KXDBController::HistoryEntry* last = history.empty() ? nullptr : &history.back();
     addLabel(this,
              typistsLine("Last level", last ? last->standardWpm : std::nullopt,
                          last ? last->keystrokeAccuracy : std::nullopt),
-             24, {cx, plate.at.y - 108});
+             24, {cx, plate.at.y - 110});
     addLabel(this, typistsLine("Best", bests.standardWpm, bests.keystrokeAccuracy), 24,
-             {cx, plate.at.y - 134});
+             {cx, plate.at.y - 140});
 }
 
 void KXProgressLayer::addHomeButton(const quill::ScreenFrame& frame) {
