@@ -377,12 +377,14 @@ void KXProgressLayer::addFigures(const quill::ScreenFrame& frame, const Plate& p
     if (n > 0)
         addLabel(this, std::to_string(n) + (n == 1 ? " level charted" : " levels charted"), 24,
                  {cx, plate.at.y - 44});
-    addLabel(this, "Best WPM: " + quill::formatted("%.2f", static_cast<double>(bests.wpm)), 28,
+    // No level yet has no best either: a dash, as for a figure a row has not.
+    auto bestOf = [n](float figure, const char* format) {
+        return figureText(n > 0 ? std::optional<float>(figure) : std::nullopt, format);
+    };
+    addLabel(this, "Best WPM: " + bestOf(bests.wpm, "%.2f"), 28,
              {frame.x(kBestWpmX), plate.at.y - 78});
-    addLabel(
-        this,
-        "Best accuracy: " + quill::formatted("%.0f%%", static_cast<double>(100 * bests.accuracy)),
-        28, {frame.x(kBestAccuracyX), plate.at.y - 78});
+    addLabel(this, "Best accuracy: " + bestOf(100 * bests.accuracy, "%.0f%%"), 28,
+             {frame.x(kBestAccuracyX), plate.at.y - 78});
     const KXDBController::HistoryEntry* last = history.empty() ? nullptr : &history.back();
     addLabel(this,
              typistsLine("Last level", last ? last->standardWpm : std::nullopt,

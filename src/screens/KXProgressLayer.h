@@ -14,10 +14,13 @@
 #include "game/KeyboardLayout.h"
 
 /// The typing coach's progress, reached from the settings overlay: WPM and accuracy over the
-/// last kChartedLevels finished levels as a line chart (practice runs too: they are typing),
-/// with the personal bests; the typists' figures (standard WPM, keystrokes right) of the last
-/// level and the best; and under it the player's keyboard with each key tinted by the share of
-/// its presses that went wrong. Home and the back key return to the main menu, where the
+/// last kChartedLevels finished levels as a line chart (practice runs too: they are typing) on
+/// labelled axes, the runs numbered along the bottom, WPM up the left, accuracy in percent on
+/// its own zoomed scale up the right, under a legend (before any level, a faded example and
+/// what to do); the personal bests; the typists' figures (standard WPM, keystrokes right) of
+/// the last level and the best; and under it the player's keyboard with each key measured
+/// (kMeasuredPresses presses or more) tinted by the share of its presses that went wrong and
+/// showing it, the others greyed. Home and the back key return to the main menu, where the
 /// overlay was opened.
 ///
 ///     quill::Navigation::open(quill::screen::kProgress);

@@ -265,6 +265,7 @@ TEST_F(ProgressLayerTest, TheFirstRunShowsAnExampleAndThirtyRunsFitTheirAxes) {
     EXPECT_NE(named("chart-example"), nullptr);
     EXPECT_TRUE(layer->getWpmLine()->getPoints().empty());
     EXPECT_NE(h.findLabel("100%"), nullptr) << "the example's axes are labelled";
+    EXPECT_NE(h.findLabel(std::string("Best WPM: ") + KXProgressLayer::kNoFigure), nullptr);
     labelsKeepApart();
     shoot("coach-progress-first-run");
 
