@@ -77,7 +77,7 @@ engine::RefPtr<engine::Label> addLabel(engine::Node* parent, const std::string& 
     return label;
 }
 
-// A short line with a dot, as the chart draws its lines: a legend's swatch.
+// A short line with its dots, as the chart draws its lines: a legend's swatch.
 engine::RefPtr<engine::Polyline> lineSwatch(engine::Color3B colour, float width) {
     auto swatch = engine::Polyline::create({{0, 0}, {width, 0}}, 4);
     swatch->setColor(colour);
