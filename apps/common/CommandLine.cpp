@@ -12,7 +12,9 @@ namespace {
 // getopt_long answers with these for the long options, far from any short option's letter.
 constexpr int kLongBase = 0x100;
 
-std::string spelling(const CommandOption& option) { return std::string("--") + option.name; }
+std::string spelling(const CommandOption& option) {
+    return std::string("--") + option.name;
+}
 
 /// What an option the table does not hold is called: "--name" of "--name=value", or the
 /// abbreviation's matches when it fits more than one.
@@ -71,8 +73,8 @@ bool parseCommandLine(int argc, const char* const* argv, const std::vector<Comma
     // 0 starts getopt afresh, so a second command line (the tests) is read from its start.
     optind = 0;
     opterr = 0;
-    for (int code; (code = getopt_long(argc, args.data(), shorts.c_str(), longs.data(), nullptr)) !=
-                   -1;) {
+    for (int code;
+         (code = getopt_long(argc, args.data(), shorts.c_str(), longs.data(), nullptr)) != -1;) {
         if (code == 1) {
             if (!operand(optarg)) return false;
         } else if (code == ':') {
