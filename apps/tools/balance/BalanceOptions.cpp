@@ -150,8 +150,7 @@ const char* BalanceOptions::usage() {
            "  --characters LIST  story lines: 1 the first character's, 2 the second's (default "
            "1,2)\n"
            "  -h, --help         show this and exit\n"
-           "A value follows its option as the next word or after '=' (--seed=7). The pack is\n"
-           "read, never written; nothing but the CSV is written.\n";
+           "A value follows its option as the next word or after '=' (--seed=7).\n";
 }
 
 }  // namespace balance
