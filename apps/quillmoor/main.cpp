@@ -111,7 +111,8 @@ Options parseOptions(int argc, char** argv) {
         [&](const std::string& arg, const std::string& value, std::string& error) {
             if (arg == "--frames") {
                 const auto frames = quill::wholeNumber(value, 1, kMostFrames);
-                if (!frames) error = "--frames takes a whole number from 1 to 5184000";
+                if (!frames)
+                    error = "--frames takes a whole number from 1 to 5184000, got '" + value + "'";
                 options.frames = frames.value_or(0);
             } else if (arg == "--data-dir" || arg == "--host-dir") {
                 (arg == "--data-dir" ? options.dataDir : options.hostDir) = value;
@@ -119,11 +120,14 @@ Options parseOptions(int argc, char** argv) {
             } else if (arg == "--windowed" || arg == "--fullscreen") {
                 // The last one given wins, as with most desktop programs.
                 options.screen = arg == "--fullscreen" ? Screen::Fullscreen : Screen::Windowed;
+            } else if (arg == "--mute") {
+                options.mute = true;
+            } else if (arg == "--verbose") {
+                options.verbose = true;
+            } else if (arg == "--help") {
+                options.help = true;
             } else {
-                (arg == "--mute"      ? options.mute
-                 : arg == "--verbose" ? options.verbose
-                 : arg == "--help"    ? options.help
-                                      : options.version) = true;
+                options.version = true;
             }
             return error.empty();
         },

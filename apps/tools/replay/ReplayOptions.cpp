@@ -62,8 +62,9 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
         return false;
     }
     if (operands.size() != 2) {
-        error = operands.size() < 2 ? "expected SCRIPT and OUTDIR"
-                                    : "expected SCRIPT and OUTDIR, got also '" + operands[2] + "'";
+        error = operands.size() < 2
+                    ? "expected SCRIPT and OUTDIR"
+                    : "expected SCRIPT and OUTDIR only, not also '" + operands[2] + "'";
         return false;
     }
     out.script = operands[0];
