@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the balance figures in docs/balance/: builds quillmoor-balance (dev build), plays
+# Regenerates the balance figures in docs/balance/: builds quillmoor-balance (the play build,
+# without tests), plays
 # every level with the simulated typist (balance.csv) and draws the charts from it
 # (stars-by-level.png, wpm-for-stars.png). Options are handed to the tool, for example
 #     scripts/balance.sh --speeds 10:80:1      a finer grid of speeds
@@ -9,9 +10,9 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 # The charts need Debian's matplotlib; nothing else asks for it.
 quill_install_deps python3-matplotlib
-[ -f build/dev/build.ninja ] || cmake --preset dev >/dev/null
-cmake --build build/dev --target quillmoor-balance -j "$(quill_jobs)"
+[ -f build/play/build.ninja ] || cmake --preset play >/dev/null
+cmake --build build/play --target quillmoor-balance -j "$(quill_jobs)"
 mkdir -p docs/balance
-build/dev/apps/tools/balance/quillmoor-balance --out docs/balance/balance.csv "$@"
+build/play/apps/tools/balance/quillmoor-balance --out docs/balance/balance.csv "$@"
 /usr/bin/python3 apps/tools/balance/plot_balance.py docs/balance/balance.csv docs/balance
 echo "balance: wrote docs/balance/balance.csv, stars-by-level.png and wpm-for-stars.png"

@@ -32,7 +32,7 @@ done
 # ---- build ----
 if [ "$BUILD_FIRST" = 1 ]; then
   set -e
-  quill_install_deps
+  quill_install_test_deps  # the benchmarks need Google Benchmark
   cmake --preset release >/dev/null
   cmake --build "$BUILD" -j "$JOBS" --target quillmoor quillmoor-replay game_weather_bench \
     render_bench bare_window one_commit

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when any is missing.
-# Sourced by play.sh, test.sh and balance.sh; uses apt-get as root, through sudo otherwise.
-# `quill_install_deps EXTRA...` also installs the packages only that script's steps use.
+# Sourced by play.sh, test.sh, bench.sh and balance.sh; uses apt-get as root, through sudo
+# otherwise. `quill_install_deps EXTRA...` installs what building and playing need (and the
+# packages only that script's steps use); `quill_install_test_deps EXTRA...` adds what only
+# the tests and benchmarks need.
 set -euo pipefail
 
+# Building the programs and the pack, and playing: a build with -DBUILD_TESTING=OFF.
 QUILL_PACKAGES=(
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
+  cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev libplist-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libmp3lame-dev
   fonts-dejavu-core fonts-liberation2
+)
+
+# The tests and benchmarks: GoogleTest, Google Benchmark, clang for the fuzz targets and
+# clang-format for the house style.
+QUILL_TEST_PACKAGES=(
+  clang libclang-rt-14-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
 )
 
 # The JNI binding's tests need a JDK: javac, the JNI headers and the VM library. Any JDK will
@@ -28,6 +37,7 @@ quill_has_jdk() {
     [ -n "$(find "$home/lib" -name libjvm.so -print -quit 2>/dev/null)" ]
 }
 
+# The packages of QUILL_PACKAGES and the arguments that are not installed, one a line.
 quill_missing_packages() {
   local p
   for p in "${QUILL_PACKAGES[@]}" "$@"; do
@@ -35,7 +45,12 @@ quill_missing_packages() {
       printf '%s\n' "$p"
     fi
   done
-  quill_has_jdk || printf '%s\n' "$QUILL_JDK_PACKAGE"
+}
+
+quill_install_test_deps() {
+  local jdk=()
+  quill_has_jdk || jdk=("$QUILL_JDK_PACKAGE")
+  quill_install_deps "${QUILL_TEST_PACKAGES[@]}" "${jdk[@]}" "$@"
 }
 
 quill_install_deps() {

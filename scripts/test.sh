@@ -8,9 +8,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 set -e
-# The validators, dpkg-shlibdeps for the .deb's dependencies, and what the real-window test
+# The test libraries and tools, the validators, dpkg-shlibdeps for the .deb's dependencies, and what the real-window test
 # drives and reads the game with (its own X server, keys and clicks, screenshots, the stores).
-quill_install_deps desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick sqlite3
+quill_install_test_deps desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick sqlite3
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 

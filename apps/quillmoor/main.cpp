@@ -9,9 +9,11 @@
 // fresh profile on the same host folder gets its progress back by signing in. --mute opens no
 // sound device, so nothing plays this run and the player's sound setting stays as it is.
 // --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines. --frames N runs N
-// frames and exits with 0 (smoke tests). The asset pack is found through $QUILL_ASSET_ROOT,
-// else <exe>/../share/quillmoor (an installed game, wherever its prefix), else the build
-// tree's assets folder, else the data folder the build was configured to install to.
+// frames and exits with 0 (smoke tests). The command line is read GNU style (apps/common):
+// --data-dir=DIR as well as --data-dir DIR, and no operands. The asset pack is found through
+// $QUILL_ASSET_ROOT, else <exe>/../share/quillmoor (an installed game, wherever its prefix),
+// else the build tree's assets folder, else the data folder the build was configured to
+// install to.
 #include <time.h>
 #include <unistd.h>
 
@@ -23,7 +25,9 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "CommandLine.h"
 #include "app/AssetRoot.h"
 #include "app/CoachSettings.h"
 #include "app/GameApp.h"
@@ -60,9 +64,14 @@ constexpr const char* kHelp =
     "  --fullscreen    fill the screen\n"
     "  --mute          no music or sound effects this run (the sound setting is kept)\n"
     "  --verbose       also show the developers' log lines (or set QUILL_VERBOSE=1)\n"
-    "  --frames N      run N frames, then exit\n"
+    "  --frames N      run N frames (1 to 5184000, a day's worth), then exit\n"
     "  --version       show the version and exit\n"
-    "  --help          show this and exit\n"
+    "  -h, --help      show this and exit\n"
+    "A value follows its option as the next word or after '=' (--data-dir=DIR).\n"
+    "\n"
+    "Keys in the game:\n"
+    "  F11     switch between a window and full screen\n"
+    "  Escape  pause the level, or go back a screen\n"
     "\n"
     "Where things live:\n"
     "  progress and settings  $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor\n"
@@ -85,41 +94,44 @@ struct Options {
     std::string error;  // set when the command line cannot be used
 };
 
+// A day of frames at the game's 60 a second: more than any smoke test, and no overflow.
+constexpr long long kMostFrames = 5184000;
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     const char* env = std::getenv("QUILL_VERBOSE");
     options.verbose = env && *env && std::string(env) != "0";
-    for (int i = 1; i < argc && options.error.empty(); ++i) {
-        const std::string arg = argv[i];
-        const bool takesValue = arg == "--frames" || arg == "--data-dir" || arg == "--host-dir";
-        if (takesValue && i + 1 >= argc) {
-            options.error = arg + " needs a value";
-        } else if (arg == "--frames") {
-            char* end = nullptr;
-            options.frames = std::strtoll(argv[++i], &end, 10);
-            if (*end != '\0' || options.frames <= 0)
-                options.error = "--frames takes a whole number above 0";
-        } else if (arg == "--data-dir") {
-            options.dataDir = argv[++i];
-            if (options.dataDir.empty()) options.error = "--data-dir needs a folder";
-        } else if (arg == "--host-dir") {
-            options.hostDir = argv[++i];
-            if (options.hostDir.empty()) options.error = "--host-dir needs a folder";
-        } else if (arg == "--windowed" || arg == "--fullscreen") {
-            // The last one given wins, as with most desktop programs.
-            options.screen = arg == "--fullscreen" ? Screen::Fullscreen : Screen::Windowed;
-        } else if (arg == "--mute") {
-            options.mute = true;
-        } else if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else {
-            options.error = "unknown option " + arg;
-        }
-    }
+    const std::vector<quill::CommandOption> table = {
+        {"data-dir", true}, {"host-dir", true}, {"windowed"}, {"fullscreen"},       {"mute"},
+        {"verbose"},        {"frames", true},   {"version"},  {"help", false, 'h'},
+    };
+    // The game takes no operands: a plain word is refused, not taken as an option.
+    quill::parseCommandLine(
+        argc, argv, table,
+        [&](const std::string& arg, const std::string& value, std::string& error) {
+            if (arg == "--frames") {
+                const auto frames = quill::wholeNumber(value, 1, kMostFrames);
+                if (!frames)
+                    error = "--frames takes a whole number from 1 to 5184000, got '" + value + "'";
+                options.frames = frames.value_or(0);
+            } else if (arg == "--data-dir" || arg == "--host-dir") {
+                (arg == "--data-dir" ? options.dataDir : options.hostDir) = value;
+                if (value.empty()) error = arg + " needs a folder";
+            } else if (arg == "--windowed" || arg == "--fullscreen") {
+                // The last one given wins, as with most desktop programs.
+                options.screen = arg == "--fullscreen" ? Screen::Fullscreen : Screen::Windowed;
+            } else if (arg == "--mute") {
+                options.mute = true;
+            } else if (arg == "--verbose") {
+                options.verbose = true;
+            } else if (arg == "--help") {
+                options.help = true;
+            } else {
+                options.version = true;
+            }
+            return error.empty();
+        },
+        nullptr, options.error);
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/resource/FileUtils.h"
 
 namespace quill {
 
@@ -14,9 +15,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFolderName = "quillmoor-sandbox";
 
-/// `$variable/quillmoor-sandbox`, else `~/fallback/quillmoor-sandbox`; empty without either.
+/// `$variable/quillmoor-sandbox` (an absolute $variable), else `~/fallback/quillmoor-sandbox`;
+/// empty without either.
 fs::path underXdg(const char* variable, const char* fallback) {
-    if (const char* xdg = std::getenv(variable); xdg && *xdg) return fs::path(xdg) / kFolderName;
+    if (const std::string xdg = engine::FileUtils::xdgHome(variable); !xdg.empty())
+        return fs::path(xdg) / kFolderName;
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / fallback / kFolderName;
     return {};

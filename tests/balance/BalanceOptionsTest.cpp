@@ -45,6 +45,15 @@ TEST(BalanceOptions, ListsAndRangesCountFromOneAsTheGameShowsThem) {
     EXPECT_EQ(options.out, "x.csv");
 }
 
+TEST(BalanceOptions, ValuesMayFollowAnEqualsSign) {
+    BalanceOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--levels=2", "--out=", "--seed=0"}, options, error)) << error;
+    EXPECT_EQ(options.levels, (std::vector<int>{1}));
+    EXPECT_TRUE(options.out.empty());
+    EXPECT_EQ(options.seed, 0u);
+}
+
 TEST(BalanceOptions, BadCommandLinesSayWhatIsWrong) {
     struct Case {
         std::vector<const char*> args;
@@ -65,6 +74,8 @@ TEST(BalanceOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
         {{"--out"}, "--out needs a value"},
         {{"--fast"}, "unknown option --fast"},
+        {{"--seed=-1"}, "--seed needs a whole number"},
+        {{"--levels=2", "extra"}, "unexpected argument 'extra'"},
     };
     for (const auto& c : cases) {
         BalanceOptions options;

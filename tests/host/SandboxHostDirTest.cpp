@@ -69,6 +69,21 @@ TEST_F(SandboxHostDirTest, LivesUnderTheStateHomeAndIsNotMadeUntilTheHostWrites)
     EXPECT_EQ(quill::defaultSandboxHostDir(), "./quillmoor-sandbox");
 }
 
+TEST_F(SandboxHostDirTest, RelativeXdgHomesAreIgnored) {
+    // Relative to the working folder, they would name another folder from each one.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    setenv("XDG_STATE_HOME", "state", 1);
+    setenv("XDG_DATA_HOME", "data", 1);
+    writeState("data/quillmoor-sandbox", "quillmoor-sandbox 1\n");
+    const std::string chosen = quill::defaultSandboxHostDir();
+    fs::current_path(cwd);
+
+    EXPECT_EQ(chosen, path("home/.local/state/quillmoor-sandbox"));
+    EXPECT_EQ(readState(path("data/quillmoor-sandbox")), "quillmoor-sandbox 1\n");  // not moved
+    EXPECT_FALSE(fs::exists(path("state")));
+}
+
 TEST_F(SandboxHostDirTest, AnOldFolderBesideTheDataMovesOnceWithWhatItHolds) {
     struct Case {
         const char* name;

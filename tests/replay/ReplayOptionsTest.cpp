@@ -45,6 +45,18 @@ TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     EXPECT_EQ(o.outDir, "out");
 }
 
+TEST(ReplayOptionsTest, TakesValuesAfterAnEqualsSignAndOperandsAfterTwoDashes) {
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--seed=7", "--epoch=0", "--data=", "--", "-odd.qmr", "--out"}, o, error))
+        << error;
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.epoch, 0);
+    EXPECT_TRUE(o.dataDir.empty());
+    EXPECT_EQ(o.script, "-odd.qmr");
+    EXPECT_EQ(o.outDir, "--out");
+}
+
 TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<const char*>> bad = {
         {},
@@ -55,6 +67,9 @@ TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
         {"--seed", "-1", "s.qmr", "out"},
         {"--seed", "4294967296", "s.qmr", "out"},
         {"--epoch", "soon", "s.qmr", "out"},
+        {"--epoch", "253402300800", "s.qmr", "out"},  // past the year 9999
+        {"--window=yes", "s.qmr", "out"},
+        {"--", "s.qmr", "out", "extra"},
         {"--frames", "3", "s.qmr", "out"},
         {"--live-input", "s.qmr", "out"},  // a headless run has no keyboard to let through
     };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "CommandLine.h"
 #include "data/GameShape.h"
 
 namespace balance {
@@ -86,13 +87,12 @@ bool readRates(const std::string& text, std::vector<double>& out, std::string& e
 }
 
 bool readSeed(const std::string& text, std::uint32_t& out, std::string& error) {
-    double seed = 0;
-    if (!readNumber(text, seed) || seed != std::floor(seed) || seed < 0 ||
-        seed > std::numeric_limits<std::uint32_t>::max()) {
+    const auto seed = quill::wholeNumber(text, 0, std::numeric_limits<std::uint32_t>::max());
+    if (!seed) {
         error = "--seed needs a whole number from 0 to 4294967295, got '" + text + "'";
         return false;
     }
-    out = static_cast<std::uint32_t>(seed);
+    out = static_cast<std::uint32_t>(*seed);
     return true;
 }
 
@@ -105,41 +105,31 @@ bool BalanceOptions::parse(int argc, const char* const* argv, BalanceOptions& ou
     readList("--stages", "1-7", kStageCount, out.stages, error);
     readList("--levels", "1-12", kLevelsPerStage, out.levels, error);
     out.characters = {1, 2};
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            out.help = true;
-            return true;
-        }
-        const bool known = arg == "--out" || arg == "--assets" || arg == "--seed" ||
-                           arg == "--speeds" || arg == "--errors" || arg == "--stages" ||
-                           arg == "--levels" || arg == "--characters";
-        if (!known) {
-            error = "unknown option " + arg;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        std::vector<int> characters;
-        const bool ok = arg == "--out"      ? (out.out = value, true)
-                        : arg == "--assets" ? (out.assetRoot = value, true)
-                        : arg == "--seed"   ? readSeed(value, out.seed, error)
-                        : arg == "--speeds" ? readSpeeds(value, out.speeds, error)
-                        : arg == "--errors" ? readRates(value, out.errorRates, error)
-                        : arg == "--stages" ? readList(arg, value, kStageCount, out.stages, error)
-                        : arg == "--levels"
-                            ? readList(arg, value, kLevelsPerStage, out.levels, error)
-                            : readList(arg, value, 2, characters, error);
-        if (!ok) return false;
-        if (arg == "--characters") {
+    const std::vector<quill::CommandOption> table = {
+        {"out", true},    {"assets", true},     {"seed", true},
+        {"speeds", true}, {"errors", true},     {"stages", true},
+        {"levels", true}, {"characters", true}, {"help", false, 'h'},
+    };
+    // The tool takes no operands: everything it reads is named.
+    return quill::parseCommandLine(
+        argc, argv, table,
+        [&](const std::string& arg, const std::string& value, std::string& why) {
+            if (arg == "--help") out.help = true;
+            if (arg == "--out") out.out = value;
+            if (arg == "--assets") out.assetRoot = value;
+            if (arg == "--help" || arg == "--out" || arg == "--assets") return true;
+            if (arg == "--seed") return readSeed(value, out.seed, why);
+            if (arg == "--speeds") return readSpeeds(value, out.speeds, why);
+            if (arg == "--errors") return readRates(value, out.errorRates, why);
+            if (arg == "--stages") return readList(arg, value, kStageCount, out.stages, why);
+            if (arg == "--levels") return readList(arg, value, kLevelsPerStage, out.levels, why);
+            std::vector<int> characters;
+            if (!readList(arg, value, 2, characters, why)) return false;
             out.characters.clear();
             for (int index : characters) out.characters.push_back(index + 1);
-        }
-    }
-    return true;
+            return true;
+        },
+        nullptr, error);
 }
 
 const char* BalanceOptions::usage() {
@@ -158,7 +148,9 @@ const char* BalanceOptions::usage() {
            "  --stages LIST      stages from 1, e.g. 1-7 or 2,5 (default all)\n"
            "  --levels LIST      levels from 1 (default 1-12)\n"
            "  --characters LIST  story lines: 1 the first character's, 2 the second's (default "
-           "1,2)\n";
+           "1,2)\n"
+           "  -h, --help         show this and exit\n"
+           "A value follows its option as the next word or after '=' (--seed=7).\n";
 }
 
 }  // namespace balance

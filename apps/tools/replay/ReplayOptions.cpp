@@ -3,25 +3,19 @@
 #include <limits>
 #include <vector>
 
-#include "ScriptValue.h"
+#include "CommandLine.h"
 
 namespace replay {
 
 namespace {
 
-bool readValue(int argc, const char* const* argv, int& i, std::string& value, std::string& error) {
-    if (i + 1 >= argc) {
-        error = std::string(argv[i]) + " needs a value";
-        return false;
-    }
-    value = argv[++i];
-    return true;
-}
+// Up to the last second of the year 9999, which any clock the game meets can show.
+constexpr long long kLatestEpoch = 253402300799;
 
 bool readEpoch(const std::string& word, long long& out, std::string& error) {
-    const auto v = ScriptValue::integer(word);
-    if (!v || *v < 0) {
-        error = "--epoch needs whole seconds since 1970, got '" + word + "'";
+    const auto v = quill::wholeNumber(word, 0, kLatestEpoch);
+    if (!v) {
+        error = "--epoch needs whole seconds since 1970, up to the end of 9999, got '" + word + "'";
         return false;
     }
     out = *v;
@@ -29,8 +23,8 @@ bool readEpoch(const std::string& word, long long& out, std::string& error) {
 }
 
 bool readSeed(const std::string& word, std::uint32_t& out, std::string& error) {
-    const auto v = ScriptValue::integer(word);
-    if (!v || *v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) {
+    const auto v = quill::wholeNumber(word, 0, std::numeric_limits<std::uint32_t>::max());
+    if (!v) {
         error = "--seed needs a whole number from 0 to 4294967295, got '" + word + "'";
         return false;
     }
@@ -42,53 +36,44 @@ bool readSeed(const std::string& word, std::uint32_t& out, std::string& error) {
 
 bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
                           std::string& error) {
+    const std::vector<quill::CommandOption> table = {
+        {"data", true}, {"host", true},    {"assets", true},      {"epoch", true},
+        {"seed", true}, {"window", false}, {"live-input", false}, {"help", false, 'h'},
+    };
     std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string value;
-        if (arg == "-h" || arg == "--help") {
-            out.help = true;
+    const bool read = quill::parseCommandLine(
+        argc, argv, table,
+        [&](const std::string& option, const std::string& value, std::string& why) {
+            if (option == "--data") out.dataDir = value;
+            if (option == "--host") out.hostDir = value;
+            if (option == "--assets") out.assetRoot = value;
+            if (option == "--window") out.window = true;
+            if (option == "--live-input") out.liveInput = true;
+            if (option == "--help") out.help = true;
+            if (option == "--epoch") return readEpoch(value, out.epoch, why);
+            if (option == "--seed") return readSeed(value, out.seed, why);
             return true;
-        }
-        if (arg == "--window") {
-            out.window = true;
-            continue;
-        }
-        if (arg == "--live-input") {
-            out.liveInput = true;
-            continue;
-        }
-        if (arg == "--data" || arg == "--host" || arg == "--assets" || arg == "--epoch" ||
-            arg == "--seed") {
-            if (!readValue(argc, argv, i, value, error)) return false;
-            if (arg == "--data") out.dataDir = value;
-            if (arg == "--host") out.hostDir = value;
-            if (arg == "--assets") out.assetRoot = value;
-            if (arg == "--epoch" && !readEpoch(value, out.epoch, error)) return false;
-            if (arg == "--seed" && !readSeed(value, out.seed, error)) return false;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else {
-            operands.push_back(arg);
-        }
-    }
+        },
+        &operands, error);
+    if (!read) return false;
+    if (out.help) return true;
     if (out.liveInput && !out.window) {
         error = "--live-input needs --window: only a real window has a keyboard and a pointer";
         return false;
     }
     if (operands.size() != 2) {
-        error = "expected SCRIPT and OUTDIR";
+        error = operands.size() < 2
+                    ? "expected SCRIPT and OUTDIR"
+                    : "expected SCRIPT and OUTDIR only, not also '" + operands[2] + "'";
         return false;
     }
     out.script = operands[0];
     out.outDir = operands[1];
     return true;
 }
-
 const char* ReplayOptions::usage() {
     return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
-           "                        [--seed N] [--window [--live-input]] SCRIPT OUTDIR\n"
+           "                        [--seed N] [--window [--live-input]] [--] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
            "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
            "settings dumps into OUTDIR.\n"
@@ -96,12 +81,15 @@ const char* ReplayOptions::usage() {
            "  --host DIR       the sandbox host's folder: its friends, store orders and the\n"
            "                   cloud copy of progress (default: a fresh temporary one)\n"
            "  --assets DIR     the asset pack (default: $QUILL_ASSET_ROOT, else the build's)\n"
-           "  --epoch SECONDS  the wall clock at start (default 1767225600)\n"
-           "  --seed N         the random seed (default 1)\n"
+           "  --epoch SECONDS  the wall clock at start, 0 to 253402300799 (default 1767225600)\n"
+           "  --seed N         the random seed, 0 to 4294967295 (default 1)\n"
            "  --window         play on a real window in real time, paced as the game is, and\n"
            "                   print what the run cost (measure-start/measure-stop spans)\n"
            "  --live-input     with --window: the window's own keyboard and mouse reach the\n"
            "                   game too, beside the script's input\n"
+           "  -h, --help       show this and exit\n"
+           "A value follows its option as the next word or after '=' (--seed=7); '--' ends the\n"
+           "options, so a SCRIPT named with a leading dash can be given.\n"
            "Exit status: 0 every line held, 1 an expectation failed or the game crashed, 2 a\n"
            "malformed script or command line. Script commands: docs/replay.md.\n";
 }

@@ -6,7 +6,7 @@
 namespace replay {
 
 /// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
-/// [--seed N] [--window [--live-input]] SCRIPT OUTDIR.
+/// [--seed N] [--window [--live-input]] [--] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 

@@ -24,8 +24,8 @@ std::string withTrailingSlash(std::string dir) {
 }
 
 std::string defaultWritableDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return withTrailingSlash(xdg) + "quillmoor/";
+    if (const std::string xdg = FileUtils::xdgHome("XDG_DATA_HOME"); !xdg.empty())
+        return withTrailingSlash(xdg) + "quillmoor/";
     const char* home = std::getenv("HOME");
     // Without a home the working directory is the only place we can count on.
     if (!home || !*home) return "./quillmoor/";
@@ -33,6 +33,12 @@ std::string defaultWritableDir() {
 }
 
 }  // namespace
+
+std::string FileUtils::xdgHome(const char* variable) {
+    // A relative one would move with the working folder, and progress with it.
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/' ? value : "";
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils* instance = [] {

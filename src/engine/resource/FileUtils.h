@@ -26,11 +26,16 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
+    /// The XDG base folder `variable` (XDG_DATA_HOME, XDG_STATE_HOME...) names; empty when it
+    /// is unset, empty or relative, which the XDG Base Directory rules say to ignore.
+    static std::string xdgHome(const char* variable);
+
     /// Whole file by name or path; empty when it cannot be read.
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 
     /// $XDG_DATA_HOME/quillmoor/, else ~/.local/share/quillmoor/, created on demand; ends in '/'.
+    /// A relative $XDG_DATA_HOME counts as unset (xdgHome).
     std::string getWritablePath() const;
     /// Tests and the replay tool point the writable directory elsewhere ("" restores the default).
     void setWritablePath(const std::string& path);

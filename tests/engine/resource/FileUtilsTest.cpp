@@ -84,7 +84,7 @@ TEST_F(FileUtilsTest, WritableDirectoryIsCreatedOnDemandAndEndsInSlash) {
     EXPECT_TRUE(std::filesystem::is_directory(nested));
 }
 
-TEST_F(FileUtilsTest, DefaultWritableDirectoryFollowsXdgThenHome) {
+TEST_F(FileUtilsTest, DefaultWritableDirectoryFollowsAnAbsoluteXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
@@ -97,6 +97,10 @@ TEST_F(FileUtilsTest, DefaultWritableDirectoryFollowsXdgThenHome) {
     setenv("HOME", dir_.file("home").c_str(), 1);
     EXPECT_EQ(fu_->getWritablePath(), dir_.file("home/.local/share/quillmoor/"));
     EXPECT_TRUE(std::filesystem::is_directory(dir_.file("home/.local/share/quillmoor")));
+    // A relative one is ignored, as the XDG rules say: it would move with the working folder.
+    setenv("XDG_DATA_HOME", "relative/xdg", 1);
+    EXPECT_EQ(fu_->getWritablePath(), dir_.file("home/.local/share/quillmoor/"));
+    EXPECT_FALSE(std::filesystem::exists("relative"));
 
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     setenv("HOME", savedHome.c_str(), 1);
