@@ -504,8 +504,8 @@ void KXDBController::seedMissingRecords() {
     if (isAbsentOrEmpty(kPowerupKey)) {
         std::string s;
         for (int type = kFirstPowerupType; type <= kLastPowerupType; ++type)
-            s = records::appendRecord(
-                std::move(s), records::powerupRecord(type, type <= 4 ? 15.0f : 10.0f, 1), 0);
+            s = records::appendRecord(std::move(s),
+                                      records::powerupRecord(type, startingRenewTime(type), 1), 0);
         seed(kPowerupKey, s);
     }
     if (isAbsentOrEmpty(kStageKey)) {
@@ -657,6 +657,39 @@ void KXDBController::updatePowerupRenewTime(int type, float renewTime) {
 
 void KXDBController::updatePowerupStatus(int type, int status) {
     rewritePowerupField(type, 3, records::formatInt(status));
+}
+
+quill::exchange::Units KXDBController::getPowerupUnits(int type) {
+    const std::string s = settings().getStringForKey(kPowerupKey);
+    const int record = records::findPowerupRecord(s, type);
+    return record < 0 ? quill::exchange::Units{} : quill::exchange::readUnits(s, record);
+}
+
+void KXDBController::setPowerupUnits(int type, const quill::exchange::Units& units) {
+    const std::string old = settings().getStringForKey(kPowerupKey);
+    const int record = records::findPowerupRecord(old, type);
+    if (record < 0) return;
+    rewriteRecord(kPowerupKey, quill::exchange::writeUnits(old, record, units), old);
+}
+
+void KXDBController::addBoughtUnits(int type, int units) {
+    namespace ex = quill::exchange;
+    ex::Units u = getPowerupUnits(type);
+    const long long count =
+        std::clamp<long long>(static_cast<long long>(u.count) + units, u.count,
+                              std::min(ex::kMaxUnitCount, ex::kMaxUnitCounter - u.spent));
+    u.bought = u.spent + static_cast<int>(count);
+    u.count = static_cast<int>(count);
+    setPowerupUnits(type, u);
+}
+
+bool KXDBController::spendUnit(int type) {
+    quill::exchange::Units u = getPowerupUnits(type);
+    if (u.count <= 0 || u.spent >= quill::exchange::kMaxUnitCounter) return false;
+    ++u.spent;
+    --u.count;
+    setPowerupUnits(type, u);
+    return true;
 }
 
 // ---- Stage records ----

@@ -402,14 +402,14 @@ TEST_F(KXSandboxHostTest, CloudCopyCarriesProgressToAFreshProfileOnSignIn) {
     social()->facebookSign(&screen);
     settle();
     auto* db = KXDBController::sharedInstence();
-    db->updateUserStars(17);
-    db->updateStageStars(0, 17);
+    db->updateUserStars(2);
+    db->updateStageStars(0, 2);
     db->updateLevelStars(0, 3, 2);
     db->updatePowerupStatus(6, 2);
     social()->updateDataOnParse();
     const cb::CloudCopy uploaded = cb::progressForCloud();
     const std::string file = readFile(cloudPath());
-    EXPECT_NE(file.find("\nstars\t17\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nstars\t2\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\nlevels\t" + uploaded.levels + "\n"), std::string::npos);
 
     freshProfile("second");
