@@ -37,12 +37,11 @@ bool isNumber(std::string_view text, bool fraction) {
     return i == text.size();
 }
 
-// What one field may hold. A whole field holds an integer; `above` excludes the minimum.
+// What one field may hold. A whole field holds an integer.
 struct Range {
     const char* name;
     double min, max;
     bool whole;
-    bool above = false;
 };
 
 constexpr Range kStars{"stars", 0, kMaxLevelStars, true};
@@ -53,8 +52,11 @@ constexpr Range kLevelCount{"levels", kLevelsPerStage, kLevelsPerStage, true};
 constexpr Range kUnitCount{"count", 0, kMaxUnitCount, true};
 constexpr Range kCounter{"counter", 0, kMaxUnitCounter, true};
 
+// Above 0 as the record keeps it: anything under 0.01 would be written as 0.00.
+constexpr double kLeastRenewTime = 0.01;
+
 Range renewRange(int type) {
-    return {"renew time", 0, startingRenewTime(type), false, true};
+    return {"renew time", kLeastRenewTime, startingRenewTime(type), false};
 }
 
 Range statusRange(int type) {
@@ -64,8 +66,7 @@ Range statusRange(int type) {
 // The problem of a field's value against its range, if any.
 std::optional<std::string> outOfRange(std::string_view field, const Range& r) {
     const double v = records::leadingReal(field);
-    const bool inside =
-        (r.above ? v > r.min : v >= r.min) && v <= r.max && (!r.whole || std::floor(v) == v);
+    const bool inside = v >= r.min && v <= r.max && (!r.whole || std::floor(v) == v);
     if (inside) return std::nullopt;
     return std::string(r.name) + " '" + std::string(field) + "' is out of range";
 }
@@ -320,14 +321,13 @@ std::optional<std::string> badLevels(std::string_view text) {
 std::optional<std::string> badPowerups(std::string_view text) {
     constexpr Range kType{"type", kFirstPowerupType, kLastPowerupType, true};
     // Renew time and status are checked against the widest range first, then by type.
-    if (auto why =
-            badRecords(text, -1,
-                       {{false, kType},
-                        {true, {"renew time", 0, startingRenewTime(kPowerupAutofill), false, true}},
-                        {false, kUnitCount},
-                        {false, kCounter},
-                        {false, kCounter}},
-                       3))
+    if (auto why = badRecords(text, -1,
+                              {{false, kType},
+                               {true, renewRange(kPowerupAutofill)},
+                               {false, kUnitCount},
+                               {false, kCounter},
+                               {false, kCounter}},
+                              3))
         return why;
     const auto recs = split(text, ';');
     for (std::size_t r = 0; r < recs.size(); ++r) {

@@ -194,6 +194,7 @@ TEST_F(KXDBHelperTest, OutOfRangeRecordsAreRefusedAndChangeNothing) {
     } cases[] = {
         {"endless autofill", merge(KXDBHelper::getBestPowerups), "1,-50.00,1;5,10.00,1000", 2},
         {"no renew time", merge(KXDBHelper::getBestPowerups), "2,0.00,1", 1},
+        {"a renew time written as 0.00", merge(KXDBHelper::getBestPowerups), "5,0.004,1", 1},
         {"renew past the start", merge(KXDBHelper::getBestPowerups), "7,10.50,1", 1},
         {"bombs past int", merge(KXDBHelper::getBestPowerups), "6,10.00,99999999999", 1},
         {"negative bombs", merge(KXDBHelper::getBestPowerups), "6,10.00,-3", 1},
