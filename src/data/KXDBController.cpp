@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -308,7 +309,9 @@ void KXDBController::beginProgressUnit() {
     settings().beginTransaction();
     if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK)
         engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
-    unitNumber_ = committedUnit() + 1;
+    // Only a damaged number reaches the top of int; numbering starts over rather than overflow.
+    const int committed = committedUnit();
+    unitNumber_ = committed < std::numeric_limits<int>::max() ? committed + 1 : 1;
 }
 
 void KXDBController::commitProgressUnit() {
