@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-4000}
 out=${2:-$root/build/fuzz}
 if [ $# -gt 2 ]; then shift 2; else set --; fi
-targets=${*:-records atlas paragraph image replay}
+targets=${*:-records exchange pending atlas paragraph image replay}
 cxx=${FUZZ_CXX:-clang++}
 
 s=$root/src
@@ -22,6 +22,8 @@ replay=$root/apps/tools/replay
 sources() {
     case $1 in
     records) echo "$s/data/RecordString.cpp" ;;
+    exchange) echo "$s/data/ProgressExchange.cpp $s/data/RecordString.cpp" ;;
+    pending) echo "$s/data/PendingUnit.cpp $s/data/RecordString.cpp" ;;
     atlas) echo "$io $codec $s/engine/backend/ImageCodec.cpp $s/engine/resource/SpriteFrameCache.cpp $s/engine/scene/SpriteFrame.cpp
         $s/engine/resource/Texture2D.cpp $s/engine/resource/TextureCache.cpp" ;;
     paragraph) echo "$io $s/game/ParagraphText.cpp" ;;

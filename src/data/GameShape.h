@@ -25,6 +25,20 @@ enum PowerupType : int {
 constexpr int kFirstPowerupType = kPowerupAutofill;
 constexpr int kLastPowerupType = kPowerupFreeze;
 
+constexpr bool isPowerupType(int type) {
+    return type >= kFirstPowerupType && type <= kLastPowerupType;
+}
+
+/// The single-use powerups, whose units are bought with diamonds and spent at use.
+constexpr bool isUnitPowerup(int type) {
+    return type == kPowerupWordBooster || type == kPowerupBomb || type == kPowerupFreeze;
+}
+
+/// The renew time each powerup starts with, in seconds; upgrades only shorten it.
+constexpr float startingRenewTime(int type) {
+    return isUnitPowerup(type) ? 10.0f : 15.0f;
+}
+
 /// Kind of an object hurdle laid over a word; each is removed by its own powerup
 /// (plant by the scissor, rock by the hammer, fire by the water).
 enum HurdleType : int {

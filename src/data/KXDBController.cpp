@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "data/GameShape.h"
+#include "data/PendingUnit.h"
 #include "data/RecordString.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
@@ -44,8 +46,6 @@ engine::SettingsStore& settings() {
 // pending unit read back from the settings store names its columns by these.
 constexpr const char* kStarsColumn = "USER_STARS";
 constexpr const char* kLivesColumn = "USER_LIVES";
-// The unit's number in a pending unit; the database keeps the last one it committed.
-constexpr const char* kUnitField = "UNIT";
 
 std::string userUpdate(const char* column, int value) {
     char sql[128];
@@ -59,61 +59,11 @@ const char* knownColumn(const std::string& name) {
     return nullptr;
 }
 
-// "UNIT=<n>;NAME=value;...": the unit's number first, then its writes in order.
-std::string encodeUnit(int unit, const std::vector<std::pair<std::string, std::string>>& writes) {
-    std::string out = std::string(kUnitField) + "=" + std::to_string(unit);
-    for (const auto& [name, value] : writes) out += ";" + name + "=" + value;
-    return out;
-}
-
 // The history's writes in a pending unit. A key or word may hold any character, ';' and '='
 // too, so it travels in hexadecimal after its prefix.
 constexpr const char* kHistoryField = "HISTORY";
 constexpr std::string_view kKeyPrefix = "KEY.";
 constexpr std::string_view kWordPrefix = "WORD.";
-
-std::string toHex(const std::string& text) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
-std::optional<std::string> fromHex(std::string_view hex) {
-    auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    if (hex.empty() || hex.size() % 2 != 0) return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-    }
-    return out;
-}
-
-// Comma-separated numbers, every one whole and in range, or nothing.
-std::optional<std::vector<double>> numbers(const std::string& text, std::size_t count) {
-    std::vector<double> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string part = text.substr(start, end - start);
-        char* stop = nullptr;
-        const double value = std::strtod(part.c_str(), &stop);
-        if (part.empty() || *stop != '\0' || !std::isfinite(value) || std::fabs(value) > 1e15)
-            return std::nullopt;
-        out.push_back(value);
-        start = end + 1;
-    }
-    if (out.size() != count) return std::nullopt;
-    return out;
-}
 
 std::string formatted(const char* format, double value) {
     char text[48];
@@ -319,25 +269,12 @@ void KXDBController::setAsideAndRebuild(const std::string& why) {
 void KXDBController::finishInterruptedUnit() {
     const std::string pending = settings().getStringForKey(kPendingKey);
     if (pending.empty()) return;
-    int unit = 0;  // none: a key written before units were numbered, always made again
-    std::vector<std::pair<std::string, std::string>> writes;
-    std::size_t start = 0;
-    while (start <= pending.size()) {
-        std::size_t end = pending.find(';', start);
-        if (end == std::string::npos) end = pending.size();
-        const std::string pair = pending.substr(start, end - start);
-        const std::size_t eq = pair.find('=');
-        const bool named = eq != std::string::npos;
-        const std::string name = pair.substr(0, eq);
-        const std::string value = named ? pair.substr(eq + 1) : std::string();
-        if (named && name == kUnitField)
-            unit = std::max(std::atoi(value.c_str()), 0);
-        else if (named)
-            writes.emplace_back(name, value);
-        else if (!pair.empty())
-            engine::log("KXDBController: ignoring '%s' in an interrupted save", pair.c_str());
-        start = end + 1;
-    }
+    // A unit of number 0 was written before units were numbered: always made again.
+    const quill::pending::Decoded decoded = quill::pending::decode(pending);
+    const int unit = decoded.unit;
+    const auto& writes = decoded.writes;
+    for (const std::string& part : decoded.ignored)
+        engine::log("KXDBController: ignoring '%s' in an interrupted save", part.c_str());
     useWriteAheadLog();  // before BEGIN: the journal mode cannot change inside a transaction
     if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
         engine::log("KXDBController: cannot finish an interrupted save: %s",
@@ -372,7 +309,9 @@ void KXDBController::beginProgressUnit() {
     settings().beginTransaction();
     if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK)
         engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
-    unitNumber_ = committedUnit() + 1;
+    // Only a damaged number reaches the top of int; numbering starts over rather than overflow.
+    const int committed = committedUnit();
+    unitNumber_ = committed < std::numeric_limits<int>::max() ? committed + 1 : 1;
 }
 
 void KXDBController::commitProgressUnit() {
@@ -384,7 +323,7 @@ void KXDBController::commitProgressUnit() {
     // database commits the unit's number with its writes, so that start can tell.
     if (!writes.empty()) {
         markCommittedUnit(unitNumber_);
-        settings().setStringForKey(kPendingKey, encodeUnit(unitNumber_, writes));
+        settings().setStringForKey(kPendingKey, quill::pending::encode(unitNumber_, writes));
     }
     if (!settings().commitTransaction()) {
         db_.exec("ROLLBACK");
@@ -504,8 +443,8 @@ void KXDBController::seedMissingRecords() {
     if (isAbsentOrEmpty(kPowerupKey)) {
         std::string s;
         for (int type = kFirstPowerupType; type <= kLastPowerupType; ++type)
-            s = records::appendRecord(
-                std::move(s), records::powerupRecord(type, type <= 4 ? 15.0f : 10.0f, 1), 0);
+            s = records::appendRecord(std::move(s),
+                                      records::powerupRecord(type, startingRenewTime(type), 1), 0);
         seed(kPowerupKey, s);
     }
     if (isAbsentOrEmpty(kStageKey)) {
@@ -551,41 +490,42 @@ void KXDBController::recordUnitWrite(std::string name, std::string value) {
 
 bool KXDBController::replayWrite(const std::string& name, const std::string& value) {
     if (const char* column = knownColumn(name)) {
-        changeUserData(column, std::atoi(value.c_str()));
+        changeUserData(column, records::leadingInt(value));
         return true;
     }
     if (name == kHistoryField) {
         // A unit kept by a version before the typists' figures has seven numbers.
-        auto n = numbers(value, 9);
-        if (!n) n = numbers(value, 7);
+        auto n = quill::pending::numbers(value, 9);
+        if (!n) n = quill::pending::numbers(value, 7);
         if (!n) return false;
         auto figure = [&n](std::size_t i) -> std::optional<float> {
             if (n->size() <= i || (*n)[i] < 0) return std::nullopt;
             return static_cast<float>((*n)[i]);
         };
         writeHistoryEntry({.time = static_cast<long long>((*n)[0]),
-                           .stage = static_cast<int>((*n)[1]),
-                           .level = static_cast<int>((*n)[2]),
+                           .stage = records::truncateToInt((*n)[1]),
+                           .level = records::truncateToInt((*n)[2]),
                            .wpm = static_cast<float>((*n)[3]),
                            .accuracy = static_cast<float>((*n)[4]),
-                           .stars = static_cast<int>((*n)[5]),
+                           .stars = records::truncateToInt((*n)[5]),
                            .practice = (*n)[6] != 0,
                            .keystrokeAccuracy = figure(7),
                            .standardWpm = figure(8)});
         return true;
     }
     if (name.starts_with(kKeyPrefix)) {
-        const auto key = fromHex(std::string_view(name).substr(kKeyPrefix.size()));
-        const auto n = numbers(value, 2);
+        const auto key = quill::pending::fromHex(std::string_view(name).substr(kKeyPrefix.size()));
+        const auto n = quill::pending::numbers(value, 2);
         if (!key || !n) return false;
-        writeKeyTally({*key, static_cast<int>((*n)[0]), static_cast<int>((*n)[1])});
+        writeKeyTally({*key, records::truncateToInt((*n)[0]), records::truncateToInt((*n)[1])});
         return true;
     }
     if (name.starts_with(kWordPrefix)) {
-        const auto word = fromHex(std::string_view(name).substr(kWordPrefix.size()));
-        const auto n = numbers(value, 1);
+        const auto word =
+            quill::pending::fromHex(std::string_view(name).substr(kWordPrefix.size()));
+        const auto n = quill::pending::numbers(value, 1);
         if (!word || !n) return false;
-        writeWordMisses({*word, static_cast<int>((*n)[0])});
+        writeWordMisses({*word, records::truncateToInt((*n)[0])});
         return true;
     }
     return false;
@@ -657,6 +597,39 @@ void KXDBController::updatePowerupRenewTime(int type, float renewTime) {
 
 void KXDBController::updatePowerupStatus(int type, int status) {
     rewritePowerupField(type, 3, records::formatInt(status));
+}
+
+quill::exchange::Units KXDBController::getPowerupUnits(int type) {
+    const std::string s = settings().getStringForKey(kPowerupKey);
+    const int record = records::findPowerupRecord(s, type);
+    return record < 0 ? quill::exchange::Units{} : quill::exchange::readUnits(s, record);
+}
+
+void KXDBController::setPowerupUnits(int type, const quill::exchange::Units& units) {
+    const std::string old = settings().getStringForKey(kPowerupKey);
+    const int record = records::findPowerupRecord(old, type);
+    if (record < 0) return;
+    rewriteRecord(kPowerupKey, quill::exchange::writeUnits(old, record, units), old);
+}
+
+void KXDBController::addBoughtUnits(int type, int units) {
+    namespace ex = quill::exchange;
+    ex::Units u = getPowerupUnits(type);
+    const long long count =
+        std::clamp<long long>(static_cast<long long>(u.count) + units, u.count,
+                              std::min(ex::kMaxUnitCount, ex::kMaxUnitCounter - u.spent));
+    u.bought = u.spent + static_cast<int>(count);
+    u.count = static_cast<int>(count);
+    setPowerupUnits(type, u);
+}
+
+bool KXDBController::spendUnit(int type) {
+    quill::exchange::Units u = getPowerupUnits(type);
+    if (u.count <= 0 || u.spent >= quill::exchange::kMaxUnitCounter) return false;
+    ++u.spent;
+    --u.count;
+    setPowerupUnits(type, u);
+    return true;
 }
 
 // ---- Stage records ----
@@ -849,7 +822,7 @@ void KXDBController::addKeyTallies(const std::vector<KeyTally>& run) {
                 total.missed += std::atoi(read.rows[0][1].c_str());
             }
         }
-        recordUnitWrite(std::string(kKeyPrefix) + toHex(total.key),
+        recordUnitWrite(std::string(kKeyPrefix) + quill::pending::toHex(total.key),
                         std::to_string(total.typed) + "," + std::to_string(total.missed));
         writeKeyTally(total);
     }
@@ -883,7 +856,8 @@ void KXDBController::addWordMisses(const std::vector<WordMisses>& run) {
             if (!read.rows.empty()) total.misses += std::atoi(read.rows[0][0].c_str());
         }
         total.misses = std::max(total.misses, 0);
-        recordUnitWrite(std::string(kWordPrefix) + toHex(total.word), std::to_string(total.misses));
+        recordUnitWrite(std::string(kWordPrefix) + quill::pending::toHex(total.word),
+                        std::to_string(total.misses));
         writeWordMisses(total);
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/ProgressExchange.h"
 #include "data/SqliteDatabase.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -44,6 +45,14 @@ public:
     int getPowerupStatus(int type);
     void updatePowerupRenewTime(int type, float renewTime);
     void updatePowerupStatus(int type, int status);
+    /// The units of a single-use powerup with the counters that only grow: bought and spent.
+    /// Records are written with the counters as fields four and five once a unit is spent.
+    quill::exchange::Units getPowerupUnits(int type);
+    void setPowerupUnits(int type, const quill::exchange::Units& units);
+    /// A purchase of `units`: bought grows, the count with it (held at the unit ceiling).
+    void addBoughtUnits(int type, int units);
+    /// A unit used: spent grows and the count falls; false, changing nothing, when none is left.
+    bool spendUnit(int type);
 
     // Stage records ("STAGE_STATS"): record s is stage s. `stage` is not written on insert.
     void insertStage(int stage, int stars, float wpm, int status, int levels);

@@ -221,10 +221,7 @@ void KXHudLayer::applyPowerUp(int type) {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (types_[i] == type) buttons[i]->deactivatePowerup(renew);
 
-    if (isTypeTwoPowerup(type)) {
-        const int left = db->getPowerupStatus(type) - 1;
-        db->updatePowerupStatus(type, left < 0 ? 0 : left);
-    }
+    if (isTypeTwoPowerup(type)) db->spendUnit(type);
 
     if (type == kPowerupBomb) {
         for (std::size_t i = 0; i < buttons_.size(); ++i)

@@ -296,7 +296,7 @@ void KXUpgradesLayer::buyUnit(std::size_t row) {
     const int owned = db->getPowerupStatus(type) + 1;
     {
         const quill::ProgressUnit unit;  // the diamonds paid and the unit bought
-        db->updatePowerupStatus(type, owned);
+        db->addBoughtUnits(type, 1);
         db->updateDiamonds(diamonds - kUnitPrice);
     }
     countLabels_[row]->setString(ownedText(type, owned));

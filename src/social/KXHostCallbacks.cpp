@@ -180,6 +180,9 @@ CloudCopy mergeCloudCopy(const CloudCopy& cloud) {
     merged.stages = getBestStages(cloud.stages.c_str());
     merged.levels = getBestLevels(cloud.levels.c_str());
     merged.powerups = getBestPowerups(cloud.powerups.c_str());
+    // The star totals are counted from the levels, which merge after them.
+    merged.stars = getStarsString();
+    merged.stages = getStageString();
     return merged;
 }
 

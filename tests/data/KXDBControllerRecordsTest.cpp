@@ -113,6 +113,37 @@ TEST_F(ProgressRecordsTest, OddStringsFollowTheFieldRules) {
     EXPECT_EQ(settings().getStringForKey("POWERUP_STATS"), "5,10.00,1;5,10.00,9");
 }
 
+// A purchase grows the bought counter and a use the spent one; the record gains them as
+// fields four and five once something is spent, and keeps every other field as it was.
+TEST_F(ProgressRecordsTest, BuyingAndSpendingUnitsMoveTheirCounters) {
+    struct Case {
+        const char* stored;  // the bomb record
+        int buy;             // units bought, then one spent
+        const char* afterBuy;
+        bool spent;
+        const char* afterSpend;
+    } cases[] = {
+        {"6,10.00,1", 2, "6,10.00,3", true, "6,10.00,2,3,1"},
+        {"6,10.00,2,5,3", 1, "6,10.00,3,6,3", true, "6,10.00,2,6,4"},
+        {"6,10.00,0", 0, "6,10.00,0", false, "6,10.00,0"},
+        // An older version changed the count alone: the count stands.
+        {"6,10.00,4,5,3", 0, "6,10.00,4,7,3", true, "6,10.00,3,7,4"},
+        {"6,10.00,998", 5, "6,10.00,999", true, "6,10.00,998,999,1"},
+        {"6,10.00,1", -4, "6,10.00,1", true, "6,10.00,0,1,1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings().setStringForKey("POWERUP_STATS", std::string("5,10.00,1;") + c.stored);
+        db().addBoughtUnits(6, c.buy);
+        EXPECT_EQ(settings().getStringForKey("POWERUP_STATS"),
+                  std::string("5,10.00,1;") + c.afterBuy);
+        EXPECT_EQ(db().spendUnit(6), c.spent);
+        EXPECT_EQ(settings().getStringForKey("POWERUP_STATS"),
+                  std::string("5,10.00,1;") + c.afterSpend);
+    }
+    EXPECT_FALSE(db().spendUnit(9)) << "no record";
+}
+
 TEST_F(ProgressRecordsTest, InsertsAppendRecords) {
     db();
     settings().deleteValueForKey("POWERUP_STATS");

@@ -10,6 +10,7 @@
 
 #include "DataTestFixture.h"
 #include "data/KXDBController.h"
+#include "data/ProgressUnit.h"
 
 namespace quill::testing {
 namespace {
@@ -191,6 +192,8 @@ TEST_F(KXDBControllerTest, WaitingSaveIsMadeAgainOnlyWhenTheDatabaseLacksIt) {
         {"UNIT=7;USER_LIVES=5;USER_STARS=9", 2, 4, "7", "had reached both stores"},
         {"UNIT=8;USER_LIVES=5;USER_STARS=9", 5, 9, "8", "finished the save"},
         {"USER_LIVES=5;USER_STARS=9", 5, 9, "7", "finished the save"},  // not yet numbered
+        // A damaged number reads at the top of int, and the next unit starts the count over.
+        {"UNIT=99999999999;USER_LIVES=3;USER_STARS=9", 3, 9, "2147483647", "finished the save"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -211,6 +214,13 @@ TEST_F(KXDBControllerTest, WaitingSaveIsMadeAgainOnlyWhenTheDatabaseLacksIt) {
         EXPECT_EQ(lines().size(), 1u);
         EXPECT_TRUE(engine::logbuffer::contains(c.logged));
     }
+    {
+        quill::ProgressUnit unit;
+        db().updateLives(4);
+    }
+    EXPECT_EQ(query("PRAGMA user_version")[0], "1");
+    restart();
+    EXPECT_EQ(db().getUserLives(), 4);
 }
 
 TEST_F(KXDBControllerTest, FailedFirstRunLogsEveryStatementInOrder) {

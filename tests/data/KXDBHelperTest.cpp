@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "DataTestFixture.h"
 #include "data/GameShape.h"
 #include "data/KXDBHelper.h"
+#include "data/ProgressExchange.h"
 #include "engine/base/Log.h"
 
 namespace quill::testing {
 namespace {
 
 using engine::logbuffer::contains;
+namespace exchange = quill::exchange;
 
 class KXDBHelperTest : public DataTest {
 protected:
@@ -47,17 +50,23 @@ TEST_F(KXDBHelperTest, StoredStringsReplaceWhatWasThere) {
     KXDBHelper::saveSingleLevelString(6, played.c_str());
     EXPECT_STREQ(KXDBHelper::getSingleLevelString(6), played.c_str());
 
-    const std::string stages =
-        "5,1,41.50,12;0,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12";
-    KXDBHelper::saveUserStages(stages.c_str());
-    EXPECT_EQ(KXDBHelper::getStagesString(), stages);
-
+    // Stage stars and the total are counted from the levels (5 in stages 0, 1 and 6), whatever
+    // the strings say.
+    KXDBHelper::saveUserStages(
+        "9,1,41.50,12;0,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12");
+    EXPECT_EQ(
+        KXDBHelper::getStagesString(),
+        "5,1,41.50,12;5,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;5,0,0.00,12");
     KXDBHelper::saveUserStars("17");
-    EXPECT_EQ(db().getUserStars(), 17);
+    EXPECT_EQ(db().getUserStars(), 15);
 
     KXDBHelper::saveUserPowerUps("1,12.00,1;6,10.00,4");
     EXPECT_EQ(KXDBHelper::getPowerupsString(),
               "1,12.00,1;2,15.00,1;3,15.00,1;4,15.00,1;5,10.00,1;6,10.00,4;7,10.00,1");
+    // Five fields carry the counters; an old three-field record reads as all bought.
+    KXDBHelper::saveUserPowerUps("7,9.00,2,5,3");
+    EXPECT_EQ(db().getPowerupUnits(kPowerupFreeze), (exchange::Units{2, 5, 3}));
+    EXPECT_EQ(db().getPowerupUnits(kPowerupBomb), (exchange::Units{4, 4, 0}));
 }
 
 // A damaged or partial upload must not lock the game or write stray records.
@@ -92,6 +101,8 @@ TEST_F(KXDBHelperTest, MisshapenStringsAreRejectedWhole) {
          ""},
         {"two-field powerup", [](const std::string& t) { KXDBHelper::saveUserPowerUps(t.c_str()); },
          "1,12.00,0;6,3"},
+        {"four-field powerup",
+         [](const std::string& t) { KXDBHelper::saveUserPowerUps(t.c_str()); }, "6,10.00,3,3"},
     };
     const std::string stages = KXDBHelper::getStagesString();
     const std::string levelStrings = everyLevelString();
@@ -136,25 +147,106 @@ TEST_F(KXDBHelperTest, StagesAndLevelsKeepTheStrictlyGreaterField) {
     EXPECT_EQ(std::string(merged), KXDBHelper::getLevelsString());
     EXPECT_FALSE(settings().hasKey("LEVEL_STATS_7"));
     EXPECT_EQ((engine::logbuffer::lines()),
-              (std::vector<std::string>{"Levels....", "Level Data Completed"}));
+              (std::vector<std::string>{
+                  "Levels....", "KXDBHelper: cloud record refused: stage 0 level 12: no such level",
+                  "KXDBHelper: cloud record refused: stage 7 levels: no such stage",
+                  "KXDBHelper: cloud record refused: stage 8 levels: no such stage",
+                  "Level Data Completed"}));
+    EXPECT_EQ(db().getStageStars(0), 5) << "counted from the levels";
+    EXPECT_EQ(db().getUserStars(), 5);
 
-    // Stage 2: lower stars and WPM leave the local values; stage 1's higher status wins.
+    // Stage 2: a lower WPM leaves the local value and its stars are the levels' (none);
+    // stage 1's higher status wins; an eighth stage is refused.
     engine::logbuffer::clear();
     merged = KXDBHelper::getBestStages(
         "0,0,0.00,12;0,1,0.00,12;4,0,12.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,"
         "12;9,1,99.00,12");
     EXPECT_STREQ(
         merged,
-        "0,1,0.00,12;0,1,0.00,12;9,0,30.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12");
+        "5,1,0.00,12;0,1,0.00,12;0,0,30.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12");
     EXPECT_EQ((engine::logbuffer::lines()),
-              (std::vector<std::string>{"Stages....", "Stage Data Completed"}));
+              (std::vector<std::string>{"Stages....",
+                                        "KXDBHelper: cloud record refused: stage 7: no such stage",
+                                        "Stage Data Completed"}));
 }
 
-TEST_F(KXDBHelperTest, BestStarsKeepsTheHigherTotal) {
+TEST_F(KXDBHelperTest, TheTotalStarsAreCountedFromTheLevels) {
+    db().updateLevelStars(0, 0, 3);
+    db().updateLevelStars(4, 11, 2);
     db().updateUserStars(10);
-    EXPECT_STREQ(KXDBHelper::getBestStars("7"), "10");
-    EXPECT_STREQ(KXDBHelper::getBestStars("12"), "12");
-    EXPECT_STREQ(KXDBHelper::getBestStars(""), "12");
+    for (const char* cloud : {"7", "12", "", "252"}) {
+        EXPECT_STREQ(KXDBHelper::getBestStars(cloud), "5") << cloud;
+        EXPECT_EQ(db().getStageStars(4), 2) << cloud;
+    }
+}
+
+// A hostile cloud copy or exchange string: each refused record logs one line and changes
+// nothing; no value goes past its range.
+TEST_F(KXDBHelperTest, OutOfRangeRecordsAreRefusedAndChangeNothing) {
+    using Call = const char* (*)(const char*);
+    const auto merge = [](Call call) { return [call](const std::string& t) { call(t.c_str()); }; };
+    const std::string deepLevel = "0,0,0.00;0,0,0.00;0,0,0.00;0,0,0.00;3,1,1000.01";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> call;
+        std::string text;
+        std::size_t refused;
+    } cases[] = {
+        {"endless autofill", merge(KXDBHelper::getBestPowerups), "1,-50.00,1;5,10.00,1000", 2},
+        {"no renew time", merge(KXDBHelper::getBestPowerups), "2,0.00,1", 1},
+        {"a renew time written as 0.00", merge(KXDBHelper::getBestPowerups), "5,0.004,1", 1},
+        {"renew past the start", merge(KXDBHelper::getBestPowerups), "7,10.50,1", 1},
+        {"bombs past int", merge(KXDBHelper::getBestPowerups), "6,10.00,99999999999", 1},
+        {"negative bombs", merge(KXDBHelper::getBestPowerups), "6,10.00,-3", 1},
+        {"renewing status 2", merge(KXDBHelper::getBestPowerups), "3,15.00,2", 1},
+        {"counters past the ceiling", merge(KXDBHelper::getBestPowerups),
+         "6,10.00,1,1000000001,1000000000", 1},
+        {"stars past int", merge(KXDBHelper::getBestStars), "1000000000000000000", 1},
+        {"negative stars", merge(KXDBHelper::getBestStars), "-4", 1},
+        {"999 stars on a level", merge(KXDBHelper::getBestLevels), "999,1,0.00", 1},
+        {"half a star", merge(KXDBHelper::getBestLevels), "2.5,1,0.00", 1},
+        {"status 2", merge(KXDBHelper::getBestLevels), "0,2,0.00", 1},
+        {"WPM past 1000", merge(KXDBHelper::getBestLevels), ":" + deepLevel, 1},
+        {"negative WPM", merge(KXDBHelper::getBestStages), "0,1,-1.00,12", 1},
+        {"stage stars past 36", merge(KXDBHelper::getBestStages), "37,1,0.00,12", 1},
+        {"no levels in a stage", merge(KXDBHelper::getBestStages), ";0,1,0.00,0", 1},
+        {"save: endless autofill",
+         [](const std::string& t) { KXDBHelper::saveUserPowerUps(t.c_str()); },
+         "1,-50.00,1;5,10.00,999", 1},
+        {"save: more spent than bought",
+         [](const std::string& t) { KXDBHelper::saveUserPowerUps(t.c_str()); }, "6,10.00,0,1,2", 1},
+        {"save: stars past int", [](const std::string& t) { KXDBHelper::saveUserStars(t.c_str()); },
+         "1000000000000000000", 1},
+        {"save: 999 stars",
+         [](const std::string& t) { KXDBHelper::saveSingleLevelString(0, t.c_str()); },
+         "999" + std::string(kDefaultLevels).substr(1), 1},
+        {"save: stages of no levels",
+         [](const std::string& t) { KXDBHelper::saveUserStages(t.c_str()); },
+         "0,1,0.00,0;0,0,0.00,0;0,0,0.00,0;0,0,0.00,0;0,0,0.00,0;0,0,0.00,0;0,0,0.00,0", 1},
+    };
+    db().updateLevelStars(0, 0, 2);
+    db().updateStageStars(0, 2);
+    db().updateUserStars(2);
+    const std::string stages = KXDBHelper::getStagesString();
+    const std::string levelStrings = everyLevelString();
+    const std::string powerups = KXDBHelper::getPowerupsString();
+    for (const auto& c : cases) {
+        engine::logbuffer::clear();
+        c.call(c.text);
+        EXPECT_EQ(KXDBHelper::getStagesString(), stages) << c.what;
+        EXPECT_EQ(everyLevelString(), levelStrings) << c.what;
+        EXPECT_EQ(KXDBHelper::getPowerupsString(), powerups) << c.what;
+        EXPECT_EQ(db().getUserStars(), 2) << c.what;
+        std::size_t refusals = 0;
+        for (const auto& line : engine::logbuffer::lines())
+            if (line.find("refused") != std::string::npos ||
+                line.find("not stored") != std::string::npos)
+                ++refusals;
+        EXPECT_EQ(refusals, c.refused) << c.what;
+    }
+    // A count at the ceiling is in range.
+    KXDBHelper::getBestPowerups("5,10.00,999");
+    EXPECT_EQ(db().getPowerupStatus(kPowerupWordBooster), 999);
 }
 
 TEST_F(KXDBHelperTest, PowerupsKeepShorterRenewTimesAndBoughtUnits) {
@@ -177,7 +269,6 @@ TEST_F(KXDBHelperTest, PowerupsKeepShorterRenewTimesAndBoughtUnits) {
         {"boosters from the cloud", kPowerupWordBooster, 10, 1, "5,10.00,4", 10, 4},
         {"empty fields change nothing", kPowerupScissor, 13.5f, 1, "2,,", 13.5f, 1},
         {"wordy fields change nothing", kPowerupScissor, 13.5f, 1, "2,soon,none", 13.5f, 1},
-        {"unknown type changes nothing", kPowerupScissor, 13.5f, 1, "9,1.00,0;,1.00,0", 13.5f, 1},
     };
     for (const auto& c : cases) {
         db().updatePowerupRenewTime(c.type, c.localRenew);
@@ -194,6 +285,36 @@ TEST_F(KXDBHelperTest, PowerupsKeepShorterRenewTimesAndBoughtUnits) {
         EXPECT_EQ((engine::logbuffer::lines()),
                   (std::vector<std::string>{"powerups....", "Powerup Data Completed"}))
             << c.what;
+    }
+}
+
+// Bought and spent only grow and each merges by the larger value, so a unit spent on one
+// device and one bought on another both survive.
+TEST_F(KXDBHelperTest, SpentUnitsStaySpentThroughAMerge) {
+    struct Case {
+        const char* what;
+        int bought, spent;  // local, before the merge
+        const char* cloud;
+        const char* record;  // the bomb record after
+    } cases[] = {
+        {"a stale copy does not bring a spent bomb back", 4, 1, "6,10.00,4", "6,10.00,3,4,1"},
+        {"nor one spent twice", 4, 2, "6,10.00,3,4,1", "6,10.00,2,4,2"},
+        {"bought elsewhere, spent here", 4, 1, "6,10.00,6", "6,10.00,5,6,1"},
+        {"spent elsewhere", 4, 0, "6,10.00,3,4,1", "6,10.00,3,4,1"},
+        {"bought and spent elsewhere", 2, 0, "6,10.00,1,5,4", "6,10.00,1,5,4"},
+        {"a stale copy does not take bought bombs away", 3, 0, "6,10.00,1", "6,10.00,3"},
+        {"an older writer's count stands against its counters", 4, 1, "6,10.00,5,4,1",
+         "6,10.00,5,6,1"},
+    };
+    for (const auto& c : cases) {
+        settings().setStringForKey("POWERUP_STATS", kDefaultPowerups);
+        db().setPowerupUnits(kPowerupBomb, {c.bought - c.spent, c.bought, c.spent});
+        engine::logbuffer::clear();
+        KXDBHelper::getBestPowerups(c.cloud);
+        const std::string s = KXDBHelper::getPowerupsString();
+        EXPECT_NE(s.find(std::string(";") + c.record + ";"), std::string::npos)
+            << c.what << ": " << s;
+        EXPECT_EQ(engine::logbuffer::lines().size(), 2u) << c.what;
     }
 }
 

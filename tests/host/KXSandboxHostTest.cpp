@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -402,14 +403,14 @@ TEST_F(KXSandboxHostTest, CloudCopyCarriesProgressToAFreshProfileOnSignIn) {
     social()->facebookSign(&screen);
     settle();
     auto* db = KXDBController::sharedInstence();
-    db->updateUserStars(17);
-    db->updateStageStars(0, 17);
+    db->updateUserStars(2);
+    db->updateStageStars(0, 2);
     db->updateLevelStars(0, 3, 2);
     db->updatePowerupStatus(6, 2);
     social()->updateDataOnParse();
     const cb::CloudCopy uploaded = cb::progressForCloud();
     const std::string file = readFile(cloudPath());
-    EXPECT_NE(file.find("\nstars\t17\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nstars\t2\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\nlevels\t" + uploaded.levels + "\n"), std::string::npos);
 
     freshProfile("second");
@@ -430,6 +431,30 @@ TEST_F(KXSandboxHostTest, CloudCopyCarriesProgressToAFreshProfileOnSignIn) {
     const Items& calls = host->getCalls();
     const Items tail(calls.end() - 3, calls.end());
     EXPECT_EQ(tail, (Items{"facebookSignin", "cloud merged", "reply onFacebookSignin 1"}));
+}
+
+// The cloud copy still holds the bomb; signing in again merges it back without returning it.
+TEST_F(KXSandboxHostTest, ABombSpentWhileSignedOutIsStillSpentAfterSigningIn) {
+    namespace cb = KXHostCallbacks;
+    auto* db = KXDBController::sharedInstence();
+    social()->facebookSign(&screen);
+    settle();
+    db->addBoughtUnits(kPowerupBomb, 3);
+    social()->updateDataOnParse();
+    EXPECT_NE(readFile(cloudPath()).find("6,10.00,4;"), std::string::npos);
+
+    social()->facebookSignout(&screen);
+    settle();
+    EXPECT_TRUE(db->spendUnit(kPowerupBomb));
+    social()->updateDataOnParse();  // kept: signed out
+    EXPECT_NE(readFile(cloudPath()).find("6,10.00,4;"), std::string::npos);
+
+    social()->facebookSign(&screen);
+    settle();
+    EXPECT_EQ(db->getPowerupStatus(kPowerupBomb), 3);
+    EXPECT_EQ(db->getPowerupUnits(kPowerupBomb), (quill::exchange::Units{3, 4, 1}));
+    EXPECT_NE(readFile(cloudPath()).find("6,10.00,3,4,1;"), std::string::npos)
+        << "the merged copy carries the spend";
 }
 
 TEST_F(KXSandboxHostTest, DamagedOrMissingCloudCopyMergesNothing) {

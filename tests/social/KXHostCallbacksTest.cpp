@@ -174,11 +174,14 @@ TEST_F(KXHostCallbacksTest, SingleLevelDataReplacesThatStageOnly) {
 
 TEST_F(KXHostCallbacksTest, ACloudCopyBringsProgressBackToAFreshProfile) {
     auto* db = KXDBController::sharedInstence();
-    db->updateUserStars(17);
     db->updateStageStatus(1, 1);
-    db->updateStageStars(0, 17);
     db->updateLevelStars(0, 3, 2);
-    db->updatePowerupStatus(6, 2);  // two bombs bought
+    db->updateLevelStars(1, 0, 3);
+    db->updateStageStars(0, 2);
+    db->updateStageStars(1, 3);
+    db->updateUserStars(5);
+    db->addBoughtUnits(6, 2);
+    db->spendUnit(6);  // three bombs: two bought, one spent
     const cb::CloudCopy uploaded = cb::progressForCloud();
 
     // A new profile: both stores start over in an empty folder.
@@ -195,6 +198,7 @@ TEST_F(KXHostCallbacksTest, ACloudCopyBringsProgressBackToAFreshProfile) {
     EXPECT_EQ(merged.levels, uploaded.levels);
     EXPECT_EQ(merged.powerups, uploaded.powerups);
     EXPECT_EQ(KXDBController::sharedInstence()->getPowerupStatus(6), 2);
+    EXPECT_EQ(KXDBController::sharedInstence()->getPowerupUnits(6).spent, 1);
 }
 
 }  // namespace

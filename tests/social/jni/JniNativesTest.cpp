@@ -111,6 +111,10 @@ TEST_F(JniNativesTest, ProgressStringsGoBothWaysUnchanged) {
         "5,1,41.50,12;0,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12";
     const std::string betterStages =
         "9,1,60.00,12;4,1,33.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12";
+    const std::string stagesCounted =
+        "5,1,41.50,12;5,1,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12";
+    const std::string betterCounted =
+        "5,1,60.00,12;5,1,33.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12;0,0,0.00,12";
     const std::string powerups =
         "1,12.00,1;2,15.00,1;3,15.00,1;4,15.00,1;5,10.00,1;6,10.00,4;7,10.00,1";
     const auto joined = [](const std::vector<std::string>& parts) {
@@ -127,20 +131,23 @@ TEST_F(JniNativesTest, ProgressStringsGoBothWaysUnchanged) {
         std::string readArgs;
         std::string readBack;
     } cases[] = {
-        {"saveUserStars", "17", "getStarsString", "", quoted("17")},
-        {"saveUserStars", "17", "getBestStars", "25", quoted("25")},
-        {"saveUserStars", "17", "getBestStars", "3", quoted("17")},
-        {"saveUserStars", "null", "getBestStars", "null", quoted("17")},
-        {"saveStageData", stages, "getStageString", "", quoted(stages)},
-        {"saveStageData", stages, "getBestStages", betterStages, quoted(betterStages)},
+        // The totals are counted from the levels (5 stars in each of stages 0 and 1).
         {"saveLevelData", played + ":" + played, "getLevelString", "",
          quoted(joined({played, played, fresh, fresh, fresh, fresh, fresh}))},
+        {"saveUserStars", "17", "getStarsString", "", quoted("10")},
+        {"saveUserStars", "17", "getBestStars", "25", quoted("10")},
+        {"saveUserStars", "null", "getBestStars", "null", quoted("10")},
+        {"saveStageData", stages, "getStageString", "", quoted(stagesCounted)},
+        {"saveStageData", stages, "getBestStages", betterStages, quoted(betterCounted)},
         {"saveSingleLevelData", played + "|5", "getSingleLevelString", "5", quoted(played)},
         {"saveSingleLevelData", fresh + "|1", "getBestLevels", fresh + ":" + played,
          quoted(joined({played, played, fresh, fresh, fresh, played, fresh}))},
         {"savePowerupData", "1,12.00,1;6,10.00,4", "getPowerupString", "", quoted(powerups)},
         {"savePowerupData", powerups, "getBestPowerups", "6,10.00,2;1,9.00,1",
          quoted("1,9.00,1;2,15.00,1;3,15.00,1;4,15.00,1;5,10.00,1;6,10.00,4;7,10.00,1")},
+        // A bomb spent on the phone stays spent against an older copy.
+        {"savePowerupData", "6,10.00,3,4,1", "getBestPowerups", "6,10.00,4",
+         quoted("1,9.00,1;2,15.00,1;3,15.00,1;4,15.00,1;5,10.00,1;6,10.00,3,4,1;7,10.00,1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.save) + " then " + c.read);
