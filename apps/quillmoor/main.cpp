@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
     // a game run from the build tree (apps/quillmoor/) has none there and finds the tree's.
     const auto exeDir = executableDir(argv[0]);
     const std::string assets =
-        quill::findAssetRoot({(exeDir / "../share/quillmoor").string(),
+        quill::findAssetRoot({(exeDir / QUILL_PACK_FROM_GAMEDIR).string(),
                               (exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS});
     engine::FileUtils::getInstance()->setResourceRoot(assets);
     engine::logVerbose("quillmoor: the asset pack is in %s", assets.c_str());
