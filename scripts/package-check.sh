@@ -78,8 +78,8 @@ desktop-file-validate "$work/root/usr/share/applications/$id.desktop"
 appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "the package's metainfo does not validate"
 
-# Starts the game at $1 on SDL's dummy drivers and checks the log names the pack at $2 and the
-# font the labels fall back to, found through fontconfig in /usr/share/fonts.
+# Starts the game at $1 on SDL's dummy drivers and checks the log names the pack at $2 and that
+# the pack's fonts are the system's files.
 start_game() {
   env -u QUILL_ASSET_ROOT -u QUILL_VERBOSE SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
@@ -87,8 +87,11 @@ start_game() {
     { cat "$work/game.log" >&2; fail "the game at $1 did not run"; }
   grep -qx "quillmoor: the asset pack is in $2" "$work/game.log" ||
     { cat "$work/game.log" >&2; fail "the game at $1 did not take the pack in $2"; }
-  grep -q "^text: the default font is /usr/share/fonts/" "$work/game.log" ||
-    { cat "$work/game.log" >&2; fail "the game at $1 did not take the system's default font"; }
+  local font
+  for font in QuillFont_1.TTF QuillFont_2.TTF; do
+    grep -q "^FontCache: $font is /usr/share/fonts/" "$work/game.log" ||
+      { cat "$work/game.log" >&2; fail "the game at $1 did not take $font from /usr/share/fonts"; }
+  done
   if grep -E "not found|is missing|cannot read|cannot open" "$work/game.log" >&2; then
     fail "the game at $1 misses some of its art or fonts"
   fi

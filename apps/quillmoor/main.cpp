@@ -29,11 +29,13 @@
 #include "app/GameApp.h"
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SteadyFrameClock.h"
 #include "engine/service/AudioEngine.h"
@@ -299,6 +301,10 @@ int main(int argc, char** argv) {
     quill::Navigation::setFirstScreen(kOpeningScreen);
     quill::CoachSettings::setDefaultOn(true);  // the desktop's keyboard coach, unless switched off
     quill::launchGame(window.get());
+    // Which files the house fonts are (a packaged pack's are links to the system's fonts), and
+    // a missing one said at start rather than at the first label.
+    for (auto font : {quill::HouseFont::kDisplay, quill::HouseFont::kText})
+        engine::FontCache::getInstance()->resolve(quill::houseFontFile(font));
     runFrames(options.frames);
 
     // The host takes what it shows off the scenes; scenes and sounds go before the window
