@@ -282,7 +282,11 @@ int main(int argc, char** argv) {
     // Text, pictures and the platform's boxes and browser come from SDL, like the window.
     engine::installSdlServices();
     // The window logs why it could not open; one line is all a player needs.
-    auto window = engine::SdlWindow::create("Quillmoor", rememberedWindow());
+    auto windowOptions = rememberedWindow();
+    // The menu entry's id, so the desktop ties the window to the entry and its icon.
+    windowOptions.appId = "com.quillmoor.Quillmoor";
+    windowOptions.iconFile = assets + "/sd/windowIcon.png";
+    auto window = engine::SdlWindow::create("Quillmoor", windowOptions);
     if (!window) return 1;
     if (options.screen != Screen::Unchanged)
         window->setFullscreen(options.screen == Screen::Fullscreen);
