@@ -38,7 +38,7 @@ data=$(find "$work/out" -maxdepth 1 -name 'quillmoor-data_*_all.deb' -print -qui
 
 # Any error or warning fails; informational tags are shown (docs/packaging.md says why each
 # that remains is kept).
-lintian --info --display-info "$game" "$data" >"$work/lintian.log" 2>&1 || true
+lintian --display-info "$game" "$data" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 if grep -E '^(E|W): ' "$work/lintian.log" >/dev/null; then
   fail "lintian reports errors or warnings"
@@ -98,7 +98,8 @@ start_game() {
 }
 
 if [ "$(id -u)" -ne 0 ]; then
-  # The pack's font links point into /usr/share/fonts, which the build machine has (deps.sh).
+  # The pack's font links lead to /usr/share/fonts beside it: the system's, as once installed.
+  ln -s /usr/share/fonts "$work/root/usr/share/fonts"
   start_game "$work/root/usr/games/quillmoor" "$work/root/usr/share/games/quillmoor"
   echo "package-check: $(basename "$game"), $(basename "$data"): lintian clean, unpacked, the game starts"
   echo "package-check: not root: skipped installing them with apt"
