@@ -10,8 +10,9 @@
 // sound device, so nothing plays this run and the player's sound setting stays as it is.
 // --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines. --frames N runs N
 // frames and exits with 0 (smoke tests). The asset pack is found through $QUILL_ASSET_ROOT,
-// else <exe>/../share/quillmoor (an installed game, wherever its prefix), else the build
-// tree's assets folder, else the data folder the build was configured to install to.
+// else <exe>/../share/quillmoor (<exe>/../share/games/quillmoor as packaged: an installed game,
+// wherever its prefix), else the build tree's assets folder, else the folder the build was
+// configured to install it to.
 #include <time.h>
 #include <unistd.h>
 
@@ -70,7 +71,8 @@ constexpr const char* kHelp =
     "  progress and settings  $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor\n"
     "  sandbox host's state   $XDG_STATE_HOME/quillmoor-sandbox,\n"
     "                         else ~/.local/state/quillmoor-sandbox\n"
-    "  the asset pack         <the game's folder>/../share/quillmoor\n"
+    "  the asset pack         <the game's folder>/" QUILL_PACK_FROM_GAMEDIR
+    "\n"
     "                         (or $QUILL_ASSET_ROOT)\n";
 
 enum class Screen { Unchanged, Windowed, Fullscreen };
