@@ -11,10 +11,10 @@ source scripts/deps.sh
 set -e
 # The validators (the menu entry's, both AppStream ones, lintian for the packages),
 # dpkg-shlibdeps and dpkg-buildflags for the .debs, help2man for their man pages, and what the
-# real-window test drives and reads the game with (its own X server, keys and clicks,
-# screenshots, the stores).
+# real-window test drives and reads the game with (its own X server, keys and clicks, the
+# window's properties, screenshots, the stores).
 quill_install_deps desktop-file-utils appstream appstream-util lintian dpkg-dev help2man xvfb \
-  xdotool imagemagick sqlite3
+  xdotool x11-utils imagemagick sqlite3
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 
