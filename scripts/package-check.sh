@@ -24,7 +24,7 @@ if [ "$build" = build/deb ]; then
   cmake --preset deb >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configure failed"; }
 else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DQUILL_DEBIAN_LAYOUT=ON >"$work/configure.log" 2>&1 ||
+    -DQUILL_DEBIAN_LAYOUT=ON -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 ||
     { cat "$work/configure.log" >&2; fail "configure failed"; }
 fi
 cmake --build "$build" -j "$(nproc)" --target quillmoor quillmoor-replay quillmoor-balance \
