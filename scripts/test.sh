@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the house formatting check, the whole suite on the dev
 # build (the menu entry's and metainfo's validators and an install into a scratch prefix among
-# them), the .deb built from it and started from where it unpacks, then the whole suite again
+# them), the two .debs built with Debian's flags, checked by lintian and installed (as root) or
+# unpacked and started, then the whole suite again
 # under AddressSanitizer + UndefinedBehaviorSanitizer.
 # Exits non-zero when anything fails; the last lines are ctest's summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 set -e
-# The test libraries and tools, the validators, dpkg-shlibdeps for the .deb's dependencies, and what the real-window test
-# drives and reads the game with (its own X server, keys and clicks, screenshots, the stores).
-quill_install_test_deps desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick sqlite3
+# The test libraries and tools, the validators (the menu entry's, both AppStream ones, lintian
+# for the packages), dpkg-shlibdeps and dpkg-buildflags for the .debs, help2man for their man
+# pages, and what the real-window test drives and reads the game with (its own X server, keys
+# and clicks, the window's properties, screenshots, the stores).
+quill_install_test_deps desktop-file-utils appstream appstream-util lintian dpkg-dev help2man \
+  xvfb xdotool x11-utils imagemagick sqlite3
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 
@@ -26,8 +30,8 @@ echo "== formatting =="
 scripts/format-check.sh || status=1
 echo "== dev build =="
 ctest --test-dir build/dev -j "$jobs" --output-on-failure --timeout 300 || status=1
-echo "== Debian package =="
-scripts/package-check.sh build/dev || status=1
+echo "== Debian packages =="
+scripts/package-check.sh || status=1
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 600 || status=1
 exit $status

@@ -11,9 +11,9 @@
 // --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines. --frames N runs N
 // frames and exits with 0 (smoke tests). The command line is read GNU style (apps/common):
 // --data-dir=DIR as well as --data-dir DIR, and no operands. The asset pack is found through
-// $QUILL_ASSET_ROOT, else <exe>/../share/quillmoor (an installed game, wherever its prefix),
-// else the build tree's assets folder, else the data folder the build was configured to
-// install to.
+// $QUILL_ASSET_ROOT, else <exe>/../share/quillmoor (<exe>/../share/games/quillmoor as packaged:
+// an installed game, wherever its prefix), else the build tree's assets folder, else the folder
+// the build was configured to install it to.
 #include <time.h>
 #include <unistd.h>
 
@@ -33,11 +33,13 @@
 #include "app/GameApp.h"
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SteadyFrameClock.h"
 #include "engine/service/AudioEngine.h"
@@ -77,7 +79,8 @@ constexpr const char* kHelp =
     "  progress and settings  $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor\n"
     "  sandbox host's state   $XDG_STATE_HOME/quillmoor-sandbox,\n"
     "                         else ~/.local/state/quillmoor-sandbox\n"
-    "  the asset pack         <the game's folder>/../share/quillmoor\n"
+    "  the asset pack         <the game's folder>/" QUILL_PACK_FROM_GAMEDIR
+    "\n"
     "                         (or $QUILL_ASSET_ROOT)\n";
 
 enum class Screen { Unchanged, Windowed, Fullscreen };
@@ -284,7 +287,7 @@ int main(int argc, char** argv) {
     // a game run from the build tree (apps/quillmoor/) has none there and finds the tree's.
     const auto exeDir = executableDir(argv[0]);
     const std::string assets =
-        quill::findAssetRoot({(exeDir / "../share/quillmoor").string(),
+        quill::findAssetRoot({(exeDir / QUILL_PACK_FROM_GAMEDIR).string(),
                               (exeDir / "../../assets").string(), QUILL_INSTALLED_ASSETS});
     engine::FileUtils::getInstance()->setResourceRoot(assets);
     engine::logVerbose("quillmoor: the asset pack is in %s", assets.c_str());
@@ -292,7 +295,11 @@ int main(int argc, char** argv) {
     // Text, pictures and the platform's boxes and browser come from SDL, like the window.
     engine::installSdlServices();
     // The window logs why it could not open; one line is all a player needs.
-    auto window = engine::SdlWindow::create("Quillmoor", rememberedWindow());
+    auto windowOptions = rememberedWindow();
+    // The menu entry's id, so the desktop ties the window to the entry and its icon.
+    windowOptions.appId = "com.quillmoor.Quillmoor";
+    windowOptions.iconFile = assets + "/sd/windowIcon.png";
+    auto window = engine::SdlWindow::create("Quillmoor", windowOptions);
     if (!window) return 1;
     if (options.screen != Screen::Unchanged)
         window->setFullscreen(options.screen == Screen::Fullscreen);
@@ -311,6 +318,10 @@ int main(int argc, char** argv) {
     quill::Navigation::setFirstScreen(kOpeningScreen);
     quill::CoachSettings::setDefaultOn(true);  // the desktop's keyboard coach, unless switched off
     quill::launchGame(window.get());
+    // Which files the house fonts are (a packaged pack's are links to the system's fonts), and
+    // a missing one said at start rather than at the first label.
+    for (auto font : {quill::HouseFont::kDisplay, quill::HouseFont::kText})
+        engine::FontCache::getInstance()->resolve(quill::houseFontFile(font));
     runFrames(options.frames);
 
     // The host takes what it shows off the scenes; scenes and sounds go before the window

@@ -19,9 +19,9 @@ set -uo pipefail
 game=${1:?usage: RealWindowTyping.sh GAME SCRATCH}
 scratch=${2:?usage: RealWindowTyping.sh GAME SCRATCH}
 readonly skipped=77
-for tool in Xvfb xdotool import identify sqlite3; do
+for tool in Xvfb xdotool xprop import identify sqlite3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is missing (apt-get install xvfb xdotool imagemagick sqlite3)"
+        echo "SKIPPED: $tool is missing (apt-get install xvfb xdotool x11-utils imagemagick sqlite3)"
         exit $skipped
     fi
 done
@@ -94,6 +94,11 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillmoor$' | h
 [ -n "$window" ] || fail "no window called Quillmoor appeared"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
 echo "window $window: ${WIDTH} x ${HEIGHT} on display $DISPLAY"
+# The desktop ties the window to its menu entry by class, and shows the icon the game set.
+xprop -id "$window" WM_CLASS | grep -qF '"com.quillmoor.Quillmoor", "com.quillmoor.Quillmoor"' ||
+    fail "the window's class is not the menu entry's id: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
+    fail "the window has no icon of its own"
 
 # Clicks the design point (X, Y) of the 768 x 1024 canvas (origin bottom-left), which the window
 # shows scaled to fit, centred between bars.

@@ -10,8 +10,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 set(expected ${BINDIR}/quillmoor ${DATADIR}/quillmoor/sd/ParagraphText.plist
+  ${DATADIR}/quillmoor/sd/windowIcon.png ${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg
   ${DATADIR}/applications/${APP_ID}.desktop ${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
-foreach(size 48 64 128 256)
+foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
 foreach(file ${expected})

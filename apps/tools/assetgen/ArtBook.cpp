@@ -1,5 +1,8 @@
 #include "ArtBook.h"
 
+#include <algorithm>
+
+#include "AppIcon.h"
 #include "EffectArt.h"
 #include "FigureArt.h"
 #include "Painter.h"
@@ -24,8 +27,10 @@ SurfacePtr ArtBook::render(const Entry& entry, bool& known) {
                        &cairo_surface_destroy);
     cairo_t* cr = cairo_create(surface.get());
     Painter p(cr);
-    known = UiArt::paint(p, entry) || SceneArt::paint(p, entry) || FigureArt::paint(p, entry) ||
-            EffectArt::paint(p, entry);
+    known = entry.kind == "appicon";
+    if (known) drawAppIcon(cr, std::min(entry.width, entry.height));
+    known = known || UiArt::paint(p, entry) || SceneArt::paint(p, entry) ||
+            FigureArt::paint(p, entry) || EffectArt::paint(p, entry);
     if (!known) missingArt(p, entry);
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());

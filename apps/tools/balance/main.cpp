@@ -81,9 +81,10 @@ int main(int argc, char** argv) {
     }
     auto* files = engine::FileUtils::getInstance();
     files->setWritablePath(profile.path());
-    files->setResourceRoot(options.assetRoot.empty()
-                               ? quill::findAssetRoot({QUILL_BALANCE_ASSET_ROOT})
-                               : options.assetRoot);
+    files->setResourceRoot(
+        options.assetRoot.empty()
+            ? quill::findAssetRoot({QUILL_BALANCE_ASSET_ROOT, QUILL_INSTALLED_ASSETS})
+            : options.assetRoot);
     files->setSearchPaths({"sd", "sounds"});
     // Words are measured as the level draws them: hurdles are as wide as their words, and a
     // remover's tool takes longer over a wide one.

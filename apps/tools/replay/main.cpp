@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         return kMalformed;
     }
     if (options.assetRoot.empty())
-        options.assetRoot = quill::findAssetRoot({QUILL_REPLAY_ASSET_ROOT});
+        options.assetRoot = quill::findAssetRoot({QUILL_REPLAY_ASSET_ROOT, QUILL_INSTALLED_ASSETS});
 
     replay::CrashGuard::install(options.script.c_str());
     replay::ReplayRunner runner(options);

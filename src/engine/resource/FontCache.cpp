@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
@@ -31,7 +33,15 @@ std::string FontCache::resolve(const std::string& fontFile) {
     if (fontFile.empty() || !isFontFileName(fontFile)) return {};
     if (auto it = resolved_.find(fontFile); it != resolved_.end()) return it->second;
     std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-    if (path.empty()) reportOnce(fontFile, "not found");
+    if (path.empty()) {
+        reportOnce(fontFile, "not found");
+    } else {
+        // A packaged pack's fonts are links to the system's font files: say which file it is.
+        std::error_code ec;
+        const auto file = std::filesystem::canonical(path, ec);
+        logVerbose("FontCache: %s is %s", fontFile.c_str(),
+                   ec ? path.c_str() : file.string().c_str());
+    }
     resolved_[fontFile] = path;
     return path;
 }

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -94,6 +95,11 @@ bool SdlWindow::open(const std::string& title, const Options& options) {
     // complaints when the X display cannot be reached.
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY") && SDL_getenv("DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // SDL reads these from the environment as video starts; a player's own setting wins.
+    if (!options.appId.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("SdlWindow: no display to open a window on (%s)", SDL_GetError());
         return false;
@@ -119,6 +125,15 @@ bool SdlWindow::open(const std::string& title, const Options& options) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 120, 160);
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log("SdlWindow: cannot read the window's icon %s: %s", options.iconFile.c_str(),
+                IMG_GetError());
+        }
+    }
     const char* wanted = SDL_getenv("QUILL_RENDERER");
     const std::string path = wanted ? wanted : "";
     const bool tryGpu = path == "gpu" || (path != "software" && mayHaveGpu());

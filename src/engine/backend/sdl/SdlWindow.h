@@ -39,6 +39,11 @@ public:
         /// usable area. A remembered size larger than the screen is fitted to it.
         int width = 0, height = 0;
         bool fullscreen = false;
+        /// The application's id, which the desktop matches to its menu entry (X11's WM_CLASS,
+        /// Wayland's app id); empty leaves SDL's own.
+        std::string appId;
+        /// A picture file for the window's icon; empty or unreadable leaves the desktop's.
+        std::string iconFile;
     };
 
     /// Starts SDL video and opens the window. Null, with a log line, when SDL has no display or

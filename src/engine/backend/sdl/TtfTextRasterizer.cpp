@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstring>
@@ -42,7 +43,42 @@ void copyAsWhite(SDL_Surface* surface, Image& out) {
     SDL_FreeSurface(rgba);
 }
 
+// Asks fontconfig rather than naming a file, so the font is found wherever the system keeps it.
+std::string matchFont(const char* family) {
+    std::string path;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    if (pattern) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+                path = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return path;
+}
+
 }  // namespace
+
+const std::string& TtfTextRasterizer::defaultFontPath() {
+    static const std::string path = [] {
+        std::string found = matchFont(kDefaultFontFamily);
+        if (found.empty())
+            log("text: fontconfig finds no font for %s; text without a font is left blank",
+                kDefaultFontFamily);
+        else
+            logVerbose("text: the default font is %s", found.c_str());
+        return found;
+    }();
+    return path;
+}
 
 TtfTextRasterizer::TtfTextRasterizer() {
     ready_ = TTF_Init() == 0;
@@ -70,8 +106,7 @@ _TTF_Font* TtfTextRasterizer::font(const std::string& path, int pixelSize) {
 
 bool TtfTextRasterizer::render(const std::string& utf8, const TextStyle& style, Image& out) {
     out = Image{};
-    const std::string& path =
-        style.fontPath.empty() ? std::string(kDefaultFontPath) : style.fontPath;
+    const std::string& path = style.fontPath.empty() ? defaultFontPath() : style.fontPath;
     const int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
     TTF_Font* f = font(path, size);
     if (!f) return false;

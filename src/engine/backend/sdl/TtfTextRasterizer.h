@@ -15,9 +15,12 @@ namespace engine {
 /// style's box width and aligned within it. Fonts stay open, cached by (path, pixel size).
 class TtfTextRasterizer : public TextRasterizer {
 public:
-    /// Font used when a style names none (Debian's fonts-dejavu-core).
-    static constexpr const char* kDefaultFontPath =
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// The family used when a style names no font (Debian's fonts-dejavu-core).
+    static constexpr const char* kDefaultFontFamily = "DejaVu Sans";
+
+    /// The file fontconfig picks for `kDefaultFontFamily` (its nearest font when that family is
+    /// not installed), looked up once for the process; empty when fontconfig has no font at all.
+    static const std::string& defaultFontPath();
 
     TtfTextRasterizer();
     ~TtfTextRasterizer() override;

@@ -48,6 +48,18 @@ TEST(TtfTextRasterizer, LongerTextIsWiderOnOneLineOfWhiteInk) {
     EXPECT_GT(rendered(r, "abc", big).height, height);
 }
 
+// fonts-dejavu-core is one of the build's packages; fontconfig must find its file, wherever the
+// system keeps it, and a style with no font must draw with that file.
+TEST(TtfTextRasterizer, TheDefaultFontIsDejaVuSansAsFontconfigFindsIt) {
+    const std::string& path = TtfTextRasterizer::defaultFontPath();
+    ASSERT_GE(path.size(), std::string("/DejaVuSans.ttf").size());
+    EXPECT_EQ(path.substr(path.size() - 15), "/DejaVuSans.ttf") << path;
+    TtfTextRasterizer r;
+    TextStyle named;
+    named.fontPath = path;
+    EXPECT_EQ(rendered(r, "Quillmoor").rgba, rendered(r, "Quillmoor", named).rgba);
+}
+
 TEST(TtfTextRasterizer, BoxWidthWrapsIntoSeveralLines) {
     TtfTextRasterizer r;
     const std::string text = "the quick brown fox jumps over the lazy dog";
