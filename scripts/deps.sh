@@ -11,6 +11,7 @@ QUILL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libmp3lame-dev
   fonts-dejavu-core fonts-liberation2
+  libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev xkb-data libx11-data x11-xkb-utils
 )
 
 # The JNI binding's tests need a JDK: javac, the JNI headers and the VM library. Any JDK will
