@@ -135,12 +135,12 @@ void KXSettingLayer::showCoachState() {
     const quill::KeyboardLayout* chosen =
         quill::KeyboardLayout::byId(quill::CoachSettings::layoutChoice());
     if (chosen) {
-        layoutCaption_->setString(chosen->shortName());
+        layoutCaption_->setString(chosen->name());
     } else {
-        const quill::KeyboardLayout* detected = quill::detectedKeyboardLayout();
-        const quill::KeyboardLayout& shown =
-            detected ? *detected : quill::KeyboardLayout::usQwerty();
-        layoutCaption_->setString("AUTO: " + shown.shortName());
+        const quill::KeyboardLayout* system = quill::systemKeyboardLayout();
+        const quill::KeyboardLayout& shown = system ? *system : quill::KeyboardLayout::usQwerty();
+        layoutCaption_->setString("AUTO: " + shown.name() +
+                                  (shown.isFallback() ? ", fallback" : ""));
     }
     // A long name shrinks to fit its button rather than spill over the tray.
     for (engine::Label* caption : {coachCaption_, layoutCaption_}) {
@@ -151,14 +151,13 @@ void KXSettingLayer::showCoachState() {
 }
 
 std::string KXSettingLayer::nextLayoutChoice(const std::string& choice) {
-    const auto& layouts = quill::KeyboardLayout::all();
-    // A stored word that names no layout counts as following the keyboard.
-    std::size_t at = layouts.size();
-    for (std::size_t i = 0; i < layouts.size(); ++i)
-        if (layouts[i]->id() == choice) at = i;
-    if (at == layouts.size()) return layouts.front()->id();
-    if (at + 1 == layouts.size()) return "";
-    return layouts[at + 1]->id();
+    // A stored word that names none of them counts as following the system.
+    std::size_t at = kQuickLayouts.size();
+    for (std::size_t i = 0; i < kQuickLayouts.size(); ++i)
+        if (kQuickLayouts[i] == choice) at = i;
+    if (at == kQuickLayouts.size()) return kQuickLayouts.front();
+    if (at + 1 == kQuickLayouts.size()) return "";
+    return kQuickLayouts[at + 1];
 }
 
 void KXSettingLayer::presentSettings() {

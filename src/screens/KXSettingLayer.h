@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/scene/Label.h"
@@ -52,7 +53,8 @@ public:
     engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
     engine::MenuItemSprite* getProgressButton() const { return progressButton_; }
     /// The captions that show the coach's state: "COACH ON" / "COACH OFF", and the layout
-    /// ("AUTO: QWERTY" while it follows the keyboard, else the chosen layout's short name).
+    /// as the system names it ("AUTO: German (Switzerland)" while it follows the system's
+    /// keymap, "AUTO: English (US), fallback" when that cannot be read, else the chosen one's).
     engine::Label* getCoachCaption() const { return coachCaption_; }
     engine::Label* getLayoutCaption() const { return layoutCaption_; }
 
@@ -86,8 +88,10 @@ private:
     void addCoachTray(engine::Menu* menu);
     /// The captions for the stored coach switch and layout.
     void showCoachState();
-    /// The layout choice after the stored one: following the keyboard, then each layout.
+    /// The layout choice after the stored one: following the system, then each quick layout.
     static std::string nextLayoutChoice(const std::string& choice);
+    /// The layouts a tap steps through after following the system's keymap.
+    static constexpr std::array<const char*, 3> kQuickLayouts = {"us", "de", "fr"};
 
     engine::Size panelSize_;
     engine::Menu* menu_ = nullptr;

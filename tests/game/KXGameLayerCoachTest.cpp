@@ -76,7 +76,7 @@ TEST_F(GameLayerCoach, LightsTheNextKeyItsShiftAndFingerAsTheWordIsTyped) {
     KXTypingCoach* coach = level->getCoach();
     ASSERT_NE(coach, nullptr);
     EXPECT_EQ(&coach->getKeyboard()->getLayout(), &KeyboardLayout::usQwerty())
-        << "headless: no keyboard to detect";
+        << "headless: the fallback, whatever the machine's keyboard";
     struct Step {
         const char* type;  // then "<" deletes one character
         const char* key;
@@ -151,7 +151,8 @@ TEST_F(GameLayerCoach, TheStoredLayoutIsTheOneDrawn) {
     writeParagraphs(0, {"am " + words(20)});
     KXGameLayer* level = playLevel();
     KXKeyboardNode* keyboard = level->getCoach()->getKeyboard();
-    EXPECT_EQ(&keyboard->getLayout(), &KeyboardLayout::frenchAzerty());
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
+    EXPECT_EQ(&keyboard->getLayout(), KeyboardLayout::forLayout("fr", ""));
     // On AZERTY the a sits where a US keyboard has its q, under the left pinky.
     EXPECT_EQ(keyName(level, level->getCoach()->getNextKey()), "a");
     EXPECT_EQ(fingerShown(keyboard), "left pinky");

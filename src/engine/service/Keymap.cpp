@@ -24,11 +24,11 @@ namespace {
 // The typing area's keys by their XKB names: the digits' row, the three letter rows with
 // their ends, the ISO key beside the left shift, and the space bar.
 constexpr const char* kKeyNames[] = {
-    "TLDE", "AE01", "AE02", "AE03", "AE04", "AE05", "AE06", "AE07", "AE08", "AE09", "AE10",
-    "AE11", "AE12", "AD01", "AD02", "AD03", "AD04", "AD05", "AD06", "AD07", "AD08", "AD09",
-    "AD10", "AD11", "AD12", "BKSL", "AC01", "AC02", "AC03", "AC04", "AC05", "AC06", "AC07",
-    "AC08", "AC09", "AC10", "AC11", "LSGT", "AB01", "AB02", "AB03", "AB04", "AB05", "AB06",
-    "AB07", "AB08", "AB09", "AB10", "SPCE"};
+    "TLDE", "AE01", "AE02", "AE03", "AE04", "AE05", "AE06", "AE07", "AE08", "AE09",
+    "AE10", "AE11", "AE12", "AD01", "AD02", "AD03", "AD04", "AD05", "AD06", "AD07",
+    "AD08", "AD09", "AD10", "AD11", "AD12", "BKSL", "AC01", "AC02", "AC03", "AC04",
+    "AC05", "AC06", "AC07", "AC08", "AC09", "AC10", "AC11", "LSGT", "AB01", "AB02",
+    "AB03", "AB04", "AB05", "AB06", "AB07", "AB08", "AB09", "AB10", "SPCE"};
 
 std::string trimQuotes(std::string value) {
     const auto first = value.find_first_not_of(" \t\"'");
@@ -90,6 +90,17 @@ Keymap readKeymap(xkb_context* context, xkb_keymap* keymap, xkb_layout_index_t g
     };
     std::vector<Dead> deadKeys;
     std::vector<std::pair<xkb_keysym_t, char32_t>> bases;
+    // The AltGr levels are there only when the right Alt is AltGr (US Dvorak has the levels
+    // and no key of the keyboard that reaches them).
+    bool hasAltGr = false;
+    const xkb_keycode_t ralt = xkb_keymap_key_by_name(keymap, "RALT");
+    if (ralt != XKB_KEYCODE_INVALID && xkb_keymap_num_layouts_for_key(keymap, ralt) > 0) {
+        const xkb_keysym_t* syms = nullptr;
+        const xkb_layout_index_t own =
+            std::min(group, xkb_keymap_num_layouts_for_key(keymap, ralt) - 1);
+        hasAltGr = xkb_keymap_key_get_syms_by_level(keymap, ralt, own, 0, &syms) == 1 &&
+                   syms[0] == XKB_KEY_ISO_Level3_Shift;
+    }
     for (const char* name : kKeyNames) {
         const xkb_keycode_t code = xkb_keymap_key_by_name(keymap, name);
         if (code == XKB_KEYCODE_INVALID) continue;
@@ -122,7 +133,10 @@ Keymap readKeymap(xkb_context* context, xkb_keymap* keymap, xkb_layout_index_t g
             xkb_mod_mask_t others = mask;
             for (xkb_mod_index_t plain : {shift, lock, num})
                 if (plain != XKB_MOD_INVALID) others &= ~(1u << plain);
-            if (others) mods |= KeymapKey::kAltGr;
+            if (others) {
+                if (!hasAltGr) continue;
+                mods |= KeymapKey::kAltGr;
+            }
             const auto l = static_cast<std::size_t>(level);
             key.mods[l] = mods;
             char symName[64];
@@ -142,8 +156,8 @@ Keymap readKeymap(xkb_context* context, xkb_keymap* keymap, xkb_layout_index_t g
         if (any) out.keys.push_back(std::move(key));
     }
 
-    ComposeTable table(xkb_compose_table_new_from_locale(context, locale.c_str(),
-                                                         XKB_COMPOSE_COMPILE_NO_FLAGS));
+    ComposeTable table(
+        xkb_compose_table_new_from_locale(context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS));
     if (!table) {
         if (!deadKeys.empty())
             log("Keymap: no Compose table for the locale %s; dead keys make nothing",
@@ -167,7 +181,9 @@ Keymap readKeymap(xkb_context* context, xkb_keymap* keymap, xkb_layout_index_t g
     for (const Dead& dead : deadKeys) {
         KeymapKey& key = out.keys[dead.key];
         const auto l = static_cast<std::size_t>(dead.level);
-        key.chars[l] = compose(dead.sym, XKB_KEY_space);
+        // The accent on its own: the dead key twice (¨ for a dead diaeresis), else with Space.
+        key.chars[l] = compose(dead.sym, dead.sym);
+        if (key.chars[l] == 0) key.chars[l] = compose(dead.sym, XKB_KEY_space);
         for (const auto& [sym, c] : bases) {
             const char32_t result = compose(dead.sym, sym);
             if (result == 0 || result == c) continue;
@@ -193,11 +209,9 @@ std::optional<Keymap> compileNames(const std::string& layout, const std::string&
             variant.c_str());
         return std::nullopt;
     }
-    KeymapPtr keymap(
-        xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    KeymapPtr keymap(xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) {
-        log("Keymap: cannot compile layout \"%s\" variant \"%s\"", layout.c_str(),
-            variant.c_str());
+        log("Keymap: cannot compile layout \"%s\" variant \"%s\"", layout.c_str(), variant.c_str());
         return std::nullopt;
     }
     Keymap out = readKeymap(context.get(), keymap.get(), 0, composeLocale(locale));
@@ -214,10 +228,9 @@ std::optional<Keymap> fromXServer() {
         return std::nullopt;
     }
     std::optional<Keymap> out;
-    if (xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                    XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                    nullptr, nullptr)) {
+    if (xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
         Context context = newContext();
         KeymapPtr keymap;
@@ -226,7 +239,8 @@ std::optional<Keymap> fromXServer() {
                                                         XKB_KEYMAP_COMPILE_NO_FLAGS));
         if (keymap) {
             xkb_layout_index_t group = 0;
-            if (xkb_state* state = xkb_x11_state_new_from_device(keymap.get(), connection, device)) {
+            if (xkb_state* state =
+                    xkb_x11_state_new_from_device(keymap.get(), connection, device)) {
                 group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
                 xkb_state_unref(state);
             }
@@ -387,8 +401,7 @@ std::optional<Keymap> Keymap::parse(std::string_view text) {
     int number = 0;
     bool header = false;
     auto bad = [&number]() -> std::optional<Keymap> {
-        log("Keymap: line %d of the keymap text is not understood; the keymap is not used",
-            number);
+        log("Keymap: line %d of the keymap text is not understood; the keymap is not used", number);
         return std::nullopt;
     };
     while (std::getline(lines, line)) {

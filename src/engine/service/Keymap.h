@@ -16,7 +16,8 @@ struct KeymapKey {
     enum Modifier : std::uint8_t { kShift = 1, kAltGr = 2 };
     std::string name;
     /// The character of each level, 0 for none. A dead key's level holds its accent's spacing
-    /// form (what the dead key then Space types: "^" for a dead circumflex).
+    /// form (what the dead key typed twice makes, else the dead key then Space: "^" for a dead
+    /// circumflex).
     std::array<char32_t, kLevels> chars{};
     std::array<bool, kLevels> dead{};
     /// The modifiers that select each level (kShift | kAltGr).

@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "XServer.h"
 #include "engine/service/Keymap.h"
 
 namespace engine {
@@ -106,47 +100,10 @@ TEST(Keymap, ReadsTheSystemsKeyboardConfiguration) {
     for (const Case& c : cases) EXPECT_EQ(Keymap::parseDefaultKeyboard(c.text), c.names) << c.text;
 }
 
-/// An X server of its own, with the keymap setxkbmap sets on it.
-class XServer {
-public:
-    explicit XServer(int display) : display_(":" + std::to_string(display)) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("Xvfb", "Xvfb", display_.c_str(), "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool setKeymap(const std::string& layout, const std::string& variant) const {
-        const std::string command = "setxkbmap -display " + display_ + " " + layout +
-                                    (variant.empty() ? "" : " -variant " + variant);
-        return std::system(command.c_str()) == 0;
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    std::string display_;
-    pid_t pid_ = -1;
-};
-
 TEST(Keymap, FollowsTheXServersKeymap) {
     if (!Keymap::available()) GTEST_SKIP() << "built without libxkbcommon";
-    if (std::system("command -v Xvfb >/dev/null && command -v setxkbmap >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb and setxkbmap";
-    const int display = 90 + static_cast<int>(getpid() % 400);
-    XServer server(display);
-    const char* before = std::getenv("DISPLAY");
-    const std::string saved = before ? before : "";
-    setenv("DISPLAY", server.display().c_str(), 1);
+    if (!XServer::canRun()) GTEST_SKIP() << "needs Xvfb and setxkbmap";
+    XServer server;
     struct Case {
         const char* layout;
         const char* variant;
@@ -170,10 +127,6 @@ TEST(Keymap, FollowsTheXServersKeymap) {
     // Two layouts: the active group is the first until the player switches.
     ASSERT_TRUE(server.setKeymap("de,us", ""));
     EXPECT_EQ(Keymap::fromSystem()->name, "German");
-    if (before)
-        setenv("DISPLAY", saved.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
 }
 
 }  // namespace
