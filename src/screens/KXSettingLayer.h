@@ -53,10 +53,15 @@ public:
     engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
     engine::MenuItemSprite* getProgressButton() const { return progressButton_; }
     /// The captions that show the coach's state: "COACH ON" / "COACH OFF", and the layout
-    /// as the system names it ("AUTO: German (Switzerland)" while it follows the system's
-    /// keymap, "AUTO: English (US), fallback" when that cannot be read, else the chosen one's).
+    /// as the system names it ("German (Switzerland)", under "AUTO" while it follows the
+    /// system's keymap; "English (US)" under "AUTO: FALLBACK" when that cannot be read).
     engine::Label* getCoachCaption() const { return coachCaption_; }
     engine::Label* getLayoutCaption() const { return layoutCaption_; }
+    /// Above the layout's name while it follows the system: kAutoCaption, or
+    /// kAutoFallbackCaption when the system's keymap cannot be read; "" for a layout chosen.
+    engine::Label* getLayoutModeCaption() const { return layoutMode_; }
+    static constexpr const char* kAutoCaption = "AUTO";
+    static constexpr const char* kAutoFallbackCaption = "AUTO: FALLBACK";
 
     static constexpr int kSoundTag = 0;
     static constexpr int kSignOutTag = 1;
@@ -105,6 +110,7 @@ private:
     engine::MenuItemSprite* progressButton_ = nullptr;
     engine::Label* coachCaption_ = nullptr;
     engine::Label* layoutCaption_ = nullptr;
+    engine::Label* layoutMode_ = nullptr;
     // Where the opener placed the panel, taken at the first presentation: each slide runs to
     // it or one width right of it, so a slide cut short by the next still ends in place.
     engine::Vec2 home_;

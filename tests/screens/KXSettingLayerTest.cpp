@@ -336,26 +336,28 @@ TEST_F(KXSettingLayerTest, TheLayoutButtonCyclesFollowingTheSystemAndEachQuickLa
     if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
     struct Step {
         const char* caption;
+        const char* mode;
         const char* stored;  // "" for nothing stored
     } steps[] = {
-        {"AUTO: English (US), fallback", ""},
-        {"English (US)", "us"},
-        {"German", "de"},
-        {"French", "fr"},
-        {"AUTO: English (US), fallback", ""},
-        {"English (US)", "us"},
+        {"English (US)", "AUTO: FALLBACK", ""},
+        {"English (US)", "", "us"},
+        {"German", "", "de"},
+        {"French", "", "fr"},
+        {"English (US)", "AUTO: FALLBACK", ""},
+        {"English (US)", "", "us"},
     };
     KXSettingLayer* panel = openPanel(&delegate_);
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         if (i > 0) h.tap(panel->getLayoutButton());
         EXPECT_EQ(panel->getLayoutCaption()->getString(), steps[i].caption) << i;
+        EXPECT_EQ(panel->getLayoutModeCaption()->getString(), steps[i].mode) << i;
         EXPECT_EQ(settings().getStringForKey("COACH_LAYOUT", ""), steps[i].stored) << i;
     }
     // A stored word that names no layout reads as following the system.
     panel->removeSettings();
     settings().setStringForKey("COACH_LAYOUT", "klingon");
     panel->presentSettings();
-    EXPECT_EQ(panel->getLayoutCaption()->getString(), "AUTO: English (US), fallback");
+    EXPECT_EQ(panel->getLayoutModeCaption()->getString(), "AUTO: FALLBACK");
     h.tap(panel->getLayoutButton());
     EXPECT_EQ(settings().getStringForKey("COACH_LAYOUT", ""), "us");
     const float room = panel->getLayoutButton()->getContentSize().width;
@@ -379,15 +381,16 @@ TEST_F(KXSettingLayerTest, TheTrayNamesTheSystemsLayoutAsTheSystemDoes) {
         const char* variant;
         const char* caption;
     } cases[] = {
-        {"us", "dvorak", "AUTO: English (Dvorak)"},
-        {"ch", "", "AUTO: German (Switzerland)"},
-        {"ch", "fr", "AUTO: French (Switzerland)"},
+        {"us", "dvorak", "English (Dvorak)"},
+        {"ch", "", "German (Switzerland)"},
+        {"ch", "fr", "French (Switzerland)"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(server.setKeymap(c.layout, c.variant)) << c.caption;
         panel->removeSettings();
         panel->presentSettings();
         EXPECT_EQ(panel->getLayoutCaption()->getString(), c.caption);
+        EXPECT_EQ(panel->getLayoutModeCaption()->getString(), "AUTO") << c.caption;
         const float room = panel->getLayoutButton()->getContentSize().width;
         EXPECT_LE(panel->getLayoutCaption()->getBoundingBox().size.width, room) << c.caption;
     }
