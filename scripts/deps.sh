@@ -13,6 +13,7 @@ QUILL_PACKAGES=(
   libsqlite3-dev libplist-dev libcurl4-openssl-dev
   libcairo2-dev libmp3lame-dev
   fonts-dejavu-core fonts-liberation2
+  libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev xkb-data libx11-data x11-xkb-utils
 )
 
 # The tests and benchmarks: GoogleTest, Google Benchmark, clang for the fuzz targets and

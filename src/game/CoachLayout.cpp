@@ -8,28 +8,29 @@
 
 namespace quill {
 
-const KeyboardLayout* detectedKeyboardLayout() {
-    const std::u32string keys = engine::Platform::keyboardLetterKeys();
-    if (keys.empty()) return nullptr;
-    const KeyboardLayout* layout = KeyboardLayout::detect(keys);
-    // Asked at every level; one line per run is enough to explain a US keyboard on screen.
+const KeyboardLayout* systemKeyboardLayout() {
+    const auto keymap = engine::Platform::systemKeymap();
+    // Asked at every level; one line per run is enough to explain a fallback on screen.
     static bool told = false;
-    if (!layout && !told) {
-        told = true;
-        engine::log("Coach: the keyboard is none of the layouts the coach knows; it shows %s",
-                    KeyboardLayout::usQwerty().name().c_str());
+    if (!keymap) {
+        if (!told && !engine::Platform::isHeadless()) {
+            told = true;
+            engine::log("Coach: the system's keymap cannot be read; it shows the fallback %s",
+                        KeyboardLayout::usQwerty().name().c_str());
+        }
+        return nullptr;
     }
-    return layout;
+    return &KeyboardLayout::fromKeymap(*keymap);
 }
 
 const KeyboardLayout& coachKeyboardLayout() {
     const std::string choice = CoachSettings::layoutChoice();
     if (!choice.empty()) {
         if (const KeyboardLayout* chosen = KeyboardLayout::byId(choice)) return *chosen;
-        engine::log("Coach: no keyboard layout \"%s\" (%s); following the keyboard", choice.c_str(),
+        engine::log("Coach: no keyboard layout \"%s\" (%s); following the system's", choice.c_str(),
                     CoachSettings::kLayoutKey);
     }
-    if (const KeyboardLayout* detected = detectedKeyboardLayout()) return *detected;
+    if (const KeyboardLayout* system = systemKeyboardLayout()) return *system;
     return KeyboardLayout::usQwerty();
 }
 

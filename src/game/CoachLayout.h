@@ -4,13 +4,13 @@
 
 namespace quill {
 
-/// The layout of the player's keyboard as the platform reports it (SDL's keymap on the
-/// desktop), or null when it cannot say or the keyboard is none the coach knows. Headless runs
-/// always get null, so tests and replays draw the same keyboard on any machine.
-const KeyboardLayout* detectedKeyboardLayout();
+/// The layout of the keymap the player's desktop uses (engine::Platform::systemKeymap), or
+/// null when it cannot be read. Headless runs always get null, so tests and replays draw the
+/// same keyboard on any machine.
+const KeyboardLayout* systemKeyboardLayout();
 
-/// The layout the coach draws: the player's stored choice ("COACH_LAYOUT"), else the detected
-/// one, else US QWERTY.
+/// The layout the coach draws: the player's stored choice ("COACH_LAYOUT"), else the system's,
+/// else the US keymap of the game's data (KeyboardLayout::usQwerty, a fallback).
 const KeyboardLayout& coachKeyboardLayout();
 
 }  // namespace quill

@@ -149,9 +149,11 @@ bool KXKeyboardNode::init() {
     };
     next_ = light("coachKeyLit.png");
     shift_ = light("coachKeyLit.png");
+    altGr_ = light("coachKeyLit.png");
     wrong_ = light("coachKeyLit.png");
     next_->setColor(kNextColour);
     shift_->setColor(kNextColour);
+    altGr_->setColor(kNextColour);
     wrong_->setColor(kWrongColour);
 
     auto marker = [this] {
@@ -178,12 +180,31 @@ bool KXKeyboardNode::init() {
         fingerLabels_.push_back(label.get());
     }
 
-    auto name = engine::Label::create(layout_->name(), kFont, kFingerSize);
+    auto missing = engine::Label::create(kNotOnKeyboard, kFont, kFingerSize);
+    missing->setColor(kWrongColour);
+    missing->setPosition(fingerAt);
+    missing->setVisible(false);
+    missing->setName("coach-missing");
+    addChild(missing.get(), kMarkerZ);
+    notOnKeyboard_ = missing.get();
+
+    // Right of the bottom row's last key (the space bar, or AltGr where the keymap has it).
+    float rowRight = 0;
+    const auto& all = layout_->keys();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].row == quill::KeyboardLayout::kRows - 1)
+            rowRight = std::max(rowRight, keyCentre(static_cast<int>(i)).x +
+                                              keySize(static_cast<int>(i)).width / 2);
+    const std::string caption = layout_->name() + (layout_->isFallback() ? ", fallback" : "");
+    auto name = engine::Label::create(caption, kFont, kFingerSize);
     name->setColor(kLayoutNameColour);
     name->setOpacity(150);
-    const float spaceRight = valid(space) ? keyCentre(space).x + keySize(space).width / 2 : 0;
-    name->setPosition((spaceRight + kWidth - kMarginX) / 2, fingerAt.y);
+    const float room = kWidth - kMarginX - rowRight - 8;
+    const float width = name->getContentSize().width;
+    if (width > room && width > 0) name->setScale(room / width);
+    name->setPosition((rowRight + kWidth - kMarginX) / 2, fingerAt.y);
     addChild(name.get(), kMarkerZ);
+    layoutName_ = name.get();
     return true;
 }
 
@@ -235,9 +256,14 @@ void KXKeyboardNode::placeLight(engine::Sprite* light, int key, const char* pref
     light->setVisible(true);
 }
 
-void KXKeyboardNode::highlight(int key, int shift) {
+void KXKeyboardNode::highlight(int key, int shift, int altGr) {
     placeLight(next_, key, "coach-next:");
     placeLight(shift_, shift, "coach-shift:");
+    placeLight(altGr_, altGr, "coach-altgr:");
+}
+
+void KXKeyboardNode::showNotOnKeyboard(bool shown) {
+    notOnKeyboard_->setVisible(shown);
 }
 
 void KXKeyboardNode::placeMarker(engine::Sprite* marker, int key, const engine::Color3B& colour) {

@@ -44,9 +44,13 @@ public:
     void setKeyTint(int key, const engine::Color3B& colour);
     void clearKeyTints();
 
-    /// Lights `key` and the shift held with it; -1 puts out either. The lit caps are named
-    /// "coach-next:NAME" and "coach-shift:NAME" by their key's name, for checks.
-    void highlight(int key, int shift);
+    /// Lights `key` and the shift and AltGr held with it; -1 puts out any. The lit caps are
+    /// named "coach-next:NAME", "coach-shift:NAME" and "coach-altgr:NAME" by their key's name,
+    /// for checks.
+    void highlight(int key, int shift, int altGr = -1);
+    /// Says "not on this keyboard" on the plate (where the finger's name goes), or stops.
+    void showNotOnKeyboard(bool shown);
+    static constexpr const char* kNotOnKeyboard = "not on this keyboard";
     /// Shows which finger presses `key`: a marker on the finger's home key and one on the key,
     /// and its name on the plate. -1 hides them.
     void showFinger(int key);
@@ -62,6 +66,10 @@ public:
     engine::Sprite* getKeyLegend(int key) const;
     engine::Sprite* getNextLight() const { return next_; }
     engine::Sprite* getShiftLight() const { return shift_; }
+    engine::Sprite* getAltGrLight() const { return altGr_; }
+    engine::Label* getNotOnKeyboardLabel() const { return notOnKeyboard_; }
+    /// The layout's name as the plate shows it (", fallback" after the game's own US keymap).
+    engine::Label* getLayoutLabel() const { return layoutName_; }
     engine::Sprite* getWrongLight() const { return wrong_; }
     engine::Sprite* getHomeMarker() const { return homeMarker_; }
     engine::Sprite* getKeyMarker() const { return keyMarker_; }
@@ -86,7 +94,10 @@ private:
     std::vector<engine::Sprite*> legends_;
     engine::Sprite* next_ = nullptr;
     engine::Sprite* shift_ = nullptr;
+    engine::Sprite* altGr_ = nullptr;
     engine::Sprite* wrong_ = nullptr;
+    engine::Label* notOnKeyboard_ = nullptr;
+    engine::Label* layoutName_ = nullptr;
     engine::Sprite* homeMarker_ = nullptr;
     engine::Sprite* keyMarker_ = nullptr;
     // One name per finger, made once: showing another finger flips two labels' visibility

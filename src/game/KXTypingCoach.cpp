@@ -1,10 +1,24 @@
 #include "game/KXTypingCoach.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerKeyboard.h"
 #include "game/Utf8.h"
 
 namespace {
+
+// The characters of the paragraphs the keymap cannot make, each named in the log once.
+void tellUnreachable(const quill::KeyboardLayout& layout, char32_t c) {
+    static std::set<std::pair<std::string, char32_t>> told;
+    if (!told.insert({layout.name(), c}).second) return;
+    engine::log("Coach: %s cannot make \"%s\" (U+%04X); the panel says it is not on this keyboard",
+                layout.name().c_str(), quill::encodeUtf8(c).c_str(), static_cast<unsigned>(c));
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -17,7 +31,7 @@ std::optional<quill::KeyStroke> nextKeyStroke(const quill::KeyboardLayout& layou
     if (!startsWith(word, typed)) {
         const int backspace = layout.backspaceKey();
         if (backspace < 0) return std::nullopt;
-        return quill::KeyStroke{backspace, -1,
+        return quill::KeyStroke{backspace, -1, -1,
                                 layout.keys()[static_cast<std::size_t>(backspace)].finger};
     }
     if (typed.size() == word.size()) return layout.strokeFor(U' ');
@@ -50,6 +64,10 @@ bool KXTypingCoach::init() {
     keyboard_->setPosition(area_.getMidX() - KXKeyboardNode::kWidth * scale / 2,
                            area_.getMidY() - KXKeyboardNode::kHeight * scale / 2);
     addChild(keyboard_);
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](int code, engine::Event*) { keyPressed(code); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
     schedule([this](float) { refresh(); }, "coachRefresh");
     refresh();
     return true;
@@ -70,12 +88,47 @@ void KXTypingCoach::refresh() {
     shown_ = true;
     shownWord_ = std::move(now.word);
     shownTyped_ = std::move(now.typed);
-    std::optional<quill::KeyStroke> stroke;
-    if (shownWord_) stroke = nextKeyStroke(*layout_, *shownWord_, shownTyped_);
-    nextKey_ = stroke ? stroke->key : -1;
-    nextShift_ = stroke ? stroke->shift : -1;
-    keyboard_->highlight(nextKey_, nextShift_);
+    stroke_.reset();
+    deadPressed_ = false;
+    bool missing = false;
+    if (shownWord_) {
+        stroke_ = nextKeyStroke(*layout_, *shownWord_, shownTyped_);
+        if (!stroke_ && shownTyped_.size() < shownWord_->size()) {
+            missing = true;
+            tellUnreachable(*layout_, quill::decodeUtf8(*shownWord_, shownTyped_.size()).c);
+        }
+    }
+    keyboard_->showNotOnKeyboard(missing);
+    show();
+}
+
+void KXTypingCoach::show() {
+    deadStep_ = stroke_ && stroke_->deadKey >= 0 && !deadPressed_;
+    const std::optional<quill::KeyStroke> step =
+        deadStep_ ? std::optional(stroke_->deadStep()) : stroke_;
+    nextKey_ = step ? step->key : -1;
+    nextShift_ = step ? step->shift : -1;
+    nextAltGr_ = step ? step->altGr : -1;
+    keyboard_->highlight(nextKey_, nextShift_, nextAltGr_);
     keyboard_->showFinger(nextKey_);
+}
+
+void KXTypingCoach::keyPressed(int keyCode) {
+    if (!deadStep_ || keyCode <= 0) return;
+    // A dead key reports its accent, or, where the backend knows no character for it, what a
+    // US keyboard has in its place (SDL's default for the key's position).
+    const quill::KeyboardKey& dead = layout_->keys()[static_cast<std::size_t>(stroke_->deadKey)];
+    const auto code = static_cast<char32_t>(keyCode);
+    const auto& us = quill::KeyboardLayout::usQwerty().keys();
+    const auto inPlace = std::find_if(us.begin(), us.end(), [&dead](const quill::KeyboardKey& k) {
+        return k.xkbName == dead.xkbName;
+    });
+    const bool isDead =
+        std::find(dead.levels.begin(), dead.levels.end(), code) != dead.levels.end() ||
+        (inPlace != us.end() && inPlace->base == code);
+    if (!isDead) return;
+    deadPressed_ = true;
+    show();
 }
 
 void KXTypingCoach::characterTyped(std::string_view character) {
@@ -84,4 +137,9 @@ void KXTypingCoach::characterTyped(std::string_view character) {
     if (!now.word || !isWrongCharacter(*now.word, now.typed, character)) return;
     const quill::DecodedChar typed = quill::decodeUtf8(character, 0);
     if (const auto stroke = layout_->strokeFor(typed.c)) keyboard_->flashKey(stroke->key);
+    // A wrong character ends a dead key's sequence too; the light starts over.
+    if (deadPressed_) {
+        deadPressed_ = false;
+        show();
+    }
 }

@@ -11,9 +11,10 @@
 #include "game/KeyboardLayout.h"
 
 /// What to press next while typing `word` with `typed` in the field: the word's next
-/// character after what is typed, the space bar once the word is complete, backspace while
-/// the field holds something the word does not start with. Nothing when the character has no
-/// key on the layout (the panel then lights nothing).
+/// character after what is typed (with its modifiers, and the dead key before it for a
+/// character a dead key makes), the space bar once the word is complete, backspace while the
+/// field holds something the word does not start with. Nothing when the keymap cannot make the
+/// character (the panel then says so).
 std::optional<quill::KeyStroke> nextKeyStroke(const quill::KeyboardLayout& layout,
                                               std::string_view word, std::string_view typed);
 
@@ -22,7 +23,9 @@ std::optional<quill::KeyStroke> nextKeyStroke(const quill::KeyboardLayout& layou
 bool isWrongCharacter(std::string_view word, std::string_view typed, std::string_view character);
 
 /// The level's typing coach (desktop, the coach setting on): a keyboard in the space under the
-/// input box that lights the next key and its finger and flashes a wrong key red. It reads
+/// input box that lights the next key, its modifiers and its finger and flashes a wrong key
+/// red. A character a dead key makes is lit in two steps: the dead key, then (once the dead key
+/// is pressed) the key after it. It reads
 /// what the player is typing from its source every frame, so every way the word changes
 /// (typing, deleting, autofill, the word booster) shows at once; the level tells it of each
 /// typed character so a wrong one can flash.
@@ -44,6 +47,9 @@ public:
 
     /// A character is about to be typed into the field (not yet in it).
     void characterTyped(std::string_view character);
+    /// A key went down (its key code: the character it types, a dead key's accent): the dead
+    /// key of a two-step character moves the light on to the key after it.
+    void keyPressed(int keyCode);
     /// Reads the source and moves the lights (every frame does this too).
     void refresh();
 
@@ -53,6 +59,9 @@ public:
     /// The lit key and shift (-1 for none).
     int getNextKey() const { return nextKey_; }
     int getNextShift() const { return nextShift_; }
+    int getNextAltGr() const { return nextAltGr_; }
+    /// Whether the lit key is a dead key, the first of two steps.
+    bool isDeadStep() const { return deadStep_; }
 
     /// Use create(); public for createAndInit.
     KXTypingCoach(const quill::KeyboardLayout& layout, const engine::Rect& area, Source source)
@@ -60,6 +69,8 @@ public:
     bool init() override;
 
 private:
+    void show();
+
     const quill::KeyboardLayout* layout_;
     engine::Rect area_;
     Source source_;
@@ -69,4 +80,8 @@ private:
     bool shown_ = false;
     int nextKey_ = -1;
     int nextShift_ = -1;
+    int nextAltGr_ = -1;
+    std::optional<quill::KeyStroke> stroke_;
+    bool deadPressed_ = false;
+    bool deadStep_ = false;
 };

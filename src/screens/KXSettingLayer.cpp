@@ -24,6 +24,8 @@ constexpr float kTitleSize = 30;
 constexpr const char* kCaptionFont = "QuillFont_1.TTF";
 constexpr float kCaptionSize = 15;
 constexpr float kCaptionPadding = 12;  // each side of a caption on its button
+constexpr float kModeSize = 10;
+constexpr float kModeRise = 11;  // the mode line's centre above the button's
 constexpr float kTrayButtonGap = 8;
 
 bool soundIsOn() {
@@ -121,6 +123,13 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
     };
     coachButton_ = button("settingCoachButton.png", kCoachTag, 0, &coachCaption_).first;
     layoutButton_ = button("settingLayoutButton.png", kLayoutTag, 1, &layoutCaption_).first;
+    // The layout's name is long as systems name them; whether it follows the system goes on a
+    // small line of its own above it.
+    auto mode = engine::Label::create("", kCaptionFont, kModeSize);
+    mode->setPosition(layoutButton_->getContentSize().width / 2,
+                      layoutButton_->getContentSize().height / 2 + kModeRise);
+    layoutButton_->addChild(mode.get(), 1);
+    layoutMode_ = mode.get();
     // The pack has two blank tray buttons; the third takes the first's colour, so the row
     // alternates.
     auto [progress, caption] = button("settingCoachButton.png", kProgressTag, 2, nullptr);
@@ -134,13 +143,17 @@ void KXSettingLayer::showCoachState() {
     coachCaption_->setString(quill::CoachSettings::isOn() ? "COACH ON" : "COACH OFF");
     const quill::KeyboardLayout* chosen =
         quill::KeyboardLayout::byId(quill::CoachSettings::layoutChoice());
+    const engine::Size button = layoutButton_->getContentSize();
     if (chosen) {
-        layoutCaption_->setString(chosen->shortName());
+        layoutCaption_->setString(chosen->name());
+        layoutMode_->setString("");
+        layoutCaption_->setPositionY(button.height / 2 + 2);
     } else {
-        const quill::KeyboardLayout* detected = quill::detectedKeyboardLayout();
-        const quill::KeyboardLayout& shown =
-            detected ? *detected : quill::KeyboardLayout::usQwerty();
-        layoutCaption_->setString("AUTO: " + shown.shortName());
+        const quill::KeyboardLayout* system = quill::systemKeyboardLayout();
+        const quill::KeyboardLayout& shown = system ? *system : quill::KeyboardLayout::usQwerty();
+        layoutCaption_->setString(shown.name());
+        layoutMode_->setString(shown.isFallback() ? kAutoFallbackCaption : kAutoCaption);
+        layoutCaption_->setPositionY(button.height / 2 - kModeRise / 2);
     }
     // A long name shrinks to fit its button rather than spill over the tray.
     for (engine::Label* caption : {coachCaption_, layoutCaption_}) {
@@ -151,14 +164,13 @@ void KXSettingLayer::showCoachState() {
 }
 
 std::string KXSettingLayer::nextLayoutChoice(const std::string& choice) {
-    const auto& layouts = quill::KeyboardLayout::all();
-    // A stored word that names no layout counts as following the keyboard.
-    std::size_t at = layouts.size();
-    for (std::size_t i = 0; i < layouts.size(); ++i)
-        if (layouts[i]->id() == choice) at = i;
-    if (at == layouts.size()) return layouts.front()->id();
-    if (at + 1 == layouts.size()) return "";
-    return layouts[at + 1]->id();
+    // A stored word that names none of them counts as following the system.
+    std::size_t at = kQuickLayouts.size();
+    for (std::size_t i = 0; i < kQuickLayouts.size(); ++i)
+        if (kQuickLayouts[i] == choice) at = i;
+    if (at == kQuickLayouts.size()) return kQuickLayouts.front();
+    if (at + 1 == kQuickLayouts.size()) return "";
+    return kQuickLayouts[at + 1];
 }
 
 void KXSettingLayer::presentSettings() {

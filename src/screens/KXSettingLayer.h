@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/scene/Label.h"
@@ -52,9 +53,15 @@ public:
     engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
     engine::MenuItemSprite* getProgressButton() const { return progressButton_; }
     /// The captions that show the coach's state: "COACH ON" / "COACH OFF", and the layout
-    /// ("AUTO: QWERTY" while it follows the keyboard, else the chosen layout's short name).
+    /// as the system names it ("German (Switzerland)", under "AUTO" while it follows the
+    /// system's keymap; "English (US)" under "AUTO: FALLBACK" when that cannot be read).
     engine::Label* getCoachCaption() const { return coachCaption_; }
     engine::Label* getLayoutCaption() const { return layoutCaption_; }
+    /// Above the layout's name while it follows the system: kAutoCaption, or
+    /// kAutoFallbackCaption when the system's keymap cannot be read; "" for a layout chosen.
+    engine::Label* getLayoutModeCaption() const { return layoutMode_; }
+    static constexpr const char* kAutoCaption = "AUTO";
+    static constexpr const char* kAutoFallbackCaption = "AUTO: FALLBACK";
 
     static constexpr int kSoundTag = 0;
     static constexpr int kSignOutTag = 1;
@@ -86,8 +93,10 @@ private:
     void addCoachTray(engine::Menu* menu);
     /// The captions for the stored coach switch and layout.
     void showCoachState();
-    /// The layout choice after the stored one: following the keyboard, then each layout.
+    /// The layout choice after the stored one: following the system, then each quick layout.
     static std::string nextLayoutChoice(const std::string& choice);
+    /// The layouts a tap steps through after following the system's keymap.
+    static constexpr std::array<const char*, 3> kQuickLayouts = {"us", "de", "fr"};
 
     engine::Size panelSize_;
     engine::Menu* menu_ = nullptr;
@@ -101,6 +110,7 @@ private:
     engine::MenuItemSprite* progressButton_ = nullptr;
     engine::Label* coachCaption_ = nullptr;
     engine::Label* layoutCaption_ = nullptr;
+    engine::Label* layoutMode_ = nullptr;
     // Where the opener placed the panel, taken at the first presentation: each slide runs to
     // it or one width right of it, so a slide cut short by the next still ends in place.
     engine::Vec2 home_;

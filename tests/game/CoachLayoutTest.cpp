@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../app/AppFixture.h"
@@ -13,19 +14,19 @@ namespace {
 
 using quill::KeyboardLayout;
 
-/// A desktop whose keyboard reports `keys`.
+/// A desktop whose system reports `keymap`.
 class CoachLayoutTest : public AppFixture {
 protected:
     struct Keyboard : engine::PlatformServices {
         void showMessageBox(const std::string&, const std::string&) override {}
         void openURL(const std::string&) override {}
-        std::u32string keyboardLetterKeys() override { return keys; }
-        std::u32string keys;
+        std::optional<engine::Keymap> systemKeymap() override { return keymap; }
+        std::optional<engine::Keymap> keymap;
     };
 
-    void onDesktopWith(const std::u32string& keys) {
+    void onDesktopWith(std::optional<engine::Keymap> keymap) {
         auto keyboard = std::make_unique<Keyboard>();
-        keyboard->keys = keys;
+        keyboard->keymap = std::move(keymap);
         engine::Platform::setServices(std::move(keyboard));
         engine::Platform::setHeadless(false);
     }
@@ -37,37 +38,45 @@ protected:
     }
 };
 
-const std::u32string kFrench = U"azertyuiopqsdfghjklmwxcvbn,;:!";
-
-TEST_F(CoachLayoutTest, AStoredChoiceBeatsTheKeyboardWhichBeatsUsQwerty) {
+TEST_F(CoachLayoutTest, AStoredChoiceBeatsTheSystemsKeymapWhichBeatsTheFallback) {
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
+    const auto french = engine::Keymap::compile("fr", "");
+    ASSERT_TRUE(french);
+    const KeyboardLayout& fr = KeyboardLayout::fromKeymap(*french);
+    const KeyboardLayout& us = KeyboardLayout::usQwerty();
     struct Case {
         const char* what;
         bool desktop;
-        std::u32string keys;
+        std::optional<engine::Keymap> keymap;
         const char* choice;
-        const KeyboardLayout* shown;
+        const char* shown;
     } cases[] = {
-        {"headless: unknown", false, kFrench, "", &KeyboardLayout::usQwerty()},
-        {"detected", true, kFrench, "", &KeyboardLayout::frenchAzerty()},
-        {"chosen over detected", true, kFrench, "us", &KeyboardLayout::usQwerty()},
-        {"chosen headless", false, U"", "de", &KeyboardLayout::germanQwertz()},
-        {"an unknown keyboard", true, U"',.pyfgcrlaoeuidhtns;qjkxbmwvz", "",
-         &KeyboardLayout::usQwerty()},
-        {"a stored word that is no layout", true, kFrench, "klingon",
-         &KeyboardLayout::frenchAzerty()},
+        {"headless: the fallback", false, french, "", "English (US)"},
+        {"the system's", true, french, "", "French"},
+        {"chosen over the system's", true, french, "us", "English (US)"},
+        {"chosen headless", false, std::nullopt, "de", "German"},
+        {"a variant chosen", false, std::nullopt, "ch(fr)", "French (Switzerland)"},
+        {"no keymap to read", true, std::nullopt, "", "English (US)"},
+        {"a stored word that is no layout", true, french, "klingon", "French"},
     };
     engine::logbuffer::setEcho(false);
     for (const auto& c : cases) {
         engine::logbuffer::clear();
         if (c.desktop)
-            onDesktopWith(c.keys);
+            onDesktopWith(c.keymap);
         else
             engine::Platform::setHeadless(true);
         quill::CoachSettings::setLayoutChoice(c.choice);
-        EXPECT_EQ(&quill::coachKeyboardLayout(), c.shown) << c.what;
+        EXPECT_EQ(quill::coachKeyboardLayout().name(), c.shown) << c.what;
     }
     EXPECT_TRUE(engine::logbuffer::contains("no keyboard layout \"klingon\""));
     engine::logbuffer::setEcho(true);
+    onDesktopWith(french);
+    quill::CoachSettings::setLayoutChoice("");
+    EXPECT_EQ(&quill::coachKeyboardLayout(), &fr) << "one layout per keymap, made once";
+    onDesktopWith(std::nullopt);
+    EXPECT_EQ(&quill::coachKeyboardLayout(), &us);
+    EXPECT_TRUE(us.isFallback());
 }
 
 }  // namespace

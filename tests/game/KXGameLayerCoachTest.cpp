@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GameLayerFixture.h"
 #include "app/CoachSettings.h"
+#include "engine/base/Log.h"
+#include "engine/service/Keymap.h"
 #include "game/KXHurdelLayer.h"
 #include "game/KXTypingCoach.h"
 
@@ -76,7 +79,7 @@ TEST_F(GameLayerCoach, LightsTheNextKeyItsShiftAndFingerAsTheWordIsTyped) {
     KXTypingCoach* coach = level->getCoach();
     ASSERT_NE(coach, nullptr);
     EXPECT_EQ(&coach->getKeyboard()->getLayout(), &KeyboardLayout::usQwerty())
-        << "headless: no keyboard to detect";
+        << "headless: the fallback, whatever the machine's keyboard";
     struct Step {
         const char* type;  // then "<" deletes one character
         const char* key;
@@ -151,7 +154,8 @@ TEST_F(GameLayerCoach, TheStoredLayoutIsTheOneDrawn) {
     writeParagraphs(0, {"am " + words(20)});
     KXGameLayer* level = playLevel();
     KXKeyboardNode* keyboard = level->getCoach()->getKeyboard();
-    EXPECT_EQ(&keyboard->getLayout(), &KeyboardLayout::frenchAzerty());
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
+    EXPECT_EQ(&keyboard->getLayout(), KeyboardLayout::forLayout("fr", ""));
     // On AZERTY the a sits where a US keyboard has its q, under the left pinky.
     EXPECT_EQ(keyName(level, level->getCoach()->getNextKey()), "a");
     EXPECT_EQ(fingerShown(keyboard), "left pinky");
@@ -160,6 +164,85 @@ TEST_F(GameLayerCoach, TheStoredLayoutIsTheOneDrawn) {
         KeyboardLayout::usQwerty()
             .keys()[static_cast<std::size_t>(KeyboardLayout::usQwerty().keyNamed("q"))]
             .x);
+}
+
+// The system's keymap, AltGr and dead keys included; the shots go beside the test binary for
+// the eye (docs/coach.md shows them).
+TEST_F(GameLayerCoach, AltGrAndADeadKeyThenItsLetterAreLitInTurn) {
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
+    struct Case {
+        const char* layout;
+        const char* at;     // the key of @, with AltGr
+        const char* dead;   // the dead key of ê
+        char32_t deadCode;  // what the dead key reports as it goes down
+    } cases[] = {
+        {"de", "q", "^", U'^'},
+        {"fr", "\u00E0", "^", U'^'},
+    };
+    for (const Case& c : cases) {
+        quill::CoachSettings::setLayoutChoice(c.layout);
+        writeParagraphs(0, {"a@b t\u00EAte " + words(20)});
+        KXGameLayer* level = playLevel();
+        KXTypingCoach* coach = level->getCoach();
+        ASSERT_NE(coach, nullptr);
+        KXKeyboardNode* keyboard = coach->getKeyboard();
+        const std::string what = c.layout;
+
+        h.typeText("a");
+        h.step();
+        EXPECT_EQ(keyName(level, coach->getNextKey()), c.at) << what;
+        EXPECT_EQ(keyName(level, coach->getNextAltGr()), "altgr") << what;
+        EXPECT_EQ(keyName(level, coach->getNextShift()), "") << what;
+        EXPECT_TRUE(shown(keyboard->getAltGrLight())) << what;
+        EXPECT_EQ(keyboard->getAltGrLight()->getName(), "coach-altgr:altgr");
+        h.saveScreenshot(std::string(c.layout) + "-coach-altgr.png");
+
+        h.typeText("@b t");
+        h.step();
+        EXPECT_TRUE(coach->isDeadStep()) << what;
+        EXPECT_EQ(keyName(level, coach->getNextKey()), c.dead) << what;
+        EXPECT_FALSE(shown(keyboard->getAltGrLight())) << what;
+        h.saveScreenshot(std::string(c.layout) + "-coach-dead-key.png");
+        h.pressKey(static_cast<int>(c.deadCode));
+        h.step();
+        EXPECT_FALSE(coach->isDeadStep()) << what;
+        EXPECT_EQ(keyName(level, coach->getNextKey()), "e") << what;
+        h.saveScreenshot(std::string(c.layout) + "-coach-dead-then-e.png");
+        // The input method hands over the composed letter as one text event.
+        h.typeText("\u00EA");
+        h.step();
+        EXPECT_EQ(keyName(level, coach->getNextKey()), "t") << what;
+        EXPECT_FALSE(coach->isDeadStep());
+        h.typeText("te ");
+        h.step();
+    }
+}
+
+TEST_F(GameLayerCoach, ACharacterTheKeymapCannotMakeIsSaidSoAndLoggedOnce) {
+    writeParagraphs(0, {"caf\u00E9 caf\u00E9 " + words(20)});
+    engine::logbuffer::setEcho(false);
+    engine::logbuffer::clear();
+    KXGameLayer* level = playLevel();
+    KXKeyboardNode* keyboard = level->getCoach()->getKeyboard();
+    EXPECT_FALSE(shown(keyboard->getNotOnKeyboardLabel()));
+    h.typeText("caf");
+    h.step();
+    EXPECT_EQ(level->getCoach()->getNextKey(), -1) << "US has no key for \u00E9";
+    EXPECT_TRUE(shown(keyboard->getNotOnKeyboardLabel()));
+    EXPECT_EQ(keyboard->getNotOnKeyboardLabel()->getString(), "not on this keyboard");
+    h.typeText("\u00E9 caf");
+    h.step();
+    EXPECT_TRUE(shown(keyboard->getNotOnKeyboardLabel()));
+    h.typeText("\u00E9");
+    h.step();
+    EXPECT_FALSE(shown(keyboard->getNotOnKeyboardLabel())) << "the space bar is on it";
+    const auto lines = engine::logbuffer::lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("cannot make \"\u00E9\"") != std::string::npos;
+                            }),
+              1);
+    engine::logbuffer::setEcho(true);
 }
 
 TEST_F(GameLayerCoach, ThePanelFitsTheBottomQuarterClearOfTheParagraphHudAndPowerups) {

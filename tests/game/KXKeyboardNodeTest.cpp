@@ -46,13 +46,16 @@ protected:
 };
 
 TEST_F(KXKeyboardNodeTest, EveryKeyHasACapOnThePlateAndNoTwoOverlap) {
-    for (const KeyboardLayout* layout : KeyboardLayout::all()) {
+    std::vector<const KeyboardLayout*> layouts = {&KeyboardLayout::usQwerty()};
+    for (const char* id : {"de", "fr", "ch(fr)", "us(intl)"})
+        if (const KeyboardLayout* layout = KeyboardLayout::byId(id)) layouts.push_back(layout);
+    for (const KeyboardLayout* layout : layouts) {
         KXKeyboardNode* keyboard = show(*layout);
         const auto count = static_cast<int>(layout->keys().size());
         for (int a = 0; a < count; ++a) {
             const engine::Rect box = keyboard->getKeyCap(a)->getBoundingBox();
             const std::string what =
-                layout->shortName() + " " + layout->keys()[static_cast<std::size_t>(a)].name;
+                layout->name() + " " + layout->keys()[static_cast<std::size_t>(a)].name;
             EXPECT_GE(box.getMinX(), KXKeyboardNode::kMarginX) << what;
             EXPECT_LE(box.getMaxX(), KXKeyboardNode::kWidth - KXKeyboardNode::kMarginX) << what;
             EXPECT_GE(box.getMinY(), KXKeyboardNode::kMarginY) << what;
@@ -141,7 +144,8 @@ TEST_F(KXKeyboardNodeTest, LightsAKeyAndItsShiftAndShowsTheFingerOnItsHomeKey) {
 }
 
 TEST_F(KXKeyboardNodeTest, TintsOneCapAndClearsThemAll) {
-    const KeyboardLayout& de = KeyboardLayout::germanQwertz();
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
+    const KeyboardLayout& de = *KeyboardLayout::forLayout("de", "");
     KXKeyboardNode* keyboard = show(de);
     const int z = de.keyNamed("z");
     keyboard->setKeyTint(z, {250, 90, 60});

@@ -1,9 +1,13 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "XServer.h"
 #include "app/CoachSettings.h"
 #include "engine/resource/SpriteFrameCache.h"
+#include "engine/service/Keymap.h"
+#include "engine/service/Platform.h"
 #include "screens/KXSettingDelegate.h"
 #include "screens/KXSettingLayer.h"
 #include "screens/KXZSignin.h"
@@ -328,29 +332,70 @@ TEST_F(KXSettingLayerTest, TheCoachSwitchFlipsTheStoredSettingAndItsCaption) {
     EXPECT_EQ(panel->getCoachCaption()->getString(), "COACH ON");
 }
 
-TEST_F(KXSettingLayerTest, TheLayoutButtonCyclesFollowingTheKeyboardAndEachLayout) {
+TEST_F(KXSettingLayerTest, TheLayoutButtonCyclesFollowingTheSystemAndEachQuickLayout) {
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
     struct Step {
         const char* caption;
+        const char* mode;
         const char* stored;  // "" for nothing stored
     } steps[] = {
-        {"AUTO: QWERTY", ""}, {"QWERTY", "us"},     {"QWERTZ", "de"},
-        {"AZERTY", "fr"},     {"AUTO: QWERTY", ""}, {"QWERTY", "us"},
+        {"English (US)", "AUTO: FALLBACK", ""},
+        {"English (US)", "", "us"},
+        {"German", "", "de"},
+        {"French", "", "fr"},
+        {"English (US)", "AUTO: FALLBACK", ""},
+        {"English (US)", "", "us"},
     };
     KXSettingLayer* panel = openPanel(&delegate_);
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         if (i > 0) h.tap(panel->getLayoutButton());
         EXPECT_EQ(panel->getLayoutCaption()->getString(), steps[i].caption) << i;
+        EXPECT_EQ(panel->getLayoutModeCaption()->getString(), steps[i].mode) << i;
         EXPECT_EQ(settings().getStringForKey("COACH_LAYOUT", ""), steps[i].stored) << i;
     }
-    // A stored word that names no layout reads as following the keyboard.
+    // A stored word that names no layout reads as following the system.
     panel->removeSettings();
-    settings().setStringForKey("COACH_LAYOUT", "dvorak");
+    settings().setStringForKey("COACH_LAYOUT", "klingon");
     panel->presentSettings();
-    EXPECT_EQ(panel->getLayoutCaption()->getString(), "AUTO: QWERTY");
+    EXPECT_EQ(panel->getLayoutModeCaption()->getString(), "AUTO: FALLBACK");
     h.tap(panel->getLayoutButton());
     EXPECT_EQ(settings().getStringForKey("COACH_LAYOUT", ""), "us");
     const float room = panel->getLayoutButton()->getContentSize().width;
     EXPECT_LE(panel->getLayoutCaption()->getBoundingBox().size.width, room);
+}
+
+// The desktop's own keymap, as setxkbmap sets it on an X server of the test's own.
+TEST_F(KXSettingLayerTest, TheTrayNamesTheSystemsLayoutAsTheSystemDoes) {
+    if (!engine::Keymap::available()) GTEST_SKIP() << "built without xkb";
+    if (!XServer::canRun()) GTEST_SKIP() << "needs Xvfb and setxkbmap";
+    XServer server;
+    struct Services : engine::PlatformServices {
+        void showMessageBox(const std::string&, const std::string&) override {}
+        void openURL(const std::string&) override {}
+    };
+    engine::Platform::setServices(std::make_unique<Services>());
+    engine::Platform::setHeadless(false);
+    KXSettingLayer* panel = openPanel(&delegate_);
+    struct Case {
+        const char* layout;
+        const char* variant;
+        const char* caption;
+    } cases[] = {
+        {"us", "dvorak", "English (Dvorak)"},
+        {"ch", "", "German (Switzerland)"},
+        {"ch", "fr", "French (Switzerland)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(server.setKeymap(c.layout, c.variant)) << c.caption;
+        panel->removeSettings();
+        panel->presentSettings();
+        EXPECT_EQ(panel->getLayoutCaption()->getString(), c.caption);
+        EXPECT_EQ(panel->getLayoutModeCaption()->getString(), "AUTO") << c.caption;
+        const float room = panel->getLayoutButton()->getContentSize().width;
+        EXPECT_LE(panel->getLayoutCaption()->getBoundingBox().size.width, room) << c.caption;
+    }
+    engine::Platform::setHeadless(true);
+    engine::Platform::setServices(nullptr);
 }
 
 }  // namespace

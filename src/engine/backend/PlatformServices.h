@@ -1,7 +1,9 @@
 #pragma once
 
-#include <cstddef>
+#include <optional>
 #include <string>
+
+#include "engine/service/Keymap.h"
 
 namespace engine {
 
@@ -15,14 +17,9 @@ public:
     virtual void showMessageBox(const std::string& title, const std::string& message) = 0;
     /// Hands the URL to the system's URL handler as one argument; never through a shell.
     virtual void openURL(const std::string& url) = 0;
-    /// What the player's keyboard types on the thirty letter-area keys, unshifted, named by
-    /// where they sit on a US keyboard: the rows Q..P, A..; and Z../ (see kLetterKeyCount).
-    /// One code point per key, 0 for a key that types no character. Empty when the system
-    /// cannot say, which is also the answer of services that do not know keyboards.
-    virtual std::u32string keyboardLetterKeys() { return {}; }
-
-    /// Three rows of ten keys.
-    static constexpr std::size_t kLetterKeyCount = 30;
+    /// The keymap the player's desktop uses (Keymap::fromSystem: the X server's, else the
+    /// system's configuration); nothing when it cannot be read.
+    virtual std::optional<Keymap> systemKeymap() { return Keymap::fromSystem(); }
 };
 
 }  // namespace engine

@@ -51,15 +51,14 @@ void Platform::openURL(const std::string& url) {
     if (auto* services = desktopServices("the URL")) services->openURL(url);
 }
 
-std::u32string Platform::keyboardLetterKeys() {
-    if (state().headless || !state().services) return {};
-    std::u32string keys = state().services->keyboardLetterKeys();
-    if (!keys.empty() && keys.size() != PlatformServices::kLetterKeyCount) {
-        log("Platform: the keyboard query gave %zu keys, not %zu; the layout is unknown",
-            keys.size(), PlatformServices::kLetterKeyCount);
-        return {};
+std::optional<Keymap> Platform::systemKeymap() {
+    if (state().headless || !state().services) return std::nullopt;
+    auto keymap = state().services->systemKeymap();
+    if (keymap && keymap->keys.empty()) {
+        log("Platform: the system's keymap has no keys of the typing area; it is not used");
+        return std::nullopt;
     }
-    return keys;
+    return keymap;
 }
 
 void Platform::setEndApplicationHandler(std::function<void()> handler) {

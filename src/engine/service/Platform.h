@@ -29,9 +29,9 @@ public:
     /// Hands the URL to the system's URL handler as one argument; never through a shell.
     static void openURL(const std::string& url);
 
-    /// The installed services' answer (PlatformServices::keyboardLetterKeys) on the desktop;
-    /// empty, "unknown", when headless, so tests and replays see the same keyboard anywhere.
-    static std::u32string keyboardLetterKeys();
+    /// The installed services' answer (PlatformServices::systemKeymap) on the desktop;
+    /// nothing when headless, so tests and replays see the same keyboard on any machine.
+    static std::optional<Keymap> systemKeymap();
 
     /// Set by whoever runs the main loop (the Director or the app); it ends the loop.
     static void setEndApplicationHandler(std::function<void()> handler);

@@ -59,29 +59,33 @@ TEST(Platform, OnDesktopRequestsGoToTheInstalledServices) {
     logbuffer::setEcho(true);
 }
 
-TEST(Platform, TheKeyboardIsUnknownHeadlessAndWhatTheServicesSayOnTheDesktop) {
+TEST(Platform, TheKeymapIsUnknownHeadlessAndWhatTheServicesSayOnTheDesktop) {
     struct Services : PlatformServices {
         void showMessageBox(const std::string&, const std::string&) override {}
         void openURL(const std::string&) override {}
-        std::u32string keyboardLetterKeys() override { return keys; }
-        std::u32string keys;
+        std::optional<Keymap> systemKeymap() override { return keymap; }
+        std::optional<Keymap> keymap;
     };
-    const std::u32string qwertz = U"qwertzuiopasdfghjkl\u00f6yxcvbnm,.-";
+    Keymap swiss;
+    swiss.layout = "ch";
+    swiss.name = "German (Switzerland)";
+    swiss.keys.push_back({"AD06", {U'z', U'Z', 0, 0}, {}, {}});
     auto services = std::make_unique<Services>();
     Services* installed = services.get();
-    installed->keys = qwertz;
+    installed->keymap = swiss;
     Platform::setServices(std::move(services));
     logbuffer::setEcho(false);
     logbuffer::clear();
 
-    EXPECT_EQ(Platform::keyboardLetterKeys(), U"") << "headless: a replay sees the same keyboard";
+    EXPECT_FALSE(Platform::systemKeymap()) << "headless: a replay sees the same keyboard";
     Platform::setHeadless(false);
-    EXPECT_EQ(Platform::keyboardLetterKeys(), qwertz);
-    installed->keys = U"qwerty";  // a reply that makes no sense
-    EXPECT_EQ(Platform::keyboardLetterKeys(), U"");
-    EXPECT_TRUE(logbuffer::contains("the keyboard query gave 6 keys, not 30"));
-    installed->keys.clear();
-    EXPECT_EQ(Platform::keyboardLetterKeys(), U"");
+    ASSERT_TRUE(Platform::systemKeymap());
+    EXPECT_EQ(Platform::systemKeymap()->name, "German (Switzerland)");
+    installed->keymap->keys.clear();  // a keymap without a typing area is no keyboard to draw
+    EXPECT_FALSE(Platform::systemKeymap());
+    EXPECT_TRUE(logbuffer::contains("has no keys of the typing area"));
+    installed->keymap.reset();
+    EXPECT_FALSE(Platform::systemKeymap());
 
     Platform::setHeadless(true);
     Platform::setServices(nullptr);

@@ -10,9 +10,6 @@ class SdlPlatformServices : public PlatformServices {
 public:
     void showMessageBox(const std::string& title, const std::string& message) override;
     void openURL(const std::string& url) override;
-    /// From SDL's keymap, which follows the system's layout once the video subsystem runs;
-    /// empty before that.
-    std::u32string keyboardLetterKeys() override;
 };
 
 }  // namespace engine
