@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace engine::store {
+
+/// What the game's two SQLite stores share about a file they cannot write: how long a busy
+/// file is waited for, what a failure is called, who holds a lock, and a copy of a file in
+/// memory to play on when it cannot be saved to.
+
+/// A statement waits this long for a file another connection holds, as a save would.
+constexpr int kBusyWaitMs = 2000;
+/// Opening waits this long in all: another copy of the game may be finishing its save.
+constexpr int kOpenBusyWaitMs = 10000;
+
+/// Makes `db` wait up to `limitMs` for a lock, each time a statement finds the file busy. The
+/// wait sleeps through SQLite's default file layer, so a test's layer can make it take no time.
+void waitWhenBusy(sqlite3* db, int limitMs);
+
+/// Only these say the file is not a store at all or is damaged; every other failure (busy,
+/// locked, full, read-only, an I/O error, a folder gone) says nothing about its content.
+bool isDamage(int code);
+/// The failure in plain words: "busy", "locked", "full", "read-only", "I/O error", ...
+std::string describe(int code);
+
+/// "process <pid>" when fcntl reports a lock another process holds on the file (or its
+/// shared-memory index), else the file's path.
+std::string whoHolds(const std::string& path);
+
+/// A connection to a copy in memory of the file's content as it is on the disk, or nullptr when
+/// it cannot be read. Writes to it never reach the file.
+sqlite3* openCopyInMemory(const std::string& path);
+
+}  // namespace engine::store
