@@ -250,7 +250,7 @@ void KXDBController::openDatabase(const std::string& path, bool create) {
         const std::string message = db_.errorMessage();
         engine::log("OPENING WRONG, %d, MSG:%s", rc, message.c_str());
         engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), message.c_str());
-        if (path == path_) goOnWithoutSaving(rc, message);
+        if (path == path_) goOnWithoutSaving(db_.lastResult(), message);
         return;
     }
     std::string why;
@@ -320,8 +320,9 @@ KXDBController::Check KXDBController::makeCrashSafe(const std::string& path, std
     return Check::Sound;
 }
 
-void KXDBController::goOnWithoutSaving(int code, const std::string& why) {
+void KXDBController::goOnWithoutSaving(int failure, const std::string& why) {
     const std::string folder = fs::path(path_).parent_path().string();
+    const int code = engine::store::failureIn(folder, failure);
     const std::string reason = engine::store::describe(code);
     savingProblem_ = SavingProblem{reason, folder, true};
     const std::string holder =
@@ -343,19 +344,21 @@ void KXDBController::goOnWithoutSaving(int code, const std::string& why) {
 }
 
 void KXDBController::noteWrite(int rc) {
-    if (rc != SQLITE_OK && writeFailure_ == SQLITE_OK) writeFailure_ = rc;
+    if (rc != SQLITE_OK && writeFailure_ == SQLITE_OK)
+        writeFailure_ = db_.lastResult() != SQLITE_OK ? db_.lastResult() : rc;
 }
 
 void KXDBController::noteSave(int databaseCode) {
     if (savingProblem_ && savingProblem_->forThisRun) return;
-    const int code = databaseCode != SQLITE_OK ? databaseCode : settings().failedWrite();
+    const std::string folder = fs::path(path_).parent_path().string();
+    const int code = engine::store::failureIn(
+        folder, databaseCode != SQLITE_OK ? databaseCode : settings().failedWrite());
     if (code == SQLITE_OK) {
         if (savingProblem_) engine::log("KXDBController: saving works again");
         savingProblem_.reset();
         return;
     }
-    const SavingProblem problem{engine::store::describe(code),
-                                fs::path(path_).parent_path().string(), false};
+    const SavingProblem problem{engine::store::describe(code), folder, false};
     if (savingProblem_ != problem)
         engine::log("KXDBController: cannot save to '%s': %s", problem.folder.c_str(),
                     problem.reason.c_str());

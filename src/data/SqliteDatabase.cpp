@@ -16,8 +16,11 @@ int SqliteDatabase::open(const std::string& path, bool create) {
     if (create) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
+        note(rc);
+        const int failure = lastRc_;
         giveUp(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        return note(rc);
+        lastRc_ = failure;
+        return rc;
     }
     // Another copy of the game may hold the file for a moment; waiting beats failing a save.
     waitForLocks(engine::store::kOpenBusyWaitMs);
@@ -39,7 +42,8 @@ void SqliteDatabase::waitForLocks(int limitMs) {
 }
 
 int SqliteDatabase::note(int rc) {
-    lastRc_ = rc == SQLITE_OK || !db_ ? rc : sqlite3_extended_errcode(db_);
+    lastRc_ =
+        rc == SQLITE_OK || !db_ ? rc : engine::store::failureOf(db_, sqlite3_extended_errcode(db_));
     return rc;
 }
 

@@ -109,7 +109,9 @@ struct SettingsStore::Impl {
         }
         // Busy, full, read-only, gone: the file is left as it is, and the game plays on with
         // what it holds.
-        const int code = result == Opened::Unreadable ? SQLITE_CORRUPT : openCode;
+        const int code = result == Opened::Unreadable
+                             ? SQLITE_CORRUPT
+                             : store::failureIn(fs::path(path).parent_path().string(), openCode);
         const std::string holder =
             (code & 0xff) == SQLITE_BUSY ? ", held by " + store::whoHolds(path) : "";
         log("SettingsStore: cannot save to '%s' (%s%s); settings last only until the game ends",
@@ -122,7 +124,7 @@ struct SettingsStore::Impl {
         const bool existed = fs::exists(path, ec);
         const Opened result = tryOpen(path);
         if (result != Opened::Ok) {
-            openCode = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+            openCode = db ? store::failureOf(db, sqlite3_extended_errcode(db)) : SQLITE_CANTOPEN;
             close();
             // A store that could not even be built leaves nothing behind to be taken, next
             // time, for a damaged one.
@@ -150,7 +152,10 @@ struct SettingsStore::Impl {
     }
 
     void noteWrite(int rc) {
-        if (!inMemory) failedCode = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        if (!inMemory)
+            failedCode = rc == SQLITE_DONE || rc == SQLITE_OK
+                             ? SQLITE_OK
+                             : store::failureOf(db, sqlite3_extended_errcode(db));
     }
 
     Opened tryOpen(const std::string& path) {

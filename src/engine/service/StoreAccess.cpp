@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,27 @@ pid_t lockHolder(const std::string& path, off_t start, off_t length) {
 void waitWhenBusy(sqlite3* db, int limitMs) {
     sqlite3_busy_handler(db, waitABit,
                          reinterpret_cast<void*>(static_cast<std::intptr_t>(limitMs)));
+}
+
+int failureOf(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (!db || (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN)) return rc;
+    switch (sqlite3_system_errno(db)) {
+        case ENOSPC:
+        case EDQUOT:
+            return SQLITE_FULL;
+        case EROFS:
+            return SQLITE_READONLY;
+        default:
+            return rc;
+    }
+}
+
+int failureIn(const std::string& folder, int rc) {
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return rc;
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) return rc;
+    return errno == EROFS ? SQLITE_READONLY : rc;
 }
 
 bool isDamage(int code) {

@@ -22,6 +22,13 @@ void waitWhenBusy(sqlite3* db, int limitMs);
 /// Only these say the file is not a store at all or is damaged; every other failure (busy,
 /// locked, full, read-only, an I/O error, a folder gone) says nothing about its content.
 bool isDamage(int code);
+/// `rc` as the failure it is: an I/O error or a file that cannot be opened because the disk is
+/// full or the file system read-only (SQLite's growing of the WAL index reports those so)
+/// becomes SQLITE_FULL or SQLITE_READONLY.
+int failureOf(sqlite3* db, int rc);
+/// The same for a store in `folder`, asking the folder itself: SQLite cannot always tell a
+/// read-only file system from a file it cannot open.
+int failureIn(const std::string& folder, int rc);
 /// The failure in plain words: "busy", "locked", "full", "read-only", "I/O error", ...
 std::string describe(int code);
 
