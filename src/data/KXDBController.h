@@ -13,8 +13,9 @@
 /// file "Quillmoor.sqlite" in the writable directory; coins, diamonds and the powerup, stage and
 /// level record strings live in the settings store. Stages are 0..6, levels 0..11 everywhere.
 ///
-/// Nothing here reports failure: a failed statement is logged with SQLite's message and
-/// ignored, a failed read gives 0. Main thread only.
+/// No call returns a failure: a failed statement is logged with SQLite's message, a failed
+/// read gives 0, and a save that fails is kept in savingProblem() for the player to be told.
+/// Main thread only.
 ///
 ///     auto* db = KXDBController::sharedInstence();
 ///     db->updateUserCoins(db->getUserCoins() + earned);
