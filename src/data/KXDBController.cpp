@@ -233,7 +233,7 @@ KXDBController::KXDBController()
         openDatabase(path_, true);
     // When either store cannot save, neither does, so the two stay in step.
     if (!savingProblem_ && !settings().savesToFile())
-        goOnWithoutSaving(settings().failedWrite(), "the settings store cannot be saved");
+        goOnWithoutSaving(settings().failedWrite(), "the settings store cannot be saved", false);
     // A run without saving leaves an interrupted save for a start that can finish it.
     if (!savingProblem_) finishInterruptedUnit();
     seedMissingRecords();
@@ -260,7 +260,9 @@ void KXDBController::openDatabase(const std::string& path, bool create) {
         db_.waitForLocks(engine::store::kBusyWaitMs);
         return;
     }
-    engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), why.c_str());
+    // A file that could not be read is named once, by the line that says the game goes on.
+    if (check == Check::Damaged || path != path_)
+        engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), why.c_str());
     if (path != path_)  // a file being built: createDatabase gives up on it
         db_.giveUp(code, why);
     else if (check == Check::Damaged && !setAsideThisStart_)
@@ -320,13 +322,14 @@ KXDBController::Check KXDBController::makeCrashSafe(const std::string& path, std
     return Check::Sound;
 }
 
-void KXDBController::goOnWithoutSaving(int failure, const std::string& why) {
+void KXDBController::goOnWithoutSaving(int failure, const std::string& why, bool fromDatabase) {
     const std::string folder = fs::path(path_).parent_path().string();
     const int code = engine::store::failureIn(folder, failure);
     const std::string reason = engine::store::describe(code);
     savingProblem_ = SavingProblem{reason, folder, true};
-    const std::string holder =
-        (code & 0xff) == SQLITE_BUSY ? ", held by " + engine::store::whoHolds(path_) : "";
+    const std::string holder = fromDatabase && (code & 0xff) == SQLITE_BUSY
+                                   ? ", held by " + engine::store::whoHolds(path_)
+                                   : "";
     engine::log(
         "KXDBController: cannot save to '%s' (%s%s: %s); playing on without saving until the "
         "next start",

@@ -171,7 +171,8 @@ private:
     /// A damaged database is renamed aside with a time stamp and a new one built, once a start.
     void setAsideAndRebuild(const std::string& why);
     /// The rest of the run on copies in memory of both stores, the files left as they are.
-    void goOnWithoutSaving(int code, const std::string& why);
+    /// `fromDatabase`: the database's failure, whose holder the line names when it is busy.
+    void goOnWithoutSaving(int code, const std::string& why, bool fromDatabase = true);
     /// After a save: sets or clears savingProblem, `databaseCode` being the database's result.
     void noteSave(int databaseCode);
     void noteWrite(int rc);

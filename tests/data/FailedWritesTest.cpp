@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,7 +260,12 @@ TEST_F(FailedWritesTest, ABusyStoreIsWaitedForTenSecondsThenItsHolderIsNamed) {
         EXPECT_EQ(shown(), kSomeWay);
         EXPECT_GE(FaultVfs::sleptMs(), 10000) << "waited for beyond the 2 s of a save";
         EXPECT_LT(FaultVfs::sleptMs(), 12000);
-        EXPECT_TRUE(engine::logbuffer::contains("busy, held by process " + std::to_string(pid)));
+        const std::string holderLine = "busy, held by process " + std::to_string(pid);
+        const auto lines = engine::logbuffer::lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(holderLine) != l.npos; }),
+                  1)
+            << "one line says what holds it";
         EXPECT_EQ(db().savingProblem(), problem("busy", true));
         saveALevelEnd();
         EXPECT_EQ(setAside(), 0);

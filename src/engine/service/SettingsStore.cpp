@@ -210,8 +210,10 @@ struct SettingsStore::Impl {
     }
 
     bool exec(const char* sql, const std::string& path) {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        logError(sql, path);
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        // A busy file is named once, with what holds it, by the line that gives up on it.
+        if ((rc & 0xff) != SQLITE_BUSY) logError(sql, path);
         return false;
     }
 
