@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/service/SettingsStore.h"
+#include "engine/service/StoreAccess.h"
 
 namespace fs = std::filesystem;
 namespace records = quill::records;
@@ -139,6 +140,23 @@ void syncDirectory(const std::string& file) {
     ::close(fd);
 }
 
+// A file operation's failure as SQLite would name it.
+int sqliteCode(const std::error_code& ec) {
+    switch (ec.value()) {
+        case ENOSPC:
+        case EDQUOT:
+            return SQLITE_FULL;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return SQLITE_READONLY;
+        case ENOENT:
+            return SQLITE_CANTOPEN;
+        default:
+            return SQLITE_IOERR;
+    }
+}
+
 }  // namespace
 
 std::string KXDBController::levelKey(int stage) {
@@ -159,12 +177,15 @@ void KXDBController::purgeSharedInstence() {
 KXDBController::KXDBController()
     : path_(engine::FileUtils::getInstance()->getWritablePath() + kFileName) {
     std::error_code ec;
-    const bool firstRun = !fs::exists(path_, ec);
-    if (firstRun)
+    if (!fs::exists(path_, ec))
         createDatabase();
     else
         openDatabase(path_, true);
-    finishInterruptedUnit();
+    // When either store cannot save, neither does, so the two stay in step.
+    if (!savingProblem_ && !settings().savesToFile())
+        goOnWithoutSaving(settings().failedWrite(), "the settings store cannot be saved", false);
+    // A run without saving leaves an interrupted save for a start that can finish it.
+    if (!savingProblem_) finishInterruptedUnit();
     seedMissingRecords();
 }
 
@@ -179,12 +200,29 @@ void KXDBController::openDatabase(const std::string& path, bool create) {
         const std::string message = db_.errorMessage();
         engine::log("OPENING WRONG, %d, MSG:%s", rc, message.c_str());
         engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), message.c_str());
+        if (path == path_) goOnWithoutSaving(db_.lastResult(), message);
         return;
     }
-    if (!makeCrashSafe(path) && path == path_) setAsideAndRebuild(db_.errorMessage());
+    std::string why;
+    int code = SQLITE_OK;
+    const Check check = makeCrashSafe(path, why, code);
+    if (check == Check::Sound) {
+        db_.waitForLocks(engine::store::kBusyWaitMs);
+        return;
+    }
+    // A file that could not be read is named once, by the line that says the game goes on.
+    if (check == Check::Damaged || path != path_)
+        engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), why.c_str());
+    if (path != path_)  // a file being built: createDatabase gives up on it
+        db_.giveUp(code, why);
+    else if (check == Check::Damaged && !setAsideThisStart_)
+        setAsideAndRebuild(why);
+    else
+        goOnWithoutSaving(code, why);  // nothing is known to be wrong with the file itself
 }
 
-bool KXDBController::makeCrashSafe(const std::string& path) {
+KXDBController::Check KXDBController::makeCrashSafe(const std::string& path, std::string& why,
+                                                    int& code) {
     // WAL with synchronous=FULL: a commit is one append to the log and one sync of it, and a
     // crash or power cut at any moment leaves the old or the new value (the log's checksums
     // drop a commit cut short). A file still in rollback-journal (DELETE) mode, as a first
@@ -194,26 +232,90 @@ bool KXDBController::makeCrashSafe(const std::string& path) {
     // touched, and the directory once the journal is deleted, since a deletion a power cut
     // lost would bring the journal back and undo a commit.
     // quick_check refuses a file that is not a database or whose pages are damaged, so the
-    // game never writes into one.
-    std::string problem;
-    const bool wal = db_.readText("PRAGMA journal_mode") == "wal";
+    // game never writes into one. A statement that could not run at all (busy, locked, an I/O
+    // error, a full disk) says nothing about the file: only SQLite's own word for damage, or
+    // an answer from the check, is damage.
     walWanted_ = false;
-    if (db_.exec(wal ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA") != SQLITE_OK) {
-        problem = db_.errorMessage();
-    } else if (const std::string check = db_.readText("PRAGMA quick_check"); check != "ok") {
-        problem = check.empty() ? db_.errorMessage() : check;
-    } else if (path == path_ && !hasUserRecord()) {
-        // An empty file passes the check but holds no player.
-        problem = "it has no user record";
+    auto failed = [&](const std::string& problem) {
+        code = db_.lastResult();
+        why = problem.empty() ? db_.errorMessage() : problem;
+        return engine::store::isDamage(code) ? Check::Damaged : Check::Unusable;
+    };
+    const bool wal = db_.readText("PRAGMA journal_mode") == "wal";
+    if (db_.lastResult() != SQLITE_OK) return failed("");
+    if (db_.exec(wal ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA") != SQLITE_OK)
+        return failed("");
+    const std::string check = db_.readText("PRAGMA quick_check");
+    if (db_.lastResult() != SQLITE_OK) return failed("");
+    if (check != "ok") {
+        code = SQLITE_CORRUPT;
+        why = check;
+        return Check::Damaged;
     }
-    if (problem.empty()) {
-        // The file a first run builds is renamed into place whole, so it keeps one file.
-        walWanted_ = !wal && path == path_;
-        return true;
+    if (path == path_) {
+        const std::string rows = db_.readText("SELECT count(*) FROM USER_DATA");
+        // A sound file without the table is no store of ours; an empty one holds no player.
+        if ((db_.lastResult() & 0xff) == SQLITE_ERROR) {
+            code = SQLITE_NOTADB;
+            why = "it is not a store of ours (" + db_.errorMessage() + ")";
+            return Check::Damaged;
+        }
+        if (db_.lastResult() != SQLITE_OK) return failed("");
+        if (rows == "0") {
+            code = SQLITE_NOTADB;
+            why = "it has no user record";
+            return Check::Damaged;
+        }
     }
-    engine::log("KXDBController: cannot use database '%s': %s", path.c_str(), problem.c_str());
-    db_.giveUp(SQLITE_NOTADB, problem);
-    return false;
+    // The file a first run builds is renamed into place whole, so it keeps one file.
+    walWanted_ = !wal && path == path_;
+    return Check::Sound;
+}
+
+void KXDBController::goOnWithoutSaving(int failure, const std::string& why, bool fromDatabase) {
+    const std::string folder = fs::path(path_).parent_path().string();
+    const int code = engine::store::failureIn(folder, failure);
+    const std::string reason = engine::store::describe(code);
+    savingProblem_ = SavingProblem{reason, folder, true};
+    const std::string holder = fromDatabase && (code & 0xff) == SQLITE_BUSY
+                                   ? ", held by " + engine::store::whoHolds(path_)
+                                   : "";
+    engine::log(
+        "KXDBController: cannot save to '%s' (%s%s: %s); playing on without saving until the "
+        "next start",
+        folder.c_str(), reason.c_str(), holder.c_str(), why.c_str());
+    settings().keepInMemory(code);
+    // The player plays on with what the file holds; one that cannot be read, or is not a
+    // sound store, gives a new player's start in memory.
+    walWanted_ = false;
+    db_.openCopyInMemory(path_);
+    const bool usable = db_.readText("PRAGMA quick_check") == "ok" && hasUserRecord();
+    if (usable) return;
+    db_.openCopyInMemory("");
+    createTables();
+    seedProgress();
+}
+
+void KXDBController::noteWrite(int rc) {
+    if (rc != SQLITE_OK && writeFailure_ == SQLITE_OK)
+        writeFailure_ = db_.lastResult() != SQLITE_OK ? db_.lastResult() : rc;
+}
+
+void KXDBController::noteSave(int databaseCode) {
+    if (savingProblem_ && savingProblem_->forThisRun) return;
+    const std::string folder = fs::path(path_).parent_path().string();
+    const int code = engine::store::failureIn(
+        folder, databaseCode != SQLITE_OK ? databaseCode : settings().failedWrite());
+    if (code == SQLITE_OK) {
+        if (savingProblem_) engine::log("KXDBController: saving works again");
+        savingProblem_.reset();
+        return;
+    }
+    const SavingProblem problem{engine::store::describe(code), folder, false};
+    if (savingProblem_ != problem)
+        engine::log("KXDBController: cannot save to '%s': %s", problem.folder.c_str(),
+                    problem.reason.c_str());
+    savingProblem_ = problem;
 }
 
 void KXDBController::useWriteAheadLog() {
@@ -232,7 +334,9 @@ int KXDBController::committedUnit() {
 }
 
 void KXDBController::markCommittedUnit(int unit) {
-    if (db_.exec("PRAGMA user_version = " + std::to_string(unit)) != SQLITE_OK)
+    const int rc = db_.exec("PRAGMA user_version = " + std::to_string(unit));
+    noteWrite(rc);
+    if (rc != SQLITE_OK)
         engine::log("KXDBController: cannot number a save: %s", db_.errorMessage().c_str());
 }
 
@@ -242,6 +346,7 @@ bool KXDBController::hasUserRecord() {
 }
 
 void KXDBController::setAsideAndRebuild(const std::string& why) {
+    setAsideThisStart_ = true;
     db_.close();
     std::error_code ec;
     const std::string stamp = path_ + ".broken-" + std::to_string(std::time(nullptr));
@@ -251,7 +356,7 @@ void KXDBController::setAsideAndRebuild(const std::string& why) {
     if (ec) {
         engine::log("KXDBController: cannot move damaged database '%s' aside: %s", path_.c_str(),
                     ec.message().c_str());
-        db_.giveUp(SQLITE_NOTADB, why);
+        goOnWithoutSaving(sqliteCode(ec), why);
         return;
     }
     // Its journal or log belongs to the damaged file, not to the one built next.
@@ -281,6 +386,7 @@ void KXDBController::finishInterruptedUnit() {
                     db_.errorMessage().c_str());
         return;  // the key stays for the next start
     }
+    writeFailure_ = SQLITE_OK;
     const int committed = committedUnit();
     const bool missing = unit == 0 || unit > committed;
     if (missing)
@@ -291,10 +397,13 @@ void KXDBController::finishInterruptedUnit() {
     // Numbered even when the database had the unit: this commit's sync carries the log to the
     // disk, and with it a commit a kill may have left written but not yet synced.
     markCommittedUnit(std::max(unit, committed));
-    if (db_.exec("COMMIT") != SQLITE_OK) {
+    // A write that failed (a full disk) leaves the unit, and the key, for the next try.
+    if (writeFailure_ != SQLITE_OK || db_.exec("COMMIT") != SQLITE_OK) {
+        const int code = writeFailure_ != SQLITE_OK ? writeFailure_ : db_.lastResult();
         engine::log("KXDBController: cannot finish an interrupted save: %s",
                     db_.errorMessage().c_str());
         db_.exec("ROLLBACK");
+        noteSave(code);
         return;
     }
     settings().deleteValueForKeyUnsynced(kPendingKey);
@@ -307,8 +416,11 @@ void KXDBController::beginProgressUnit() {
     unitWrites_.clear();
     useWriteAheadLog();  // before BEGIN: the journal mode cannot change inside a transaction
     settings().beginTransaction();
-    if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK)
+    writeFailure_ = SQLITE_OK;
+    if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
         engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
+        noteWrite(db_.lastResult());
+    }
     // Only a damaged number reaches the top of int; numbering starts over rather than overflow.
     const int committed = committedUnit();
     unitNumber_ = committed < std::numeric_limits<int>::max() ? committed + 1 : 1;
@@ -327,18 +439,25 @@ void KXDBController::commitProgressUnit() {
     }
     if (!settings().commitTransaction()) {
         db_.exec("ROLLBACK");
+        noteSave(SQLITE_OK);  // the settings store's failure
         return;
     }
-    if (db_.exec("COMMIT") != SQLITE_OK) {
+    // A database write of the unit that failed (a full disk) fails its commit: the settings
+    // store keeps the unit's values for the next try.
+    const int failed = writeFailure_;
+    if (failed != SQLITE_OK || db_.exec("COMMIT") != SQLITE_OK) {
+        const int code = failed != SQLITE_OK ? failed : db_.lastResult();
         engine::log("KXDBController: cannot commit a save: %s", db_.errorMessage().c_str());
         db_.exec("ROLLBACK");
-        finishInterruptedUnit();
+        finishInterruptedUnit();  // tries once more; the key stays when that fails too
+        noteSave(settings().hasKey(kPendingKey) ? code : SQLITE_OK);
         return;
     }
     // Both commits are synced; the key may go without a sync of its own. A power cut that
     // brings it back costs nothing: the database has this unit's number, so the next start
     // only forgets the key again and never writes its values over later ones.
     if (!writes.empty()) settings().deleteValueForKeyUnsynced(kPendingKey);
+    noteSave(SQLITE_OK);
 }
 
 void KXDBController::createDatabase() {
@@ -350,15 +469,25 @@ void KXDBController::createDatabase() {
         removeIfPresent(p);
 
     openDatabase(built, true);
-    createTables();
+    int failure = createTables();
     if (db_.isOpen()) {
         db_.close();
         openDatabase(built, false);
     }
-    seedProgress();
-    if (!db_.isOpen()) return;
+    const int seeded = seedProgress();
+    if (failure == SQLITE_OK) failure = db_.isOpen() ? seeded : db_.lastResult();
+    if (failure != SQLITE_OK) {
+        // A half-built file is no store: nothing is left of it to be taken for one.
+        db_.close();
+        for (const std::string& p : {built, built + "-journal"}) removeIfPresent(p);
+        goOnWithoutSaving(failure, "a new database cannot be built");
+        return;
+    }
     db_.close();
-    if (putInPlace(built)) openDatabase(path_, false);
+    if (putInPlace(built))
+        openDatabase(path_, false);
+    else
+        goOnWithoutSaving(db_.lastResult(), db_.errorMessage());
 }
 
 bool KXDBController::putInPlace(const std::string& built) {
@@ -367,14 +496,20 @@ bool KXDBController::putInPlace(const std::string& built) {
     if (ec) {
         engine::log("KXDBController: cannot move '%s' to '%s': %s", built.c_str(), path_.c_str(),
                     ec.message().c_str());
-        db_.giveUp(SQLITE_CANTOPEN, ec.message());
+        db_.giveUp(sqliteCode(ec), ec.message());
+        removeIfPresent(built);
         return false;
     }
     syncDirectory(path_);
     return true;
 }
 
-void KXDBController::createTables() {
+int KXDBController::createTables() {
+    int first = SQLITE_OK;
+    auto note = [&first](int rc) {
+        if (first == SQLITE_OK) first = rc;
+        return rc;
+    };
     struct Table {
         const char* sql;
         const char* failure;  // logged as is, or with the code and message when it has a '%'
@@ -394,42 +529,43 @@ void KXDBController::createTables() {
          "Faild to create table USER_DATA"},
     };
     for (const auto& t : kFirstFour)
-        if (db_.exec(t.sql) != SQLITE_OK) engine::log("%s", t.failure);
+        if (note(db_.exec(t.sql)) != SQLITE_OK) engine::log("%s", t.failure);
 
-    int rc = db_.exec(
+    int rc = note(db_.exec(
         "CREATE TABLE IF NOT EXISTS levelsResult(level_num INT, Stage INT,WPM  INT,  stars INT, "
-        "isUploaded INT,plevel_ID TEXT, goldCoins Text, PRIMARY KEY (level_num, Stage))");
+        "isUploaded INT,plevel_ID TEXT, goldCoins Text, PRIMARY KEY (level_num, Stage))"));
     if (rc != SQLITE_OK)
         engine::log("CREATE TABLE FAIL %d, Msg: %s", rc, db_.errorMessage().c_str());
 
-    rc = db_.exec(
+    rc = note(db_.exec(
         "CREATE TABLE IF NOT EXISTS user(userID TEXT,FBId TEXT, userName TEXT, currentLevel TEXT, "
         "averageWPM TEXT, stars TEXT, keys TEXT, syncd INT, currentStage TEXT, goldCoins TEXT, "
-        "lives TEXT)");
+        "lives TEXT)"));
     if (rc != SQLITE_OK) {
         engine::log("CREATE TABLE IF NOT EXISTS FAIL %d, Msg: %s", rc, db_.errorMessage().c_str());
-    } else if (db_.exec("REPLACE into user values('aaaa','fffff', 'nnnnnn', '0','0' , '0', "
-                        "'0','0', '0', '0','5')") != SQLITE_OK) {
+    } else if (note(db_.exec("REPLACE into user values('aaaa','fffff', 'nnnnnn', '0','0' , '0', "
+                             "'0','0', '0', '0','5')")) != SQLITE_OK) {
         engine::log("insert data failed! %s", db_.errorMessage().c_str());
     }
 
-    rc = db_.exec(
+    rc = note(db_.exec(
         "CREATE TABLE IF NOT EXISTS LevelsData(lvlID INT, par TEXT, acc TEXT, wpm TEXT, maxTime "
-        "TEXT)");
+        "TEXT)"));
     if (rc != SQLITE_OK)
         engine::log("CREATE TABLE IF NOT EXISTS FAIL %d, Msg: %s", rc, db_.errorMessage().c_str());
+    return first;
 }
 
 // A new database file does not mean a new player: when the file was lost but the settings
 // store was not, every record string, coin and diamond the player has is kept, and the total
 // stars are counted again from the kept level records. Only what is missing gets its default.
-void KXDBController::seedProgress() {
+int KXDBController::seedProgress() {
     seedMissingRecords();
     int keptStars = 0;
     for (int stage = 0; stage < kStageCount; ++stage)
         for (int level = 0; level < kLevelsPerStage; ++level)
             keptStars += getLevelStars(stage, level);
-    insertUserRow("", "", keptStars, 500, 15, 5);
+    return insertUserRow("", "", keptStars, 500, 15, 5);
 }
 
 // A settings store that was lost (or set aside as damaged) leaves the database's totals: the
@@ -471,14 +607,16 @@ void KXDBController::insertUserData(const std::string& userId, const std::string
     insertUserRow(userId, fbId, stars, coins, diamonds, lives);
 }
 
-void KXDBController::insertUserRow(const std::string& userId, const std::string& fbId, int stars,
-                                   int coins, int diamonds, int lives) {
+int KXDBController::insertUserRow(const std::string& userId, const std::string& fbId, int stars,
+                                  int coins, int diamonds, int lives) {
     useWriteAheadLog();
     char sql[160];
     std::snprintf(sql, sizeof sql, "INSERT INTO USER_DATA VALUES(?, ?, '%d', '%d', '%d', '%d')",
                   stars, coins, diamonds, lives);
-    if (db_.execWithTexts(sql, {userId, fbId}) != SQLITE_OK)
+    const int rc = db_.execWithTexts(sql, {userId, fbId});
+    if (rc != SQLITE_OK)
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
+    return rc;
 }
 
 void KXDBController::recordUnitWrite(std::string name, std::string value) {
@@ -531,10 +669,13 @@ bool KXDBController::replayWrite(const std::string& name, const std::string& val
     return false;
 }
 
-void KXDBController::changeUserData(const char* column, int value) {
+int KXDBController::changeUserData(const char* column, int value) {
     recordUnitWrite(column, std::to_string(value));
-    if (db_.exec(userUpdate(column, value)) != SQLITE_OK)
+    const int rc = db_.exec(userUpdate(column, value));
+    noteWrite(rc);
+    if (rc != SQLITE_OK)
         engine::log("Data insertion failed in USER_DATA %s", db_.errorMessage().c_str());
+    return rc;
 }
 
 int KXDBController::readUserData(const char* sql) {
@@ -544,7 +685,8 @@ int KXDBController::readUserData(const char* sql) {
 }
 
 void KXDBController::updateUserStars(int stars) {
-    changeUserData(kStarsColumn, stars);
+    const int rc = changeUserData(kStarsColumn, stars);
+    if (unitDepth_ == 0) noteSave(rc);
 }
 
 int KXDBController::getUserStars() {
@@ -552,7 +694,8 @@ int KXDBController::getUserStars() {
 }
 
 void KXDBController::updateLives(int lives) {
-    changeUserData(kLivesColumn, lives);
+    const int rc = changeUserData(kLivesColumn, lives);
+    if (unitDepth_ == 0) noteSave(rc);
 }
 
 int KXDBController::getUserLives() {
@@ -561,6 +704,7 @@ int KXDBController::getUserLives() {
 
 void KXDBController::updateUserCoins(int coins) {
     settings().setIntegerForKey(kCoinsKey, coins);
+    if (unitDepth_ == 0) noteSave(SQLITE_OK);
 }
 
 int KXDBController::getUserCoins() {
@@ -569,6 +713,7 @@ int KXDBController::getUserCoins() {
 
 void KXDBController::updateDiamonds(int diamonds) {
     settings().setIntegerForKey(kDiamondsKey, diamonds);
+    if (unitDepth_ == 0) noteSave(SQLITE_OK);
 }
 
 int KXDBController::getUserDiamonds() {
@@ -776,7 +921,9 @@ void KXDBController::writeHistoryEntry(const HistoryEntry& e) {
         sql += ", ?";
         values.push_back(formatted("%.2f", static_cast<double>(*figure)));
     }
-    if (db_.execWithTexts(sql + ")", values) != SQLITE_OK)
+    const int rc = db_.execWithTexts(sql + ")", values);
+    noteWrite(rc);
+    if (rc != SQLITE_OK)
         engine::log("KXDBController: cannot add a history row: %s", db_.errorMessage().c_str());
 }
 
@@ -830,8 +977,10 @@ void KXDBController::addKeyTallies(const std::vector<KeyTally>& run) {
 
 void KXDBController::writeKeyTally(const KeyTally& t) {
     ensureHistoryTables();
-    if (db_.execWithTexts("INSERT OR REPLACE INTO KeyErrors VALUES(?, ?, ?)",
-                          {t.key, std::to_string(t.typed), std::to_string(t.missed)}) != SQLITE_OK)
+    const int rc = db_.execWithTexts("INSERT OR REPLACE INTO KeyErrors VALUES(?, ?, ?)",
+                                     {t.key, std::to_string(t.typed), std::to_string(t.missed)});
+    noteWrite(rc);
+    if (rc != SQLITE_OK)
         engine::log("KXDBController: cannot count a key: %s", db_.errorMessage().c_str());
 }
 
@@ -868,6 +1017,7 @@ void KXDBController::writeWordMisses(const WordMisses& w) {
                        ? db_.execWithTexts("INSERT OR REPLACE INTO MissedWords VALUES(?, ?)",
                                            {w.word, std::to_string(w.misses)})
                        : db_.execWithTexts("DELETE FROM MissedWords WHERE WORD = ?", {w.word});
+    noteWrite(rc);
     if (rc != SQLITE_OK)
         engine::log("KXDBController: cannot count a missed word: %s", db_.errorMessage().c_str());
 }

@@ -14,8 +14,9 @@
 /// file "Quillmoor.sqlite" in the writable directory; coins, diamonds and the powerup, stage and
 /// level record strings live in the settings store. Stages are 0..6, levels 0..11 everywhere.
 ///
-/// Nothing here reports failure: a failed statement is logged with SQLite's message and
-/// ignored, a failed read gives 0. Main thread only.
+/// No call returns a failure: a failed statement is logged with SQLite's message, a failed
+/// read gives 0, and a save that fails is kept in savingProblem() for the player to be told.
+/// Main thread only.
 ///
 ///     auto* db = KXDBController::sharedInstence();
 ///     db->updateUserCoins(db->getUserCoins() + earned);
@@ -140,6 +141,22 @@ public:
     static constexpr const char* kPendingKey = "PENDING_PROGRESS";
     const std::string& getDatabasePath() const { return path_; }
 
+    /// Why progress is not being saved, for the player to be told: the failure as it is
+    /// ("full", "read-only", "busy", "locked", "I/O error", "cannot be opened") and the folder
+    /// both stores live in.
+    struct SavingProblem {
+        std::string reason;
+        std::string folder;
+        /// The start could not open the stores to write: both are left exactly as they were and
+        /// the game plays on with copies of them in memory until the next start.
+        bool forThisRun = false;
+        bool operator==(const SavingProblem&) const = default;
+    };
+    /// Set (with one log line) when a save fails, cleared when one succeeds; never cleared in a
+    /// run that started without saving.
+    const std::optional<SavingProblem>& savingProblem() const { return savingProblem_; }
+    bool isSavingBlocked() const { return savingProblem_.has_value(); }
+
     /// Tests: drops the instance (closing its connection) so the next sharedInstence() starts
     /// as a fresh launch would, in the current writable directory.
     static void purgeSharedInstence();
@@ -155,10 +172,19 @@ private:
     friend engine::RefPtr<T> engine::makeRef(Args&&... args);
 
     void openDatabase(const std::string& path, bool create);
-    /// False when the file is not a usable database (not one, damaged, or without its tables).
-    bool makeCrashSafe(const std::string& path);
-    /// A damaged database is renamed aside with a time stamp and a new one built.
+    enum class Check { Sound, Damaged, Unusable };
+    /// Damaged: not a database, damaged, or not ours (without its tables or user record).
+    /// Unusable: it could not be read (busy, locked, an I/O error), which says nothing about it.
+    /// `why` and `code` say what failed.
+    Check makeCrashSafe(const std::string& path, std::string& why, int& code);
+    /// A damaged database is renamed aside with a time stamp and a new one built, once a start.
     void setAsideAndRebuild(const std::string& why);
+    /// The rest of the run on copies in memory of both stores, the files left as they are.
+    /// `fromDatabase`: the database's failure, whose holder the line names when it is busy.
+    void goOnWithoutSaving(int code, const std::string& why, bool fromDatabase = true);
+    /// After a save: sets or clears savingProblem, `databaseCode` being the database's result.
+    void noteSave(int databaseCode);
+    void noteWrite(int rc);
     /// A file still in rollback-journal mode moves to WAL before its first write.
     void useWriteAheadLog();
     int committedUnit();
@@ -167,12 +193,13 @@ private:
     bool hasUserRecord();
     void seedMissingRecords();
     void createDatabase();
-    void createTables();
-    void seedProgress();
+    /// SQLite's code of the first statement that failed, SQLITE_OK when none did.
+    int createTables();
+    int seedProgress();
     bool putInPlace(const std::string& built);
-    void insertUserRow(const std::string& userId, const std::string& fbId, int stars, int coins,
-                       int diamonds, int lives);
-    void changeUserData(const char* column, int value);
+    int insertUserRow(const std::string& userId, const std::string& fbId, int stars, int coins,
+                      int diamonds, int lives);
+    int changeUserData(const char* column, int value);
     /// Notes a write of the open unit for its pending key; nothing outside a unit.
     void recordUnitWrite(std::string name, std::string value);
     /// Makes a write read back from a pending key; false for a name or value it does not know.
@@ -191,6 +218,11 @@ private:
     std::string path_;
     quill::SqliteDatabase db_;
     bool walWanted_ = false;
+    bool setAsideThisStart_ = false;
+    std::optional<SavingProblem> savingProblem_;
+    /// The first database write that failed since the open unit began (or outside one, since
+    /// the last save was noted): a unit missing a write is not committed.
+    int writeFailure_ = 0;
     int unitDepth_ = 0;
     int unitNumber_ = 0;  // of the open unit
     /// The database writes of the open unit, as "NAME=value" pairs, absolute so that

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/service/StoreAccess.h"
+
 namespace quill {
 
 SqliteDatabase::~SqliteDatabase() {
@@ -14,11 +16,34 @@ int SqliteDatabase::open(const std::string& path, bool create) {
     if (create) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
+        note(rc);
+        const int failure = lastRc_;
         giveUp(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        lastRc_ = failure;
         return rc;
     }
     // Another copy of the game may hold the file for a moment; waiting beats failing a save.
-    sqlite3_busy_timeout(db_, 2000);
+    waitForLocks(engine::store::kOpenBusyWaitMs);
+    return note(rc);
+}
+
+int SqliteDatabase::openCopyInMemory(const std::string& path) {
+    close();
+    db_ = engine::store::openCopyInMemory(path);
+    if (db_) return note(SQLITE_OK);
+    const int rc =
+        sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) giveUp(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    return note(rc);
+}
+
+void SqliteDatabase::waitForLocks(int limitMs) {
+    if (db_) engine::store::waitWhenBusy(db_, limitMs);
+}
+
+int SqliteDatabase::note(int rc) {
+    lastRc_ =
+        rc == SQLITE_OK || !db_ ? rc : engine::store::failureOf(db_, sqlite3_extended_errcode(db_));
     return rc;
 }
 
@@ -34,7 +59,8 @@ void SqliteDatabase::giveUp(int code, const std::string& message) {
 }
 
 int SqliteDatabase::fail(int code) {
-    return db_ ? code : lostCode_ ? lostCode_ : SQLITE_MISUSE;
+    lastRc_ = db_ ? code : lostCode_ ? lostCode_ : SQLITE_MISUSE;
+    return lastRc_;
 }
 
 std::string SqliteDatabase::errorMessage() const {
@@ -43,14 +69,14 @@ std::string SqliteDatabase::errorMessage() const {
 
 int SqliteDatabase::exec(const std::string& sql) {
     if (!db_) return fail(SQLITE_MISUSE);
-    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    return note(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
 int SqliteDatabase::execWithTexts(const std::string& sql, const std::vector<std::string>& texts) {
     if (!db_) return fail(SQLITE_MISUSE);
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) return note(rc);
     for (std::size_t i = 0; i < texts.size() && rc == SQLITE_OK; ++i)
         rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(),
                                static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
@@ -58,17 +84,19 @@ int SqliteDatabase::execWithTexts(const std::string& sql, const std::vector<std:
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
     // finalize hands the step's error message on to the connection, so it can still be read.
     sqlite3_finalize(stmt);
-    return rc;
+    return note(rc);
 }
 
 SqliteDatabase::IntRead SqliteDatabase::readLastInt(const std::string& sql) {
     IntRead out;
     if (!db_) {
+        fail(SQLITE_MISUSE);
         out.ok = false;
         return out;
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr); rc != SQLITE_OK) {
+        note(rc);
         out.ok = false;
         return out;
     }
@@ -76,17 +104,26 @@ SqliteDatabase::IntRead SqliteDatabase::readLastInt(const std::string& sql) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) out.value = sqlite3_column_int(stmt, 0);
     out.ok = rc == SQLITE_DONE;
     sqlite3_finalize(stmt);
+    note(out.ok ? SQLITE_OK : rc);
     return out;
 }
 
 std::string SqliteDatabase::readText(const std::string& sql) {
     std::string out;
-    if (!db_) return out;
+    if (!db_) {
+        fail(SQLITE_MISUSE);
+        return out;
+    }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return out;
-    if (sqlite3_step(stmt) == SQLITE_ROW)
+    if (const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr); rc != SQLITE_OK) {
+        note(rc);
+        return out;
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
         if (const auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
     sqlite3_finalize(stmt);
+    note(rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc);
     return out;
 }
 
@@ -94,7 +131,13 @@ SqliteDatabase::Rows SqliteDatabase::readRows(const std::string& sql,
                                               const std::vector<std::string>& texts) {
     Rows out;
     sqlite3_stmt* stmt = nullptr;
-    if (!db_ || sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (!db_) {
+        fail(SQLITE_MISUSE);
+        out.ok = false;
+        return out;
+    }
+    if (const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr); rc != SQLITE_OK) {
+        note(rc);
         out.ok = false;
         return out;
     }
@@ -114,6 +157,7 @@ SqliteDatabase::Rows SqliteDatabase::readRows(const std::string& sql,
     }
     out.ok = rc == SQLITE_DONE;
     sqlite3_finalize(stmt);
+    note(out.ok ? SQLITE_OK : rc);
     return out;
 }
 

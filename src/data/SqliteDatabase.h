@@ -17,8 +17,14 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    /// SQLite's result code; on failure the connection is released and the reason kept.
+    /// SQLite's result code; on failure the connection is released and the reason kept. A file
+    /// another connection holds is waited for up to engine::store::kOpenBusyWaitMs a statement
+    /// until waitForLocks says otherwise.
     int open(const std::string& path, bool create);
+    /// A copy in memory of the file's content (an empty database when it cannot be read); the
+    /// file is never written.
+    int openCopyInMemory(const std::string& path);
+    void waitForLocks(int limitMs);
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
@@ -43,6 +49,9 @@ public:
     };
     Rows readRows(const std::string& sql, const std::vector<std::string>& texts = {});
 
+    /// SQLite's (extended) result code of the last call: the reason a read that gave nothing
+    /// failed, or SQLITE_OK.
+    int lastResult() const { return lastRc_; }
     /// Text of the most recent failure (SQLite's message, or why there is no connection).
     std::string errorMessage() const;
     /// Gives the connection up; later calls fail with `code` and `message`.
@@ -50,9 +59,11 @@ public:
 
 private:
     int fail(int code);
+    int note(int rc);
 
     sqlite3* db_ = nullptr;
     int lostCode_ = 0;
+    int lastRc_ = 0;
     std::string lostMessage_ = "no database connection";
 };
 

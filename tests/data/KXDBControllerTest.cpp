@@ -243,10 +243,16 @@ TEST_F(KXDBControllerTest, FailedFirstRunLogsEveryStatementInOrder) {
         "CREATE TABLE IF NOT EXISTS FAIL 14, Msg: " + msg,
         "CREATE TABLE IF NOT EXISTS FAIL 14, Msg: " + msg,
         "Data insertion failed in USER_DATA " + msg,
+        "KXDBController: cannot save to '/proc/quill-cannot-write-here' (cannot be opened: a new "
+        "database cannot be built); playing on without saving until the next start",
     };
     EXPECT_EQ(mine, expected);
-    // The game goes on: database reads give 0, the settings kept for the session still work.
-    EXPECT_EQ(db().getUserLives(), 0);
+    // The game goes on with a new player's start in memory, and says saving is off.
+    EXPECT_EQ(db().getUserLives(), 5);
+    ASSERT_TRUE(db().savingProblem());
+    EXPECT_EQ(
+        *db().savingProblem(),
+        (KXDBController::SavingProblem{"cannot be opened", "/proc/quill-cannot-write-here", true}));
     EXPECT_EQ(db().getUserCoins(), 500);
     EXPECT_EQ(db().getStageStatus(0), 1);
 }

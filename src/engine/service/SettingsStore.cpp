@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/service/StoreAccess.h"
 
 namespace engine {
 
@@ -72,7 +73,10 @@ struct SettingsStore::Impl {
     sqlite3_stmt* getStmt = nullptr;
     sqlite3_stmt* setStmt = nullptr;
     sqlite3_stmt* deleteStmt = nullptr;
-    bool quickCheckFailed = false;
+    bool damaged = false;        // the file is empty, or quick_check found damage
+    int openCode = SQLITE_OK;    // why the last open failed
+    int failedCode = SQLITE_OK;  // of the last write that could not be kept
+    bool inMemory = false;       // on a copy in memory for the rest of the run
     int transactionDepth = 0;
     std::string openPath;  // for log lines
 
@@ -86,6 +90,8 @@ struct SettingsStore::Impl {
         }
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+        inMemory = false;
+        failedCode = SQLITE_OK;
     }
 
     enum class Opened { Ok, Unreadable, Failed };
@@ -95,29 +101,72 @@ struct SettingsStore::Impl {
         const std::string path = FileUtils::getInstance()->getWritablePath() + kFileName;
         Opened result = openAt(path);
         // An unreadable store must not stop the game: keep it aside for inspection, start fresh.
+        // Set aside once: a fresh store that cannot be built either is a disk's failure.
         if (result == Opened::Unreadable && setAside(path)) result = openAt(path);
-        if (result == Opened::Ok) return true;
-        log("SettingsStore: cannot open '%s'; settings last only until the game ends",
-            path.c_str());
-        return openAt(":memory:") == Opened::Ok;
+        if (result == Opened::Ok) {
+            store::waitWhenBusy(db, store::kBusyWaitMs);
+            return true;
+        }
+        // Busy, full, read-only, gone: the file is left as it is, and the game plays on with
+        // what it holds.
+        const int code = result == Opened::Unreadable
+                             ? SQLITE_CORRUPT
+                             : store::failureIn(fs::path(path).parent_path().string(), openCode);
+        const std::string holder =
+            (code & 0xff) == SQLITE_BUSY ? ", held by " + store::whoHolds(path) : "";
+        log("SettingsStore: cannot save to '%s' (%s%s); settings last only until the game ends",
+            path.c_str(), store::describe(code).c_str(), holder.c_str());
+        return useCopyInMemory(result == Opened::Unreadable ? std::string() : path, code);
     }
 
     Opened openAt(const std::string& path) {
+        std::error_code ec;
+        const bool existed = fs::exists(path, ec);
         const Opened result = tryOpen(path);
-        if (result != Opened::Ok) close();
+        if (result != Opened::Ok) {
+            openCode = db ? store::failureOf(db, sqlite3_extended_errcode(db)) : SQLITE_CANTOPEN;
+            close();
+            // A store that could not even be built leaves nothing behind to be taken, next
+            // time, for a damaged one.
+            if (!existed)
+                for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                    fs::remove(path + suffix, ec);
+        }
         openPath = path;
         return result;
     }
 
+    /// The rest of the run on a copy of `path` (none: an empty store) in memory.
+    bool useCopyInMemory(const std::string& path, int code) {
+        close();
+        if (!path.empty()) db = store::openCopyInMemory(path);
+        if (db && setUp(":memory:") != Opened::Ok) close();
+        if (!db && (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                    setUp(":memory:") != Opened::Ok)) {
+            close();
+            return false;
+        }
+        inMemory = true;
+        failedCode = code;
+        return true;
+    }
+
+    void noteWrite(int rc) {
+        if (!inMemory)
+            failedCode = rc == SQLITE_DONE || rc == SQLITE_OK
+                             ? SQLITE_OK
+                             : store::failureOf(db, sqlite3_extended_errcode(db));
+    }
+
     Opened tryOpen(const std::string& path) {
-        quickCheckFailed = false;
+        damaged = false;
         // SQLite takes an empty file for an empty database, but a store is never empty once
         // written: a file cut to nothing lost everything it held, like a damaged one.
         std::error_code sizeError;
         if (path != ":memory:" && fs::exists(path, sizeError) &&
             fs::file_size(path, sizeError) == 0 && !sizeError) {
             log("SettingsStore: '%s' is empty", path.c_str());
-            quickCheckFailed = true;
+            damaged = true;
             return Opened::Unreadable;
         }
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -125,14 +174,20 @@ struct SettingsStore::Impl {
             logError("open", path);
             return Opened::Failed;
         }
-        sqlite3_busy_timeout(db, 2000);
+        store::waitWhenBusy(db, store::kOpenBusyWaitMs);
         // WAL with synchronous=FULL: every write is its own transaction, committed by one
         // append-and-fsync of the log, so a crash or power cut at any moment leaves either the
         // old value or the new one, and a write never rewrites the main file in place.
         // quick_check catches a file that is not a database or whose pages are damaged before
         // the game trusts anything read from it.
-        if (!exec("PRAGMA journal_mode=WAL", path) || !exec("PRAGMA synchronous=FULL", path) ||
-            !quickCheck(path) ||
+        if (!exec("PRAGMA journal_mode=WAL", path) || !exec("PRAGMA synchronous=FULL", path))
+            return classify();
+        return setUp(path);
+    }
+
+    /// The table and statements, once the file is known to be a sound database.
+    Opened setUp(const std::string& path) {
+        if (!quickCheck(path) ||
             !exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value, type TEXT)",
                   path))
             return classify();
@@ -147,17 +202,18 @@ struct SettingsStore::Impl {
     }
 
     // Damage is set aside; anything else (a full disk, a locked file) leaves the file alone.
+    // SQLITE_ERROR here is a file whose schema is not a store's.
     Opened classify() const {
-        const int code = sqlite3_errcode(db) & 0xff;
-        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR ||
-                       quickCheckFailed
-                   ? Opened::Unreadable
-                   : Opened::Failed;
+        const int code = sqlite3_errcode(db);
+        return store::isDamage(code) || code == SQLITE_ERROR || damaged ? Opened::Unreadable
+                                                                        : Opened::Failed;
     }
 
     bool exec(const char* sql, const std::string& path) {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        logError(sql, path);
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        // A busy file is named once, with what holds it, by the line that gives up on it.
+        if ((rc & 0xff) != SQLITE_BUSY) logError(sql, path);
         return false;
     }
 
@@ -165,13 +221,15 @@ struct SettingsStore::Impl {
         sqlite3_stmt* stmt = nullptr;
         bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
                   sqlite3_step(stmt) == SQLITE_ROW;
+        // Only an answer other than "ok" is damage; a check that could not run (busy, an I/O
+        // error) says nothing about the file.
         if (ok) {
             const auto* text = sqlite3_column_text(stmt, 0);
             ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+            damaged = !ok;
         }
         if (!ok) logError("PRAGMA quick_check", path);
         sqlite3_finalize(stmt);
-        quickCheckFailed = !ok;
         return ok;
     }
 
@@ -236,7 +294,9 @@ struct SettingsStore::Impl {
         sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         bindValue(setStmt, 2);
         sqlite3_bind_text(setStmt, 3, type, -1, SQLITE_STATIC);
-        if (sqlite3_step(setStmt) != SQLITE_DONE)
+        const int rc = sqlite3_step(setStmt);
+        noteWrite(rc);
+        if (rc != SQLITE_DONE)
             log("SettingsStore: cannot write '%s': %s", key.c_str(), sqlite3_errmsg(db));
         sqlite3_reset(setStmt);
         sqlite3_clear_bindings(setStmt);
@@ -329,7 +389,9 @@ void SettingsStore::deleteValueForKey(const std::string& key) {
     sqlite3_stmt* st = impl_->deleteStmt;
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) != SQLITE_DONE)
+    const int rc = sqlite3_step(st);
+    impl_->noteWrite(rc);
+    if (rc != SQLITE_DONE)
         log("SettingsStore: cannot delete '%s': %s", key.c_str(), sqlite3_errmsg(impl_->db));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -365,10 +427,26 @@ bool SettingsStore::commitTransaction() {
     if (!impl_->db || impl_->transactionDepth == 0) return false;
     if (--impl_->transactionDepth > 0) return true;
     if (sqlite3_get_autocommit(impl_->db)) return true;  // BEGIN failed: each write stood alone
-    if (sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    const int rc = sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr);
+    impl_->noteWrite(rc);
+    if (rc == SQLITE_OK) return true;
     log("SettingsStore: cannot commit a transaction: %s", sqlite3_errmsg(impl_->db));
     sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+int SettingsStore::failedWrite() const {
+    return impl_->failedCode;
+}
+
+bool SettingsStore::savesToFile() {
+    return impl_->ensureOpen() && !impl_->inMemory;
+}
+
+void SettingsStore::keepInMemory(int code) {
+    if (!impl_->ensureOpen() || impl_->inMemory) return;
+    // The caller's log line says why.
+    impl_->useCopyInMemory(impl_->openPath, code);
 }
 
 std::string SettingsStore::readPragma(const std::string& name) {

@@ -9,8 +9,9 @@ namespace engine {
 /// Persisted key/value settings (bool, int, float, string), stored in an SQLite file in the
 /// writable directory. Every write is one durable transaction: a crash at any moment leaves
 /// the old value or the new one; writes that belong together are grouped with
-/// beginTransaction/commitTransaction. An unreadable store (an empty file too) is set aside and
-/// the game starts fresh.
+/// beginTransaction/commitTransaction. An unreadable store (an empty file too, or one that fails
+/// its integrity check) is set aside and the game starts fresh; a store that cannot be written
+/// (busy, full, read-only) is never taken for one.
 class SettingsStore {
 public:
     static SettingsStore* getInstance();
@@ -42,6 +43,17 @@ public:
     void beginTransaction();
     /// False (with a log line) when the writes could not be kept: none of them is.
     bool commitTransaction();
+
+    /// SQLite's code for the last write or commit that could not be kept, SQLITE_OK (0) once
+    /// one is; while the store plays on a copy in memory, the failure that put it there.
+    int failedWrite() const;
+    /// False while the store plays on a copy in memory: a file it could not open to write
+    /// (busy beyond the wait, full, read-only, gone) is left exactly as it was, the game plays
+    /// on with what it held, and nothing reaches the disk until close().
+    bool savesToFile();
+    /// Goes on with a copy in memory from now on, the file left as it is, for a run whose other
+    /// store cannot save, so that neither does. `code` is why, as failedWrite() gives it.
+    void keepInMemory(int code);
 
     /// What SQLite answers to `PRAGMA name` on the store's own connection ("wal" for
     /// journal_mode, "2" for synchronous = FULL), so tests and diagnostics can read back how
