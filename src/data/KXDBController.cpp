@@ -375,8 +375,8 @@ void KXDBController::beginProgressUnit() {
     unitNumber_ = committedUnit() + 1;
 }
 
-void KXDBController::commitProgressUnit() {
-    if (unitDepth_ == 0 || --unitDepth_ > 0) return;
+bool KXDBController::commitProgressUnit() {
+    if (unitDepth_ == 0 || --unitDepth_ > 0) return true;
     const auto writes = std::move(unitWrites_);
     unitWrites_.clear();
     // The database half rides in the settings transaction: once that is kept, a crash before
@@ -388,18 +388,19 @@ void KXDBController::commitProgressUnit() {
     }
     if (!settings().commitTransaction()) {
         db_.exec("ROLLBACK");
-        return;
+        return false;
     }
     if (db_.exec("COMMIT") != SQLITE_OK) {
         engine::log("KXDBController: cannot commit a save: %s", db_.errorMessage().c_str());
         db_.exec("ROLLBACK");
         finishInterruptedUnit();
-        return;
+        return true;
     }
     // Both commits are synced; the key may go without a sync of its own. A power cut that
     // brings it back costs nothing: the database has this unit's number, so the next start
     // only forgets the key again and never writes its values over later ones.
     if (!writes.empty()) settings().deleteValueForKeyUnsynced(kPendingKey);
+    return true;
 }
 
 void KXDBController::createDatabase() {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+namespace quill {
+
+/// The ceilings every stored balance is held to: an add saturates there, and a value read back
+/// beyond one is taken as the ceiling, so no sum of earned and stored values can overflow.
+struct LedgerCeilings {
+    static constexpr int kCoins = 999'999'999;
+    static constexpr int kDiamonds = 9'999'999;
+    static constexpr int kStars = 999'999;
+    static constexpr int kLives = 999;
+    static constexpr int kUnits = 999;
+};
+
+/// Where the game's earns and spends of store purchases go, each one progress unit across
+/// both stores, with the durable purchase record beside the balance it changes. Takes plain
+/// values (product ids, amounts, order ids) so that screens and tests call it alike.
+///
+///     if (!quill::Ledger::startPurchase("diamonds_10")) return;  // record not kept: no purchase
+///     ...
+///     quill::Ledger::creditPack("diamonds_10", quill::Ledger::Currency::kDiamonds, 10, orderId);
+///
+/// A report is credited when it carries an order id not credited before, or, when the host
+/// gives none, when a purchase of that product is out (once for each). Main thread only.
+class Ledger {
+public:
+    enum class Currency { kCoins, kDiamonds };
+    enum class Credit { kCredited, kRepeated, kUnasked };
+
+    /// `value + delta` held to 0..`ceiling`, with no overflow on the way.
+    static int saturatingAdd(int value, long long delta, int ceiling);
+    /// `value` held to 0..`ceiling` (a value read back from a store).
+    static int checked(int value, int ceiling);
+
+    /// Writes the durable record of a purchase of `productId` started now; false (nothing
+    /// written, one log line) when it could not be kept, and then no purchase may start.
+    static bool startPurchase(const std::string& productId);
+    /// Whether a purchase of `productId` is out (started and neither credited nor failed).
+    static bool isPurchaseOut(const std::string& productId);
+    /// Forgets the oldest purchase out of `productId` (any product for ""): the store said no.
+    static void purchaseFailed(const std::string& productId);
+    /// Credits `amount` of `currency` for a report of `productId`, with its order id ("" when
+    /// the host gives none), and drops the matching purchase out, as one unit; or credits
+    /// nothing and says why.
+    static Credit creditPack(const std::string& productId, Currency currency, int amount,
+                             const std::string& orderId);
+
+    /// Whether the order `orderId` has been credited (among the latest kOrdersKept).
+    static bool wasCredited(const std::string& orderId);
+
+    /// Settings key: the order ids credited, latest last.
+    static constexpr const char* kOrdersKey = "CREDITED_ORDERS";
+    /// Settings key: the purchases out, oldest first, as "product@seconds" joined by ";".
+    static constexpr const char* kPurchasesOutKey = "PURCHASES_OUT";
+    /// A store repeats a report soon after, or at the next start; this many are plenty.
+    static constexpr std::size_t kOrdersKept = 100;
+    /// Purchases out kept at most; an older one is dropped with a log line.
+    static constexpr std::size_t kPurchasesOutKept = 20;
+};
+
+}  // namespace quill
