@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -438,9 +439,20 @@ public:
             failPurchase(token);
             return;
         }
-        const std::string order = kOrderPrefix + std::to_string(s.lastOrder);
+        const std::string order = orderId(s.lastOrder);
         reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
         KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+    }
+
+    // The count alone restarts with a lost state file, and the player's data has credited
+    // those ids: the wall clock and a random draw make every id new for ever.
+    static std::string orderId(long long count) {
+        auto* director = engine::Director::getInstance();
+        char tail[48];
+        std::snprintf(tail, sizeof tail, "%lld-%lld-%08x", count,
+                      director->getClock()->nowSeconds(),
+                      static_cast<unsigned>(director->getRandom()->next()));
+        return kOrderPrefix + std::string(tail);
     }
 
     void failPurchase(unsigned token) {

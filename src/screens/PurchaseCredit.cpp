@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
+#include "screens/KXShopeLayer.h"
 
 namespace quill {
 
@@ -52,10 +53,10 @@ void PurchaseCredit::giveShopBack() {
         "The store has not answered the purchase of '%s' in %.0f s; the shop is open "
         "again, and a late answer is still credited",
         asked_.c_str(), kAnswerLimit);
-    if (shop_) shop_->onProductPurchased(false, asked_.c_str());
+    if (shop_) shop_->onStoreSilent();
 }
 
-void PurchaseCredit::forgetShop(KXSocialAPIDelegate* shop) {
+void PurchaseCredit::forgetShop(KXShopeLayer* shop) {
     if (shop_ == shop) shop_ = nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/base/RefPtr.h"
 #include "social/KXSocialAPIController.h"
 
+class KXShopeLayer;
+
 namespace quill {
 
 enum class PackCurrency { kCoins, kDiamonds };
@@ -66,9 +68,9 @@ public:
     bool isPurchaseOut() const;
 
     /// The open shop, told of every answer after the credit; one at a time.
-    void setShop(KXSocialAPIDelegate* shop) { shop_ = shop; }
+    void setShop(KXShopeLayer* shop) { shop_ = shop; }
     /// A shop that goes; a later answer is still credited, and told to no one.
-    void forgetShop(KXSocialAPIDelegate* shop);
+    void forgetShop(KXShopeLayer* shop);
 
     void onProductPurchasedWithOrder(bool success, const char* productId,
                                      const char* orderId) override;
@@ -94,7 +96,7 @@ private:
 
     bool out_ = false;
     std::string asked_;  // the product of the purchase out
-    KXSocialAPIDelegate* shop_ = nullptr;
+    KXShopeLayer* shop_ = nullptr;
     engine::RefPtr<engine::Ref> timer_;  // the target of the answer's time limit
 };
 

@@ -125,6 +125,7 @@ TEST_F(PurchaseCreditTest, AStoreThatDoesNotAnswerGivesTheShopBackAndALateAnswer
     h.stepSeconds(2);
     EXPECT_FALSE(credit().isPurchaseOut());
     EXPECT_TRUE(opener->shop()->arePacksEnabled());
+    EXPECT_NE(h.findLabel(KXShopeLayer::kStoreSilentText), nullptr);
     EXPECT_EQ(opener->told, Strings{"failure"});
     EXPECT_TRUE(h.logContains("The store has not answered the purchase of 'diamonds_10'"));
 
