@@ -90,6 +90,26 @@ int Ledger::checked(int value, int ceiling) {
     return std::clamp(value, 0, ceiling);
 }
 
+int Ledger::stageStars(int stage) {
+    auto* db = KXDBController::sharedInstence();
+    int sum = 0;
+    for (int j = 0; j < stage; ++j)
+        sum = static_cast<int>(sum + (db->getNumberOfLevels(j) * 3) * 0.8);
+    return sum;
+}
+
+bool Ledger::unlockStage(int stage) {
+    auto* db = KXDBController::sharedInstence();
+    if (db->getStageStatus(stage) != 0) return false;
+    const int price = stagePrice(stageStars(stage));
+    const int diamonds = checked(db->getUserDiamonds(), LedgerCeilings::kDiamonds);
+    if (diamonds < price) return false;
+    const ProgressUnit unit;  // the diamonds paid and the stage opened
+    db->updateDiamonds(diamonds - price);
+    db->updateStageStatus(stage, 1);
+    return true;
+}
+
 bool Ledger::startPurchase(const std::string& productId) {
     ProgressUnit unit;
     auto outs = readList(kPurchasesOutKey);

@@ -34,6 +34,15 @@ public:
     /// `value` held to 0..`ceiling` (a value read back from a store).
     static int checked(int value, int ceiling);
 
+    /// What a stage needing `stars` stars costs in diamonds instead (the one price of a stage).
+    static constexpr int stagePrice(int stars) { return 2 * stars; }
+    /// The stars that open stage `stage` by themselves: four fifths of every earlier stage's
+    /// three stars a level.
+    static int stageStars(int stage);
+    /// Pays stagePrice(stageStars(stage)) diamonds and opens `stage`, as one unit; false
+    /// (nothing written) when the diamonds do not reach it or the stage is open already.
+    static bool unlockStage(int stage);
+
     /// Writes the durable record of a purchase of `productId` started now; false (nothing
     /// written, one log line) when it could not be kept, and then no purchase may start.
     static bool startPurchase(const std::string& productId);
