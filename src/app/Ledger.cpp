@@ -152,7 +152,7 @@ Ledger::Credit Ledger::creditPack(const std::string& productId, Currency currenc
         return Credit::kUnasked;
     }
     auto* db = KXDBController::sharedInstence();
-    const ProgressUnit unit;  // the pack, its order and the purchase out: all kept, or none
+    ProgressUnit unit;  // the pack, its order and the purchase out: all kept, or none
     if (currency == Currency::kCoins)
         db->updateUserCoins(saturatingAdd(db->getUserCoins(), amount, LedgerCeilings::kCoins));
     else
@@ -166,7 +166,9 @@ Ledger::Credit Ledger::creditPack(const std::string& productId, Currency currenc
         orders.push_back(encode(orderId));
         writeList(kOrdersKey, orders, kOrdersKept);
     }
-    return Credit::kCredited;
+    if (unit.commit()) return Credit::kCredited;
+    engine::log("Purchase of '%s' could not be kept; nothing credited", productId.c_str());
+    return Credit::kNotKept;
 }
 
 bool Ledger::wasCredited(const std::string& orderId) {

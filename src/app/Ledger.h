@@ -27,7 +27,9 @@ struct LedgerCeilings {
 class Ledger {
 public:
     enum class Currency { kCoins, kDiamonds };
-    enum class Credit { kCredited, kRepeated, kUnasked };
+    /// kNotKept: the unit could not be written, so nothing is credited and the store must not
+    /// be told it was.
+    enum class Credit { kCredited, kRepeated, kUnasked, kNotKept };
 
     /// `value + delta` held to 0..`ceiling`, with no overflow on the way.
     static int saturatingAdd(int value, long long delta, int ceiling);

@@ -40,14 +40,21 @@ struct Friend {
     int best = 0;  // the friend's best score on a level; results are worked out from it
 };
 
+/// A purchase the store has delivered and the game has not yet acknowledged.
+struct Delivery {
+    std::string productId;
+    std::string orderId;
+};
+
 /// What the sandbox "server" knows: the player's friends, the friends asking the player for a
-/// life, the lives friends have sent that the player has not used yet, and the store's last
-/// order number.
+/// life, the lives friends have sent that the player has not used yet, the store's last
+/// order number and the purchases delivered but not acknowledged.
 struct State {
     std::vector<Friend> friends;
     Items requests;
     Items lives;
     long long lastOrder = 0;
+    std::vector<Delivery> delivered;
 
     const Friend* find(const std::string& id) const {
         for (const auto& f : friends)
@@ -80,6 +87,7 @@ std::string serialize(const State& s) {
     for (const auto& id : s.requests) out += "request\t" + id + "\n";
     for (const auto& id : s.lives) out += "life\t" + id + "\n";
     out += "order\t" + std::to_string(s.lastOrder) + "\n";
+    for (const auto& d : s.delivered) out += "delivered\t" + d.productId + "\t" + d.orderId + "\n";
     return out;
 }
 
@@ -135,6 +143,8 @@ bool parse(const std::string& text, State& s) {
             s.friends.push_back({f[1], f[3], static_cast<int>(*best)});
         } else if ((f[0] == "request" || f[0] == "life") && f.size() == 2) {
             (f[0] == "request" ? s.requests : s.lives).push_back(f[1]);
+        } else if (f[0] == "delivered" && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
+            s.delivered.push_back({f[1], f[2]});
         } else if (f[0] == "order" && f.size() == 2 && !ordered) {
             const auto last = number(f[1], 1000000000000LL);
             if (!last) return false;
@@ -184,22 +194,35 @@ bool parse(const std::string& text, CloudCopy& c) {
     return true;
 }
 
+KXSandboxHost::FileBoundaryHook& fileBoundaryHook() {
+    static KXSandboxHost::FileBoundaryHook hook;
+    return hook;
+}
+
+void passBoundary(const char* operation, const std::string& file) {
+    if (fileBoundaryHook()) fileBoundaryHook()(operation, file);
+}
+
 /// Write to a temporary file, flush it to the disk, then rename it over the old one: a crash
 /// at any point leaves either the old state or the new one, never half of one.
 bool writeAtomically(const std::string& path, const std::string& text) {
     const std::string temp = path + ".tmp";
+    passBoundary("create", temp);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     std::size_t done = 0;
     bool ok = true;
     while (ok && done < text.size()) {
+        passBoundary("write", temp);
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) ok = false;
         done += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
+    if (ok) passBoundary("sync", temp);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     std::error_code ec;
+    if (ok) passBoundary("rename", path);
     if (ok) fs::rename(temp, path, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
@@ -208,6 +231,7 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     // The rename itself is durable only once the directory entry reaches the disk.
     const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
+        passBoundary("sync the directory of", path);
         ::fsync(dir);
         ::close(dir);
     }
@@ -432,14 +456,17 @@ public:
     void buy(const std::string& productId, unsigned token) {
         State s = load();
         ++s.lastOrder;
-        // An order number that was not kept could be handed out again after a restart.
+        const std::string order = orderId(s.lastOrder);
+        // Kept until the game acknowledges it: a game killed before its own save finds the
+        // purchase delivered again. A line break or tab in the id could not be read back.
+        if (productId.find_first_of("\t\n\r") == std::string::npos)
+            s.delivered.push_back({productId, order});
         if (!save(s)) {
             engine::log("Sandbox host: purchase of '%s' failed: its order was not kept",
                         productId.c_str());
             failPurchase(token);
             return;
         }
-        const std::string order = orderId(s.lastOrder);
         reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
         KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
     }
@@ -453,6 +480,31 @@ public:
                       director->getClock()->nowSeconds(),
                       static_cast<unsigned>(director->getRandom()->next()));
         return kOrderPrefix + std::string(tail);
+    }
+
+    /// Delivers again, a moment later, every purchase not acknowledged, as a store does when
+    /// the game next asks for its products.
+    void redeliver() {
+        const State s = load();
+        for (const auto& d : s.delivered) {
+            const std::string key = "sandbox redelivery " + std::to_string(nextReply_++);
+            engine::Director::getInstance()->getScheduler()->schedule(
+                [this, d](float) {
+                    reply("productPurchasedWithOrder " + quoted(d.productId) + " " + d.orderId);
+                    KXHostCallbacks::productPurchasedWithOrder(d.productId.c_str(),
+                                                               d.orderId.c_str(), 0);
+                },
+                this, key, 0, 0, kReplyDelay, false);
+        }
+    }
+
+    void acknowledge(const std::string& orderId) {
+        State s = load();
+        const auto gone = std::remove_if(s.delivered.begin(), s.delivered.end(),
+                                         [&](const Delivery& d) { return d.orderId == orderId; });
+        if (gone == s.delivered.end()) return;
+        s.delivered.erase(gone, s.delivered.end());
+        save(s);
     }
 
     void failPurchase(unsigned token) {
@@ -510,6 +562,10 @@ KXSandboxHost::~KXSandboxHost() {
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(core_.get());
     core_->dismissOverlays();
     core_->pictures_.reset();
+}
+
+void KXSandboxHost::setFileBoundaryHook(FileBoundaryHook hook) {
+    fileBoundaryHook() = std::move(hook);
 }
 
 const quill::SandboxPictureServer* KXSandboxHost::getPictureServer() const {
@@ -705,4 +761,11 @@ void KXSandboxHost::showInterstitial() {
 
 void KXSandboxHost::loadProducts() {
     notice("loadProducts");
+    if (!core_->neverAnswers_) core_->redeliver();
+}
+
+void KXSandboxHost::acknowledgePurchase(const std::string& orderId) {
+    engine::logVerbose("Host call: acknowledgePurchase %s", orderId.c_str());
+    core_->add("acknowledgePurchase " + orderId);
+    core_->acknowledge(orderId);
 }

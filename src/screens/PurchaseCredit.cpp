@@ -65,20 +65,30 @@ bool PurchaseCredit::wasCredited(const std::string& orderId) {
 }
 
 bool PurchaseCredit::credit(bool success, const char* productId, const std::string& orderId) {
+    const Ledger::Credit answer = creditPack(success, productId, orderId);
+    // Kept (or kept before): the store may forget it. Never before the unit has committed,
+    // or a kill in between would lose a paid purchase.
+    const bool kept = answer == Ledger::Credit::kCredited || answer == Ledger::Credit::kRepeated;
+    if (kept && !orderId.empty())
+        KXSocialAPIController::getSharedInstance()->acknowledgePurchase(orderId.c_str());
+    return answer == Ledger::Credit::kCredited;
+}
+
+Ledger::Credit PurchaseCredit::creditPack(bool success, const char* productId,
+                                          const std::string& orderId) {
     if (!success) {
         // The store's refusal names no product: the purchase it ends is the one asked last.
         Ledger::purchaseFailed(asked_);
-        return false;
+        return Ledger::Credit::kUnasked;
     }
     const ShopPack* pack = findShopPack(productId);
     if (!pack) {
         engine::log("Purchase of unknown product '%s' reported; nothing credited", productId);
-        return false;
+        return Ledger::Credit::kUnasked;
     }
     const auto currency = pack->currency == PackCurrency::kCoins ? Ledger::Currency::kCoins
                                                                  : Ledger::Currency::kDiamonds;
-    return Ledger::creditPack(productId, currency, pack->credit, orderId) ==
-           Ledger::Credit::kCredited;
+    return Ledger::creditPack(productId, currency, pack->credit, orderId);
 }
 
 void PurchaseCredit::onProductPurchasedWithOrder(bool success, const char* productId,

@@ -90,8 +90,10 @@ public:
     PurchaseCredit& operator=(const PurchaseCredit&) = delete;
 
 private:
-    /// Credits the pack through the ledger; false when nothing was credited.
+    /// Credits the pack through the ledger and acknowledges a kept order to the store; false
+    /// when nothing was credited.
     bool credit(bool success, const char* productId, const std::string& orderId);
+    Ledger::Credit creditPack(bool success, const char* productId, const std::string& orderId);
     void giveShopBack();
 
     bool out_ = false;

@@ -19,7 +19,9 @@
 /// (KXRecordingHost) write its bodies from the list too.
 ///
 /// `ids` are social-network ids joined by single commas; getLevelResults takes the stage and
-/// level as decimal text, stage first.
+/// level as decimal text, stage first. acknowledgePurchase tells the store that the purchase
+/// `orderId` has been credited and kept: until then the store delivers it again (when the game
+/// next loads the products), and the order id makes it count once.
 #define QUILL_HOST_OPERATIONS(X)                                                             \
     X(facebookSignin, (unsigned token), (token))                                             \
     X(facebookSignout, (unsigned token), (token))                                            \
@@ -38,7 +40,8 @@
     X(removePorgress, (), ())                                                                \
     X(vibrateForTime, (int seconds), (seconds))                                              \
     X(showInterstitial, (), ())                                                              \
-    X(loadProducts, (), ())
+    X(loadProducts, (), ())                                                                  \
+    X(acknowledgePurchase, (const std::string& orderId), (orderId))
 
 #define QUILL_HOST_PURE_VIRTUAL(name, parameters, arguments) virtual void name parameters = 0;
 #define QUILL_HOST_OVERRIDE(name, parameters, arguments) void name parameters override;

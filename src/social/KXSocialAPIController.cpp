@@ -112,6 +112,10 @@ void KXSocialAPIController::purchaseProductWithID(const char* productId,
     host_->purchaseProducts(productId ? productId : "", beginRequest(kProductPurchased, delegate));
 }
 
+void KXSocialAPIController::acknowledgePurchase(const char* orderId) {
+    host_->acknowledgePurchase(orderId ? orderId : "");
+}
+
 void KXSocialAPIController::loadIAPProducts() {
     host_->loadProducts();
 }

@@ -341,6 +341,33 @@ TEST_F(KXSandboxHostTest, OrderIdsAreNewForEveryPurchaseAcrossRestarts) {
     }
 }
 
+// A purchase stays delivered until the game acknowledges it: a restarted host delivers it
+// again when the products are next loaded, once acknowledged never.
+TEST_F(KXSandboxHostTest, APurchaseIsDeliveredAgainUntilAcknowledged) {
+    const std::string got = buy("diamonds_25");
+    const std::string prefix = "purchased ok diamonds_25 ";
+    ASSERT_TRUE(got.starts_with(prefix)) << got;
+    const std::string order = got.substr(prefix.size());
+
+    // The purchase owner hears every report, whoever asked.
+    Screen owner;
+    for (int round = 0; round < 2; ++round) {
+        install();
+        social()->setPurchaseOwner(&owner);
+        social()->loadIAPProducts();
+        settle();
+        EXPECT_EQ(owner.got, (Items(static_cast<std::size_t>(round + 1), got)));
+    }
+    social()->acknowledgePurchase(order.c_str());
+    EXPECT_EQ(host->getCalls().back(), "acknowledgePurchase " + order);
+    install();
+    social()->setPurchaseOwner(&owner);
+    social()->loadIAPProducts();
+    settle();
+    EXPECT_EQ(owner.got.size(), 2u) << "acknowledged: not delivered again";
+    social()->setPurchaseOwner(nullptr);
+}
+
 // The indicator is drawn over whatever scene runs, across a plain change and a cross-fade.
 TEST_F(KXSandboxHostTest, SpinnerStaysOverTheTopUntilRemovedAcrossSceneChanges) {
     h.runScene(engine::Scene::create());

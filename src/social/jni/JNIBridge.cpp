@@ -231,6 +231,11 @@ bool purchaseProducts(const char* productId) {
     return host.call(host.string(productId));
 }
 
+bool acknowledgePurchase(const char* orderId) {
+    HostCall host = activity("acknowledgeInAppPurchase", "(Ljava/lang/String;)V");
+    return host.call(host.string(orderId));
+}
+
 // --- ParseHandler ---
 
 bool updateDataOnParse() {

@@ -53,6 +53,8 @@ bool showInterstitial();
 bool loadProducts();
 /// Calls the host's "purchaseInAppProducts".
 bool purchaseProducts(const char* productId);
+/// Calls the host's "acknowledgeInAppPurchase": the order is credited and kept.
+bool acknowledgePurchase(const char* orderId);
 
 // --- ParseHandler ---
 bool updateDataOnParse();

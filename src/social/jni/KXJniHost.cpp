@@ -107,6 +107,12 @@ void KXJniHost::loadProducts() {
     JNIBridge::loadProducts();
 }
 
+void KXJniHost::acknowledgePurchase(const std::string& orderId) {
+    // One not delivered is only logged: the store delivers the purchase again, and its order
+    // id makes it count once.
+    JNIBridge::acknowledgePurchase(orderId.c_str());
+}
+
 bool KXJniHost::isUserLoggedIn() {
     return JNIBridge::isUserLoggedIn();
 }
