@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
@@ -169,6 +170,40 @@ Ledger::Credit Ledger::creditPack(const std::string& productId, Currency currenc
     if (unit.commit()) return Credit::kCredited;
     engine::log("Purchase of '%s' could not be kept; nothing credited", productId.c_str());
     return Credit::kNotKept;
+}
+
+bool Ledger::startGifts(const std::string& ids) {
+    ProgressUnit unit;
+    // Gifts out from before are still owed: kept beside the new ones.
+    const std::string out = giftsOut();
+    settings().setStringForKey(kGiftsOutKey, out.empty() ? ids : out + "," + ids);
+    if (unit.commit()) return true;
+    engine::log("Ledger: the record of the gifts '%s' cannot be kept; not used", ids.c_str());
+    return false;
+}
+
+std::string Ledger::giftsOut() {
+    return settings().getStringForKey(kGiftsOutKey);
+}
+
+bool Ledger::creditGifts() {
+    const std::string ids = giftsOut();
+    if (ids.empty()) return false;
+    const long long gifts = std::count(ids.begin(), ids.end(), ',') + 1;
+    auto* db = KXDBController::sharedInstence();
+    ProgressUnit unit;  // the lives and the end of the gifts out
+    const int lives = saturatingAdd(db->getUserLives(), gifts, LedgerCeilings::kLives);
+    db->updateLives(std::min(lives, std::max(KXZSessionController::kMaxLives,
+                                             checked(db->getUserLives(), LedgerCeilings::kLives))));
+    settings().setStringForKey(kGiftsOutKey, "");
+    if (unit.commit()) return true;
+    engine::log("Ledger: the lives of the gifts '%s' cannot be kept", ids.c_str());
+    return false;
+}
+
+void Ledger::giftsFailed() {
+    const ProgressUnit unit;
+    settings().setStringForKey(kGiftsOutKey, "");
 }
 
 bool Ledger::wasCredited(const std::string& orderId) {

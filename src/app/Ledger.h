@@ -58,11 +58,26 @@ public:
     static Credit creditPack(const std::string& productId, Currency currency, int amount,
                              const std::string& orderId);
 
+    /// Writes the durable record of the gifts `ids` (comma-joined) about to be used at the
+    /// host, beside any still out; false (nothing written, one log line) when it could not be
+    /// kept.
+    static bool startGifts(const std::string& ids);
+    /// The gifts used at the host and not yet credited ("" for none): a start finds them when
+    /// a kill came between the host's save and the game's, and asks for them again.
+    static std::string giftsOut();
+    /// Adds a life for each gift out (up to kMaxLives and the ceiling) and forgets them, as one
+    /// unit; false when it could not be kept.
+    static bool creditGifts();
+    /// The host did not take the gifts out (a failure changes nothing there): forgotten.
+    static void giftsFailed();
+
     /// Whether the order `orderId` has been credited (among the latest kOrdersKept).
     static bool wasCredited(const std::string& orderId);
 
     /// Settings key: the order ids credited, latest last.
     static constexpr const char* kOrdersKey = "CREDITED_ORDERS";
+    /// Settings key: the gifts out, comma-joined.
+    static constexpr const char* kGiftsOutKey = "GIFTS_OUT";
     /// Settings key: the purchases out, oldest first, as "product@seconds" joined by ";".
     static constexpr const char* kPurchasesOutKey = "PURCHASES_OUT";
     /// A store repeats a report soon after, or at the next start; this many are plenty.

@@ -55,6 +55,7 @@ struct State {
     Items lives;
     long long lastOrder = 0;
     std::vector<Delivery> delivered;
+    Items used;  // lives the game used and has not acknowledged
 
     const Friend* find(const std::string& id) const {
         for (const auto& f : friends)
@@ -87,6 +88,7 @@ std::string serialize(const State& s) {
     for (const auto& id : s.requests) out += "request\t" + id + "\n";
     for (const auto& id : s.lives) out += "life\t" + id + "\n";
     out += "order\t" + std::to_string(s.lastOrder) + "\n";
+    for (const auto& id : s.used) out += "used\t" + id + "\n";
     for (const auto& d : s.delivered) out += "delivered\t" + d.productId + "\t" + d.orderId + "\n";
     return out;
 }
@@ -143,6 +145,8 @@ bool parse(const std::string& text, State& s) {
             s.friends.push_back({f[1], f[3], static_cast<int>(*best)});
         } else if ((f[0] == "request" || f[0] == "life") && f.size() == 2) {
             (f[0] == "request" ? s.requests : s.lives).push_back(f[1]);
+        } else if (f[0] == "used" && f.size() == 2 && !f[1].empty()) {
+            s.used.push_back(f[1]);
         } else if (f[0] == "delivered" && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
             s.delivered.push_back({f[1], f[2]});
         } else if (f[0] == "order" && f.size() == 2 && !ordered) {
@@ -155,7 +159,7 @@ bool parse(const std::string& text, State& s) {
         }
     }
     if (s.friends.empty()) return false;
-    for (const Items* list : {&s.requests, &s.lives})
+    for (const Items* list : {&s.requests, &s.lives, &s.used})
         for (const auto& id : *list)
             if (!s.find(id)) return false;
     return true;
@@ -694,7 +698,20 @@ void KXSandboxHost::getAcceptedLives(unsigned token) {
 
 void KXSandboxHost::userUsedLives(const std::string& ids, unsigned token) {
     request("userUsedLives " + ids, [ids, token](Core& core) {
-        const bool ok = core.takeOut(&State::lives, ids, "userUsedLives");
+        // Lives used but not acknowledged may be asked for again: a game killed before its
+        // own save asks again, and they are still its.
+        State s = core.load();
+        Items allowed = s.lives;
+        allowed.insert(allowed.end(), s.used.begin(), s.used.end());
+        Items taken;
+        bool ok = takeIds(ids, allowed, "userUsedLives", taken);
+        if (ok) {
+            removeAll(s.lives, taken);
+            for (const auto& id : taken)
+                if (std::find(s.used.begin(), s.used.end(), id) == s.used.end())
+                    s.used.push_back(id);
+            ok = core.save(s);
+        }
         core.replyStatus("onLivesUsed", ok, &KXHostCallbacks::onLivesUsed, token);
     });
 }
@@ -762,6 +779,15 @@ void KXSandboxHost::showInterstitial() {
 void KXSandboxHost::loadProducts() {
     notice("loadProducts");
     if (!core_->neverAnswers_) core_->redeliver();
+}
+
+void KXSandboxHost::acknowledgeLives(const std::string& ids) {
+    engine::logVerbose("Host call: acknowledgeLives %s", ids.c_str());
+    core_->add("acknowledgeLives " + ids);
+    State s = core_->load();
+    const std::size_t before = s.used.size();
+    removeAll(s.used, KXSocialAPIController::splitList(ids));
+    if (s.used.size() != before) core_->save(s);
 }
 
 void KXSandboxHost::acknowledgePurchase(const std::string& orderId) {

@@ -116,6 +116,10 @@ void KXSocialAPIController::acknowledgePurchase(const char* orderId) {
     host_->acknowledgePurchase(orderId ? orderId : "");
 }
 
+void KXSocialAPIController::acknowledgeLives(const std::vector<std::string>& ids) {
+    host_->acknowledgeLives(joinIds(ids));
+}
+
 void KXSocialAPIController::loadIAPProducts() {
     host_->loadProducts();
 }

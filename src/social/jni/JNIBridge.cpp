@@ -265,6 +265,11 @@ bool userUsedLives(const char* ids) {
     return host.call(host.string(ids));
 }
 
+bool acknowledgeLives(const char* ids) {
+    HostCall host = parseHandler("acknowledgeLives", "(Ljava/lang/String;)V");
+    return host.call(host.string(ids));
+}
+
 bool getStageResults(int stage) {
     return parseHandler("getStageResults", "(I)V").call(static_cast<jint>(stage));
 }

@@ -60,6 +60,8 @@ const BridgeCase kCalls[] = {
      "ParseHandler.getAcceptedLives()"},
     {"userUsedLives", [] { return JNIBridge::userUsedLives(""); }, kParseHandler, "userUsedLives",
      "(Ljava/lang/String;)V", R"(ParseHandler.userUsedLives(""))"},
+    {"acknowledgeLives", [] { return JNIBridge::acknowledgeLives("sb-1,sb-3"); }, kParseHandler,
+     "acknowledgeLives", "(Ljava/lang/String;)V", R"(ParseHandler.acknowledgeLives("sb-1,sb-3"))"},
     {"getStageResults", [] { return JNIBridge::getStageResults(4); }, kParseHandler,
      "getStageResults", "(I)V", "ParseHandler.getStageResults(4)"},
     {"getLevelResults", [] { return JNIBridge::getLevelResults("2", "11"); }, kParseHandler,
