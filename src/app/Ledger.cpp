@@ -7,6 +7,7 @@
 
 #include "app/KXZSessionController.h"
 #include "data/KXDBController.h"
+#include "data/KXDBHelper.h"
 #include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
@@ -89,6 +90,41 @@ int Ledger::saturatingAdd(int value, long long delta, int ceiling) {
 
 int Ledger::checked(int value, int ceiling) {
     return std::clamp(value, 0, ceiling);
+}
+
+bool Ledger::buyLife() {
+    auto* db = KXDBController::sharedInstence();
+    const int diamonds = checked(db->getUserDiamonds(), LedgerCeilings::kDiamonds);
+    const int lives = checked(db->getUserLives(), LedgerCeilings::kLives);
+    if (diamonds < kLifePrice || lives >= KXZSessionController::kMaxLives) return false;
+    const ProgressUnit unit;  // the diamonds paid and the life bought
+    db->updateDiamonds(diamonds - kLifePrice);
+    db->updateLives(saturatingAdd(lives, 1, LedgerCeilings::kLives));
+    return true;
+}
+
+bool Ledger::buyUnit(int type) {
+    auto* db = KXDBController::sharedInstence();
+    const int diamonds = checked(db->getUserDiamonds(), LedgerCeilings::kDiamonds);
+    const int owned = checked(db->getPowerupStatus(type), LedgerCeilings::kUnits);
+    if (diamonds < kUnitPrice || owned >= LedgerCeilings::kUnits) return false;
+    const ProgressUnit unit;  // the diamonds paid and the unit bought
+    db->updatePowerupStatus(type, owned + 1);
+    db->updateDiamonds(diamonds - kUnitPrice);
+    return true;
+}
+
+bool Ledger::buyUpgrade(int type) {
+    // Read at each touch: a touch after the last upgrade finds the powerup full.
+    const int price = KXDBHelper::getRequredCoinsToUpgradePowerup(type);
+    if (price <= 0) return false;
+    auto* db = KXDBController::sharedInstence();
+    const int coins = checked(db->getUserCoins(), LedgerCeilings::kCoins);
+    if (coins < price) return false;
+    const ProgressUnit unit;  // the coins paid and the shorter renew time
+    db->updateUserCoins(coins - price);
+    db->updatePowerupRenewTime(type, db->getPowerupRenewTime(type) - kRenewTimeSaved);
+    return true;
 }
 
 int Ledger::stageStars(int stage) {

@@ -36,6 +36,22 @@ public:
     /// `value` held to 0..`ceiling` (a value read back from a store).
     static int checked(int value, int ceiling);
 
+    /// The price table: what a life and a powerup unit cost in diamonds, and what an upgrade
+    /// takes off its powerup's renew time (its coins are KXDBHelper's, by upgrades bought).
+    static constexpr int kLifePrice = 5;
+    static constexpr int kUnitPrice = 10;
+    static constexpr float kRenewTimeSaved = 1.5f;
+
+    /// Buys a life for kLifePrice diamonds, as one unit; false (nothing written) when the
+    /// diamonds do not reach it or the lives are full (KXZSessionController::kMaxLives).
+    static bool buyLife();
+    /// Buys one unit of powerup `type` for kUnitPrice diamonds, as one unit; false (nothing
+    /// written) when the diamonds do not reach it or the count is at its ceiling.
+    static bool buyUnit(int type);
+    /// Buys the next upgrade of powerup `type` for its coins, as one unit; false (nothing
+    /// written) when it is fully upgraded or the coins do not reach the price.
+    static bool buyUpgrade(int type);
+
     /// What a stage needing `stars` stars costs in diamonds instead (the one price of a stage).
     static constexpr int stagePrice(int stars) { return 2 * stars; }
     /// The stars that open stage `stage` by themselves: four fifths of every earlier stage's

@@ -10,7 +10,6 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
-#include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"

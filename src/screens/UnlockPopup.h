@@ -63,7 +63,7 @@ constexpr int stagePrice(int stars) {
 inline constexpr int kLivesZOrder = 999;
 inline constexpr int kStageZOrder = 20;
 inline constexpr int kPurchaseZOrder = 2000;
-inline constexpr int kLifePrice = 5;
+inline constexpr int kLifePrice = quill::Ledger::kLifePrice;
 inline constexpr const char* kAtlas = "UnlockPopup.plist";
 inline constexpr const char* kFont = "QuillFont_2.TTF";
 inline constexpr float kFontSize = 35;
