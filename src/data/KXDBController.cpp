@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -331,7 +332,8 @@ void KXDBController::finishInterruptedUnit() {
         const std::string name = pair.substr(0, eq);
         const std::string value = named ? pair.substr(eq + 1) : std::string();
         if (named && name == kUnitField)
-            unit = std::max(std::atoi(value.c_str()), 0);
+            unit = static_cast<int>(
+                std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), 0, INT_MAX));
         else if (named)
             writes.emplace_back(name, value);
         else if (!pair.empty())
@@ -372,7 +374,13 @@ void KXDBController::beginProgressUnit() {
     settings().beginTransaction();
     if (db_.exec("BEGIN IMMEDIATE") != SQLITE_OK)
         engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
-    unitNumber_ = committedUnit() + 1;
+    // A damaged number at the top (or below zero) would overflow: the count starts again,
+    // which is sound, as no unit is waiting now.
+    const int committed = committedUnit();
+    if (committed < 0 || committed == INT_MAX)
+        engine::log("KXDBController: the save number %d is out of range; counting from 1",
+                    committed);
+    unitNumber_ = committed >= 0 && committed < INT_MAX ? committed + 1 : 1;
 }
 
 bool KXDBController::commitProgressUnit() {
