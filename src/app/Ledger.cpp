@@ -127,6 +127,24 @@ bool Ledger::buyUpgrade(int type) {
     return true;
 }
 
+bool Ledger::spendUnit(int type) {
+    auto* db = KXDBController::sharedInstence();
+    const int owned = checked(db->getPowerupStatus(type), LedgerCeilings::kUnits);
+    if (owned <= 0) {
+        if (db->getPowerupStatus(type) != 0) db->updatePowerupStatus(type, 0);
+        return false;
+    }
+    const ProgressUnit unit;
+    db->updatePowerupStatus(type, owned - 1);
+    return true;
+}
+
+void Ledger::earnCoins(int coins) {
+    auto* db = KXDBController::sharedInstence();
+    const ProgressUnit unit;  // inside the level's unit, when there is one
+    db->updateUserCoins(saturatingAdd(db->getUserCoins(), coins, LedgerCeilings::kCoins));
+}
+
 int Ledger::stageStars(int stage) {
     auto* db = KXDBController::sharedInstence();
     int sum = 0;

@@ -52,6 +52,11 @@ public:
     /// written) when it is fully upgraded or the coins do not reach the price.
     static bool buyUpgrade(int type);
 
+    /// Spends one unit of powerup `type` (used in play), as one unit; false when none is owned.
+    static bool spendUnit(int type);
+    /// The level's coins added to the player's, saturating, to go in the level's own unit.
+    static void earnCoins(int coins);
+
     /// What a stage needing `stars` stars costs in diamonds instead (the one price of a stage).
     static constexpr int stagePrice(int stars) { return 2 * stars; }
     /// The stars that open stage `stage` by themselves: four fifths of every earlier stage's

@@ -48,6 +48,10 @@ TEST_F(LedgerTest, SpendsTakeThePriceOrNothing) {
          false, 50, 1, LedgerCeilings::kUnits},
         {"a unit over the ceiling, as read back", 50, 1, INT_MAX, [] { return Ledger::buyUnit(1); },
          false, 50, 1, INT_MAX},
+        {"a unit spent in play", 0, 1, 3, [] { return Ledger::spendUnit(1); }, true, 0, 1, 2},
+        {"no unit to spend", 0, 1, 0, [] { return Ledger::spendUnit(1); }, false, 0, 1, 0},
+        {"a negative count read back", 0, 1, -4, [] { return Ledger::spendUnit(1); }, false, 0, 1,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,6 +63,15 @@ TEST_F(LedgerTest, SpendsTakeThePriceOrNothing) {
         EXPECT_EQ(db().getUserLives(), c.livesAfter);
         EXPECT_EQ(db().getPowerupStatus(bomb), c.unitsAfter);
     }
+}
+
+TEST_F(LedgerTest, ALevelsCoinsStopAtTheCeiling) {
+    db().updateUserCoins(LedgerCeilings::kCoins - 10);
+    Ledger::earnCoins(35);
+    EXPECT_EQ(db().getUserCoins(), LedgerCeilings::kCoins);
+    db().updateUserCoins(INT_MAX);
+    Ledger::earnCoins(INT_MAX);
+    EXPECT_EQ(db().getUserCoins(), LedgerCeilings::kCoins);
 }
 
 TEST_F(LedgerTest, AStageIsBoughtOnceAtItsOnePrice) {
