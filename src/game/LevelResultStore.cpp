@@ -27,7 +27,7 @@ void storeStageSums(KXDBController& db) {
         db.updateStageStars(stage, stageStars);
         allStars += stageStars;
     }
-    db.updateUserStars(allStars);
+    db.updateUserStars(std::min(allStars, quill::LedgerCeilings::kStars));
 }
 
 void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping& typing,
