@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -421,13 +422,17 @@ void KXDBController::beginProgressUnit() {
         engine::log("KXDBController: cannot start a save: %s", db_.errorMessage().c_str());
         noteWrite(db_.lastResult());
     }
-    // Only a damaged number reaches the top of int; numbering starts over rather than overflow.
+    // A damaged number at the top (or below zero) would overflow: the count starts again,
+    // which is sound, as no unit is waiting now.
     const int committed = committedUnit();
-    unitNumber_ = committed < std::numeric_limits<int>::max() ? committed + 1 : 1;
+    if (committed < 0 || committed == INT_MAX)
+        engine::log("KXDBController: the save number %d is out of range; counting from 1",
+                    committed);
+    unitNumber_ = committed >= 0 && committed < INT_MAX ? committed + 1 : 1;
 }
 
-void KXDBController::commitProgressUnit() {
-    if (unitDepth_ == 0 || --unitDepth_ > 0) return;
+bool KXDBController::commitProgressUnit() {
+    if (unitDepth_ == 0 || --unitDepth_ > 0) return true;
     const auto writes = std::move(unitWrites_);
     unitWrites_.clear();
     // The database half rides in the settings transaction: once that is kept, a crash before
@@ -440,7 +445,7 @@ void KXDBController::commitProgressUnit() {
     if (!settings().commitTransaction()) {
         db_.exec("ROLLBACK");
         noteSave(SQLITE_OK);  // the settings store's failure
-        return;
+        return false;
     }
     // A database write of the unit that failed (a full disk) fails its commit: the settings
     // store keeps the unit's values for the next try.
@@ -449,15 +454,17 @@ void KXDBController::commitProgressUnit() {
         const int code = failed != SQLITE_OK ? failed : db_.lastResult();
         engine::log("KXDBController: cannot commit a save: %s", db_.errorMessage().c_str());
         db_.exec("ROLLBACK");
+        // Kept all the same: the settings store holds the unit's values for the next start.
         finishInterruptedUnit();  // tries once more; the key stays when that fails too
         noteSave(settings().hasKey(kPendingKey) ? code : SQLITE_OK);
-        return;
+        return true;
     }
     // Both commits are synced; the key may go without a sync of its own. A power cut that
     // brings it back costs nothing: the database has this unit's number, so the next start
     // only forgets the key again and never writes its values over later ones.
     if (!writes.empty()) settings().deleteValueForKeyUnsynced(kPendingKey);
     noteSave(SQLITE_OK);
+    return true;
 }
 
 void KXDBController::createDatabase() {

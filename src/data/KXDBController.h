@@ -124,7 +124,8 @@ public:
     /// Starts a progress unit: the writes that follow, to either store, are kept as one with
     /// the matching commit (see quill::ProgressUnit, which callers use). Calls nest.
     void beginProgressUnit();
-    void commitProgressUnit();
+    /// False when the unit's writes could not be kept (none of them is); true for an inner unit.
+    bool commitProgressUnit();
 
     /// Opens every stage whose star threshold (28, 56, ... 168 with twelve levels a stage) the
     /// total stars reach. Never locks anything.

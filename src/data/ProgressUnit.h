@@ -22,9 +22,19 @@ namespace quill {
 class ProgressUnit {
 public:
     ProgressUnit() { KXDBController::sharedInstence()->beginProgressUnit(); }
-    ~ProgressUnit() { KXDBController::sharedInstence()->commitProgressUnit(); }
+    ~ProgressUnit() {
+        if (!committed_) KXDBController::sharedInstence()->commitProgressUnit();
+    }
+    /// Commits now, for a caller that must know: false when the writes were not kept.
+    bool commit() {
+        committed_ = true;
+        return KXDBController::sharedInstence()->commitProgressUnit();
+    }
     ProgressUnit(const ProgressUnit&) = delete;
     ProgressUnit& operator=(const ProgressUnit&) = delete;
+
+private:
+    bool committed_ = false;
 };
 
 }  // namespace quill

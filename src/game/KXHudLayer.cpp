@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "data/KXDBController.h"
 #include "engine/action/MoveTo.h"
 #include "engine/action/ScaleTo.h"
@@ -221,7 +222,7 @@ void KXHudLayer::applyPowerUp(int type) {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (types_[i] == type) buttons[i]->deactivatePowerup(renew);
 
-    if (isTypeTwoPowerup(type)) db->spendUnit(type);
+    if (isTypeTwoPowerup(type)) quill::Ledger::spendUnit(type);
 
     if (type == kPowerupBomb) {
         for (std::size_t i = 0; i < buttons_.size(); ++i)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
@@ -18,14 +19,15 @@ void storeStageSums(KXDBController& db) {
         int stageStars = 0;
         float wpmSum = 0;
         for (int level = 0; level < kLevelsPerStage; ++level) {
-            stageStars += db.getLevelStars(stage, level);
+            // A level holds 0 to 3 stars, whatever a store says.
+            stageStars += quill::Ledger::checked(db.getLevelStars(stage, level), 3);
             wpmSum += db.getLevelWpm(stage, level);
         }
         db.updateStageWpm(stage, wpmSum / kLevelsPerStage);
         db.updateStageStars(stage, stageStars);
         allStars += stageStars;
     }
-    db.updateUserStars(allStars);
+    db.updateUserStars(std::min(allStars, quill::LedgerCeilings::kStars));
 }
 
 void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping& typing,
@@ -54,7 +56,8 @@ bool takeLevelLife() {
 
 void giveBackLevelLife() {
     auto* db = KXDBController::sharedInstence();
-    db->updateLives(std::min(db->getUserLives() + 1, KXZSessionController::kMaxLives));
+    const int lives = quill::Ledger::checked(db->getUserLives(), quill::LedgerCeilings::kLives);
+    db->updateLives(std::max(lives, std::min(lives + 1, KXZSessionController::kMaxLives)));
 }
 
 void storePracticeResult(const LevelResult& result, const RunTyping& typing) {
@@ -81,7 +84,7 @@ void storeLevelResult(const LevelResult& result, const RunTyping& typing) {
             if (l < db.getNumberOfLevels(s) - 1) db.updateLevelStatus(s, l + 1, 1);
             giveBackLevelLife();
         }
-        db.updateUserCoins(db.getUserCoins() + result.coins);
+        quill::Ledger::earnCoins(result.coins);
         storeStageSums(db);
         db.updateLocalDataBase();
         storeHistory(db, result, typing, false);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,14 +40,22 @@ struct Friend {
     int best = 0;  // the friend's best score on a level; results are worked out from it
 };
 
+/// A purchase the store has delivered and the game has not yet acknowledged.
+struct Delivery {
+    std::string productId;
+    std::string orderId;
+};
+
 /// What the sandbox "server" knows: the player's friends, the friends asking the player for a
-/// life, the lives friends have sent that the player has not used yet, and the store's last
-/// order number.
+/// life, the lives friends have sent that the player has not used yet, the store's last
+/// order number and the purchases delivered but not acknowledged.
 struct State {
     std::vector<Friend> friends;
     Items requests;
     Items lives;
     long long lastOrder = 0;
+    std::vector<Delivery> delivered;
+    Items used;  // lives the game used and has not acknowledged
 
     const Friend* find(const std::string& id) const {
         for (const auto& f : friends)
@@ -79,6 +88,8 @@ std::string serialize(const State& s) {
     for (const auto& id : s.requests) out += "request\t" + id + "\n";
     for (const auto& id : s.lives) out += "life\t" + id + "\n";
     out += "order\t" + std::to_string(s.lastOrder) + "\n";
+    for (const auto& id : s.used) out += "used\t" + id + "\n";
+    for (const auto& d : s.delivered) out += "delivered\t" + d.productId + "\t" + d.orderId + "\n";
     return out;
 }
 
@@ -134,6 +145,10 @@ bool parse(const std::string& text, State& s) {
             s.friends.push_back({f[1], f[3], static_cast<int>(*best)});
         } else if ((f[0] == "request" || f[0] == "life") && f.size() == 2) {
             (f[0] == "request" ? s.requests : s.lives).push_back(f[1]);
+        } else if (f[0] == "used" && f.size() == 2 && !f[1].empty()) {
+            s.used.push_back(f[1]);
+        } else if (f[0] == "delivered" && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
+            s.delivered.push_back({f[1], f[2]});
         } else if (f[0] == "order" && f.size() == 2 && !ordered) {
             const auto last = number(f[1], 1000000000000LL);
             if (!last) return false;
@@ -144,7 +159,7 @@ bool parse(const std::string& text, State& s) {
         }
     }
     if (s.friends.empty()) return false;
-    for (const Items* list : {&s.requests, &s.lives})
+    for (const Items* list : {&s.requests, &s.lives, &s.used})
         for (const auto& id : *list)
             if (!s.find(id)) return false;
     return true;
@@ -183,22 +198,35 @@ bool parse(const std::string& text, CloudCopy& c) {
     return true;
 }
 
+KXSandboxHost::FileBoundaryHook& fileBoundaryHook() {
+    static KXSandboxHost::FileBoundaryHook hook;
+    return hook;
+}
+
+void passBoundary(const char* operation, const std::string& file) {
+    if (fileBoundaryHook()) fileBoundaryHook()(operation, file);
+}
+
 /// Write to a temporary file, flush it to the disk, then rename it over the old one: a crash
 /// at any point leaves either the old state or the new one, never half of one.
 bool writeAtomically(const std::string& path, const std::string& text) {
     const std::string temp = path + ".tmp";
+    passBoundary("create", temp);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     std::size_t done = 0;
     bool ok = true;
     while (ok && done < text.size()) {
+        passBoundary("write", temp);
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) ok = false;
         done += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
+    if (ok) passBoundary("sync", temp);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     std::error_code ec;
+    if (ok) passBoundary("rename", path);
     if (ok) fs::rename(temp, path, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
@@ -207,6 +235,7 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     // The rename itself is durable only once the directory entry reaches the disk.
     const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
+        passBoundary("sync the directory of", path);
         ::fsync(dir);
         ::close(dir);
     }
@@ -431,16 +460,55 @@ public:
     void buy(const std::string& productId, unsigned token) {
         State s = load();
         ++s.lastOrder;
-        // An order number that was not kept could be handed out again after a restart.
+        const std::string order = orderId(s.lastOrder);
+        // Kept until the game acknowledges it: a game killed before its own save finds the
+        // purchase delivered again. A line break or tab in the id could not be read back.
+        if (productId.find_first_of("\t\n\r") == std::string::npos)
+            s.delivered.push_back({productId, order});
         if (!save(s)) {
             engine::log("Sandbox host: purchase of '%s' failed: its order was not kept",
                         productId.c_str());
             failPurchase(token);
             return;
         }
-        const std::string order = kOrderPrefix + std::to_string(s.lastOrder);
         reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
         KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+    }
+
+    // The count alone restarts with a lost state file, and the player's data has credited
+    // those ids: the wall clock and a random draw make every id new for ever.
+    static std::string orderId(long long count) {
+        auto* director = engine::Director::getInstance();
+        char tail[48];
+        std::snprintf(tail, sizeof tail, "%lld-%lld-%08x", count,
+                      director->getClock()->nowSeconds(),
+                      static_cast<unsigned>(director->getRandom()->next()));
+        return kOrderPrefix + std::string(tail);
+    }
+
+    /// Delivers again, a moment later, every purchase not acknowledged, as a store does when
+    /// the game next asks for its products.
+    void redeliver() {
+        const State s = load();
+        for (const auto& d : s.delivered) {
+            const std::string key = "sandbox redelivery " + std::to_string(nextReply_++);
+            engine::Director::getInstance()->getScheduler()->schedule(
+                [this, d](float) {
+                    reply("productPurchasedWithOrder " + quoted(d.productId) + " " + d.orderId);
+                    KXHostCallbacks::productPurchasedWithOrder(d.productId.c_str(),
+                                                               d.orderId.c_str(), 0);
+                },
+                this, key, 0, 0, kReplyDelay, false);
+        }
+    }
+
+    void acknowledge(const std::string& orderId) {
+        State s = load();
+        const auto gone = std::remove_if(s.delivered.begin(), s.delivered.end(),
+                                         [&](const Delivery& d) { return d.orderId == orderId; });
+        if (gone == s.delivered.end()) return;
+        s.delivered.erase(gone, s.delivered.end());
+        save(s);
     }
 
     void failPurchase(unsigned token) {
@@ -498,6 +566,10 @@ KXSandboxHost::~KXSandboxHost() {
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(core_.get());
     core_->dismissOverlays();
     core_->pictures_.reset();
+}
+
+void KXSandboxHost::setFileBoundaryHook(FileBoundaryHook hook) {
+    fileBoundaryHook() = std::move(hook);
 }
 
 const quill::SandboxPictureServer* KXSandboxHost::getPictureServer() const {
@@ -626,7 +698,20 @@ void KXSandboxHost::getAcceptedLives(unsigned token) {
 
 void KXSandboxHost::userUsedLives(const std::string& ids, unsigned token) {
     request("userUsedLives " + ids, [ids, token](Core& core) {
-        const bool ok = core.takeOut(&State::lives, ids, "userUsedLives");
+        // Lives used but not acknowledged may be asked for again: a game killed before its
+        // own save asks again, and they are still its.
+        State s = core.load();
+        Items allowed = s.lives;
+        allowed.insert(allowed.end(), s.used.begin(), s.used.end());
+        Items taken;
+        bool ok = takeIds(ids, allowed, "userUsedLives", taken);
+        if (ok) {
+            removeAll(s.lives, taken);
+            for (const auto& id : taken)
+                if (std::find(s.used.begin(), s.used.end(), id) == s.used.end())
+                    s.used.push_back(id);
+            ok = core.save(s);
+        }
         core.replyStatus("onLivesUsed", ok, &KXHostCallbacks::onLivesUsed, token);
     });
 }
@@ -693,4 +778,20 @@ void KXSandboxHost::showInterstitial() {
 
 void KXSandboxHost::loadProducts() {
     notice("loadProducts");
+    if (!core_->neverAnswers_) core_->redeliver();
+}
+
+void KXSandboxHost::acknowledgeLives(const std::string& ids) {
+    engine::logVerbose("Host call: acknowledgeLives %s", ids.c_str());
+    core_->add("acknowledgeLives " + ids);
+    State s = core_->load();
+    const std::size_t before = s.used.size();
+    removeAll(s.used, KXSocialAPIController::splitList(ids));
+    if (s.used.size() != before) core_->save(s);
+}
+
+void KXSandboxHost::acknowledgePurchase(const std::string& orderId) {
+    engine::logVerbose("Host call: acknowledgePurchase %s", orderId.c_str());
+    core_->add("acknowledgePurchase " + orderId);
+    core_->acknowledge(orderId);
 }

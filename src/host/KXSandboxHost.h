@@ -73,6 +73,12 @@ public:
     /// Where the friends' pictures are served from; null once the host is going.
     const quill::SandboxPictureServer* getPictureServer() const;
 
+    /// Called before each step that can change the host's files on disk (create, write, sync,
+    /// rename, the folder's sync), so kill tests can cut the host short there as they cut the
+    /// game's stores; empty (the default) for none.
+    using FileBoundaryHook = std::function<void(const char* operation, const std::string& file)>;
+    static void setFileBoundaryHook(FileBoundaryHook hook);
+
     /// A word as the record writes it: in quotes (with \" and \\) when it is empty or holds a
     /// space, a quote or a backslash, so a recorded reply reads as a replay script's words.
     static std::string quoted(const std::string& word);

@@ -6,10 +6,10 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
-#include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -152,9 +152,25 @@ void KXFriendsLayer::askForData() {
     if (sceneType_ == kLifeRequests)
         social()->getLifeRequset(this);
     else if (sceneType_ == kLivesReceived)
-        social()->getAcceptedLives(this);
+        askForLivesAndGiftsOut();
     else
         social()->getFriendList(this);
+}
+
+void KXFriendsLayer::askForLivesAndGiftsOut() {
+    const std::string out = quill::Ledger::giftsOut();
+    if (!out.empty()) {
+        resumingGifts_ = true;
+        social()->usedLivesFromUsers(KXSocialAPIController::splitList(out), this);
+    }
+    social()->getAcceptedLives(this);
+}
+
+void KXFriendsLayer::creditGiftsOut() {
+    const std::string ids = quill::Ledger::giftsOut();
+    // Acknowledged only once kept: until then the host answers the same gifts again.
+    if (quill::Ledger::creditGifts())
+        social()->acknowledgeLives(KXSocialAPIController::splitList(ids));
 }
 
 void KXFriendsLayer::onfacebookSignedIn(bool success, const char*, const char*, const char*,
@@ -318,6 +334,14 @@ void KXFriendsLayer::mainCallBack(int tag) {
                 }
             }
             selectedCount_ = static_cast<int>(selectedIds_.size());
+            // Lives the host takes and the game does not keep would be lost: the gifts are
+            // written down first, and asked for again at the next visit until credited.
+            if (sceneType_ == kLivesReceived &&
+                !quill::Ledger::startGifts(KXSocialAPIController::joinIds(selectedIds_))) {
+                engine::Platform::showMessageBox(kActionErrorTitle, kConnectionError);
+                return;
+            }
+            resumingGifts_ = false;  // this request's answer is the one that counts now
             setActionPending(true);
             if (sceneType_ == kAskForLives)
                 social()->sendFriendRequest(selectedIds_, selectedNames_, this);
@@ -389,13 +413,16 @@ void KXFriendsLayer::onAcceptLifeRequest(bool success) {
 }
 
 void KXFriendsLayer::onLivesUsed(bool success) {
-    const int gifts = selectedCount_;
-    if (!actionAnswered(success, kActionErrorTitle, kConnectionError)) return;
-    {
-        const quill::ProgressUnit unit;
-        auto* db = KXDBController::sharedInstence();
-        db->updateLives(std::min(KXZSessionController::kMaxLives, db->getUserLives() + gifts));
+    // A failure means the host took nothing: the gifts out are no longer owed.
+    if (!success) quill::Ledger::giftsFailed();
+    if (resumingGifts_) {
+        // Gifts an earlier visit used and did not keep: credited quietly.
+        resumingGifts_ = false;
+        if (success) creditGiftsOut();
+        return;
     }
+    if (!actionAnswered(success, kActionErrorTitle, kConnectionError)) return;
+    creditGiftsOut();
     selectedCount_ = 0;
     leave();
 }

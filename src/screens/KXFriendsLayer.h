@@ -95,6 +95,10 @@ public:
 
 private:
     void askForData();
+    /// The accepted lives, after asking again for gifts an earlier visit used and did not keep.
+    void askForLivesAndGiftsOut();
+    /// Credits the gifts out (quill::Ledger) and, once kept, acknowledges them to the host.
+    void creditGiftsOut();
     void listArrived(const std::vector<std::string>& ids, const std::vector<std::string>& names);
     void listFailed(const char* title, const char* text);
     void pictureArrived(std::size_t index, engine::RefPtr<engine::Texture2D> picture);
@@ -121,6 +125,7 @@ private:
     bool allChecked_ = false;
     bool actionPending_ = false;
     bool leaving_ = false;
+    bool resumingGifts_ = false;  // the lives-used request out is the gifts out asked again
     bool busyShown_ = false;
     quill::PictureFetcher fetcher_;
 };

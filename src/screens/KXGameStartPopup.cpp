@@ -11,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "game/PlayLevel.h"
@@ -75,6 +77,12 @@ void KXGameStartPopup::addPopupItems() {
     auto dim = engine::ColorLayer::create({0, 0, 0, 128}, w, h);
     dim->setPosition(origin_);
     addChild(dim.get());
+    // Modal: the screen under the popup (the map's practice button too) takes no touch.
+    auto modal = engine::EventListenerTouchOneByOne::create();
+    modal->setSwallowTouches(true);
+    modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        modal, dim.get());
 
     auto background = engine::Sprite::createWithSpriteFrameName("start_popup_background.png");
     background->setPosition(origin_.x + w / 2, origin_.y + h / 2);

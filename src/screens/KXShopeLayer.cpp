@@ -227,6 +227,17 @@ void KXShopeLayer::onProductPurchased(bool success, const char*) {
     if (delegate_) delegate_->didPurchaseItemWithSuccess(success);
 }
 
+void KXShopeLayer::onStoreSilent() {
+    if (!storeSilent_) {
+        auto line = engine::Label::create(kStoreSilentText, kLabelFont, kLabelSize);
+        line->setColor(kLabelColour);
+        line->setPosition(winSize_.width / 2, winSize_.height - 30);
+        addChild(line.get(), kMainMenuZOrder);
+        storeSilent_ = line.get();
+    }
+    onProductPurchased(false, "");
+}
+
 bool KXShopeLayer::arePacksEnabled() const {
     return coinsMenu_ && coinsMenu_->isEnabled() && diamondsMenu_ && diamondsMenu_->isEnabled();
 }

@@ -48,6 +48,11 @@ public:
 
     /// The store's answer, already credited when `success` is true.
     void onProductPurchased(bool success, const char* productId) override;
+    /// The store has not answered a purchase in time: the packs take touches again, a line
+    /// says why, and the delegate hears a failure (the late answer is still credited).
+    void onStoreSilent();
+    /// The line shown over the panels when the store has not answered.
+    static constexpr const char* kStoreSilentText = "The store has not answered. Try again later.";
 
     engine::Node* getCoinsPanel() const { return coinsPanel_; }
     engine::Node* getDiamondsPanel() const { return diamondsPanel_; }
@@ -68,6 +73,7 @@ public:
     ~KXShopeLayer() override;
 
 private:
+    engine::Node* storeSilent_ = nullptr;  // the line saying the store has not answered
     /// One panel: its background, tab, pack planks and their labels.
     void addPanel(bool diamonds);
     void buy(std::size_t pack);

@@ -5,12 +5,12 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "data/KXDBHelper.h"
-#include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
@@ -293,12 +293,8 @@ void KXUpgradesLayer::buyUnit(std::size_t row) {
         presentUnlockPopup(kUnitPrice, UnlockPopup::kDiamondsKind);
         return;
     }
-    const int owned = db->getPowerupStatus(type) + 1;
-    {
-        const quill::ProgressUnit unit;  // the diamonds paid and the unit bought
-        db->addBoughtUnits(type, 1);
-        db->updateDiamonds(diamonds - kUnitPrice);
-    }
+    if (!quill::Ledger::buyUnit(type)) return;
+    const int owned = db->getPowerupStatus(type);
     countLabels_[row]->setString(ownedText(type, owned));
     KXSoundController::getSharedInstance()->playPowerupUpgradeSound();
 }
@@ -315,11 +311,7 @@ void KXUpgradesLayer::buyUpgrade(std::size_t row) {
         presentUnlockPopup(price, UnlockPopup::kCoinsKind);
         return;
     }
-    {
-        const quill::ProgressUnit unit;  // the coins paid and the shorter renew time
-        db->updateUserCoins(coins - price);
-        db->updatePowerupRenewTime(type, db->getPowerupRenewTime(type) - kRenewTimeSaved);
-    }
+    if (!quill::Ledger::buyUpgrade(type)) return;
     progressBars_[row]->incrementPorgress();
     costLabels_[row]->setString(std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
     upgradesChanged_ = true;

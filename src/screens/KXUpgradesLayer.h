@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Ledger.h"
 #include "app/ScreenScene.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
@@ -89,9 +90,9 @@ public:
     static constexpr int kScissorTag = 6;
     static constexpr int kBackTag = 7;
     /// What one unit of a diamond row costs.
-    static constexpr int kUnitPrice = 10;
+    static constexpr int kUnitPrice = quill::Ledger::kUnitPrice;
     /// What one upgrade takes off a renewing powerup's renew time.
-    static constexpr float kRenewTimeSaved = 1.5f;
+    static constexpr float kRenewTimeSaved = quill::Ledger::kRenewTimeSaved;
 
     static constexpr int kBackgroundZOrder = -10;
     static constexpr int kScrollZOrder = 20;

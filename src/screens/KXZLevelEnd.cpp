@@ -6,6 +6,7 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/GameShape.h"
@@ -229,12 +230,16 @@ void KXZLevelEnd::nextButtonAction() {
     const int stage = session->getCurrentStage();
     const int level = session->getCurrentLevelNum();
     auto* db = KXDBController::sharedInstence();
-    // The next stage's lock is not looked at: a won level leads straight on.
     int nextStage = stage, nextLevel = level;
     if (db->getLevelStars(stage, level) != 0) {
         if (level < kLastLevel) {
             nextLevel = level + 1;
         } else if (stage < kLastStage) {
+            // A locked stage is opened by its stars or its diamonds, never by a won level.
+            if (db->getStageStatus(stage + 1) == 0) {
+                presentStageLock(stage + 1);
+                return;
+            }
             nextStage = stage + 1;
             nextLevel = 0;
         } else {
@@ -252,6 +257,14 @@ void KXZLevelEnd::nextButtonAction() {
     session->setCurrentLevelNum(nextLevel);
     leave();
     playCurrentLevel();
+}
+
+void KXZLevelEnd::presentStageLock(int stage) {
+    popups_.showStageForm(quill::Ledger::stageStars(stage), [stage] {
+        // The player touches Next again to go on.
+        if (quill::Ledger::unlockStage(stage))
+            KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+    });
 }
 
 void KXZLevelEnd::OnHomeButtonClick() {

@@ -44,6 +44,8 @@ public:
     /// the shop from it at kShopZOrder.
     void presentUnlockPopup() { popups_.showLivesForm(); }
     void presentShopLayer() { popups_.showShop(); }
+    /// The stage form for the locked `stage`: its stars, or its diamonds to open it now.
+    void presentStageLock(int stage);
     bool isUnlockPopupShowing() const { return popups_.isPopupShowing(); }
     bool isShopShowing() const { return popups_.isShopShowing(); }
     quill::PopupHost& popups() { return popups_; }

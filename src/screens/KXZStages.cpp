@@ -6,10 +6,10 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
-#include "data/ProgressUnit.h"
 #include "engine/action/MoveTo.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -285,11 +285,7 @@ void KXZStages::didRecognizeGesture(int code) {
 }
 
 int KXZStages::starsNeeded(int stage) {
-    auto* db = KXDBController::sharedInstence();
-    int sum = 0;
-    for (int j = 0; j < stage; ++j)
-        sum = static_cast<int>(sum + (db->getNumberOfLevels(j) * 3) * 0.8);
-    return sum;
+    return quill::Ledger::stageStars(stage);
 }
 
 void KXZStages::mapIconAtion(int stage) {
@@ -366,16 +362,8 @@ void KXZStages::presentUnlockPopup(int stars) {
 }
 
 void KXZStages::unlockStage() {
-    auto* db = KXDBController::sharedInstence();
-    const int price = UnlockPopup::stagePrice(starsNeeded_);
-    // Checked again: the popup offered what the diamonds bought when it was built.
-    const int diamonds = db->getUserDiamonds();
-    if (diamonds < price) return;
-    {
-        const quill::ProgressUnit unit;  // the diamonds paid and the stage opened
-        db->updateDiamonds(diamonds - price);
-        db->updateStageStatus(stageToUnlock_, 1);
-    }
+    // The ledger checks again: the popup offered what the diamonds bought when it was built.
+    if (!quill::Ledger::unlockStage(stageToUnlock_)) return;
     lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
     updateLabels();
     KXSocialAPIController::getSharedInstance()->updateDataOnParse();

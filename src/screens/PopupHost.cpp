@@ -4,9 +4,9 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "data/KXDBController.h"
-#include "data/ProgressUnit.h"
 #include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 
@@ -74,16 +74,9 @@ void PopupHost::popupCallback(int tag) {
 }
 
 void PopupHost::buyLife() {
-    auto* store = db();
-    // Checked again: the diamonds may have changed since the popup was built, and the refill
-    // may have filled the lives meanwhile (a full stock takes no bought life).
-    const int diamonds = store->getUserDiamonds();
-    if (diamonds < UnlockPopup::kLifePrice ||
-        store->getUserLives() >= KXZSessionController::kMaxLives)
-        return;
-    const ProgressUnit unit;  // the diamonds paid and the life bought
-    store->updateDiamonds(diamonds - UnlockPopup::kLifePrice);
-    store->updateLives(store->getUserLives() + 1);
+    // The ledger checks again: the diamonds may have changed since the popup was built, and
+    // the refill may have filled the lives meanwhile (a full stock takes no bought life).
+    Ledger::buyLife();
 }
 
 void PopupHost::closePopup() {

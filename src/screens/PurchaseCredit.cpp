@@ -1,65 +1,17 @@
 #include "screens/PurchaseCredit.h"
 
-#include <cctype>
-#include <cstdio>
-#include <vector>
-
-#include "data/KXDBController.h"
-#include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
-#include "engine/service/SettingsStore.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "screens/KXShopeLayer.h"
 
 namespace quill {
 
 namespace {
 
-// The store is read only once the controller has opened it (finishing an interrupted unit).
-engine::SettingsStore& settings() {
-    KXDBController::sharedInstence();
-    return *engine::SettingsStore::getInstance();
-}
+constexpr const char* kAnswerTimer = "purchase answer limit";
 
-// Order ids are the store's: anything but letters, digits and "-._" is written as %XX, so the
-// ";" between ids can never come from inside one.
-std::string encodeOrder(const std::string& orderId) {
-    std::string out;
-    for (unsigned char c : orderId) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> creditedOrders() {
-    std::vector<std::string> orders;
-    const std::string text = settings().getStringForKey(PurchaseCredit::kOrdersKey);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) orders.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return orders;
-}
-
-std::string withOrder(std::vector<std::string> orders, const std::string& encoded) {
-    orders.push_back(encoded);
-    const std::size_t drop = orders.size() > PurchaseCredit::kOrdersKept
-                                 ? orders.size() - PurchaseCredit::kOrdersKept
-                                 : 0;
-    std::string text;
-    for (std::size_t i = drop; i < orders.size(); ++i) {
-        if (!text.empty()) text += ';';
-        text += orders[i];
-    }
-    return text;
-}
+struct TimerTarget : engine::Ref {};
 
 }  // namespace
 
@@ -75,7 +27,16 @@ PurchaseCredit& PurchaseCredit::shared() {
 }
 
 void PurchaseCredit::purchase(const std::string& productId) {
+    // A purchase whose record is not kept could be paid for and never credited.
+    if (!Ledger::startPurchase(productId)) {
+        if (shop_) shop_->onProductPurchased(false, productId.c_str());
+        return;
+    }
     out_ = true;
+    asked_ = productId;
+    if (!timer_) timer_ = engine::makeRef<TimerTarget>();
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [this](float) { giveShopBack(); }, timer_.get(), kAnswerTimer, 0, 0, kAnswerLimit, false);
     auto* social = KXSocialAPIController::getSharedInstance();
     social->setPurchaseOwner(this);
     social->purchaseProductWithID(productId.c_str(), this);
@@ -85,43 +46,56 @@ bool PurchaseCredit::isPurchaseOut() const {
     return out_;
 }
 
-void PurchaseCredit::forgetShop(KXSocialAPIDelegate* shop) {
+void PurchaseCredit::giveShopBack() {
+    if (!out_) return;
+    out_ = false;
+    engine::log(
+        "The store has not answered the purchase of '%s' in %.0f s; the shop is open "
+        "again, and a late answer is still credited",
+        asked_.c_str(), kAnswerLimit);
+    if (shop_) shop_->onStoreSilent();
+}
+
+void PurchaseCredit::forgetShop(KXShopeLayer* shop) {
     if (shop_ == shop) shop_ = nullptr;
 }
 
 bool PurchaseCredit::wasCredited(const std::string& orderId) {
-    const std::string encoded = encodeOrder(orderId);
-    for (const std::string& order : creditedOrders())
-        if (order == encoded) return true;
-    return false;
+    return Ledger::wasCredited(orderId);
 }
 
 bool PurchaseCredit::credit(bool success, const char* productId, const std::string& orderId) {
-    if (!success) return false;
+    const Ledger::Credit answer = creditPack(success, productId, orderId);
+    // Kept (or kept before): the store may forget it. Never before the unit has committed,
+    // or a kill in between would lose a paid purchase.
+    const bool kept = answer == Ledger::Credit::kCredited || answer == Ledger::Credit::kRepeated;
+    if (kept && !orderId.empty())
+        KXSocialAPIController::getSharedInstance()->acknowledgePurchase(orderId.c_str());
+    return answer == Ledger::Credit::kCredited;
+}
+
+Ledger::Credit PurchaseCredit::creditPack(bool success, const char* productId,
+                                          const std::string& orderId) {
+    if (!success) {
+        // The store's refusal names no product: the purchase it ends is the one asked last.
+        Ledger::purchaseFailed(asked_);
+        return Ledger::Credit::kUnasked;
+    }
     const ShopPack* pack = findShopPack(productId);
     if (!pack) {
         engine::log("Purchase of unknown product '%s' reported; nothing credited", productId);
-        return false;
+        return Ledger::Credit::kUnasked;
     }
-    if (!orderId.empty() && wasCredited(orderId)) {
-        engine::log("Purchase order '%s' of '%s' was credited before; nothing credited",
-                    orderId.c_str(), productId);
-        return false;
-    }
-    auto* db = KXDBController::sharedInstence();
-    const ProgressUnit unit;  // the pack and its order: both kept, or neither
-    if (pack->currency == PackCurrency::kCoins)
-        db->updateUserCoins(db->getUserCoins() + pack->credit);
-    else
-        db->updateDiamonds(db->getUserDiamonds() + pack->credit);
-    if (!orderId.empty())
-        settings().setStringForKey(kOrdersKey, withOrder(creditedOrders(), encodeOrder(orderId)));
-    return true;
+    const auto currency = pack->currency == PackCurrency::kCoins ? Ledger::Currency::kCoins
+                                                                 : Ledger::Currency::kDiamonds;
+    return Ledger::creditPack(productId, currency, pack->credit, orderId);
 }
 
 void PurchaseCredit::onProductPurchasedWithOrder(bool success, const char* productId,
                                                  const char* orderId) {
     out_ = false;
+    if (timer_)
+        engine::Director::getInstance()->getScheduler()->unschedule(kAnswerTimer, timer_.get());
     const std::string product = productId ? productId : "";
     const bool credited = credit(success, product.c_str(), orderId ? orderId : "");
     if (shop_) shop_->onProductPurchased(credited, product.c_str());

@@ -4,7 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/Ledger.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "social/KXSocialAPIController.h"
+
+class KXShopeLayer;
 
 namespace quill {
 
@@ -46,48 +51,55 @@ const ShopPack* findShopPack(std::string_view productId);
 ///
 ///     quill::PurchaseCredit::shared().purchase("diamonds_10");
 ///
-/// A success report is credited once: the pack's coins or diamonds and the store's order id
-/// (when the host gives one) are written as one progress unit, and a report of an order
-/// already credited, or of a product outside the pack table, credits nothing and reaches the
-/// shop as a failure. Main thread only.
+/// Each purchase leaves a durable record before the store is asked (quill::Ledger); a success
+/// report is credited through the ledger once: by an order id not credited before, or, with
+/// no order id, against a purchase out. Anything else credits nothing and reaches the shop as
+/// a failure. A store that has not answered in kAnswerLimit seconds gives the shop back; its
+/// late report is still credited once. Main thread only.
 class PurchaseCredit final : public KXSocialAPIDelegate {
 public:
     static PurchaseCredit& shared();
 
-    /// Asks the host store to buy `productId`.
+    /// Asks the host store to buy `productId`, once its record is kept (a failure otherwise).
     void purchase(const std::string& productId);
-    /// Whether a purchase awaits the store's answer. The controller brings every purchase
-    /// answer here (this is its purchase owner), whatever screens asked or went meanwhile.
+    /// Whether a purchase awaits the store's answer, and not for longer than kAnswerLimit.
+    /// The controller brings every purchase answer here (this is its purchase owner),
+    /// whatever screens asked or went meanwhile.
     bool isPurchaseOut() const;
 
     /// The open shop, told of every answer after the credit; one at a time.
-    void setShop(KXSocialAPIDelegate* shop) { shop_ = shop; }
+    void setShop(KXShopeLayer* shop) { shop_ = shop; }
     /// A shop that goes; a later answer is still credited, and told to no one.
-    void forgetShop(KXSocialAPIDelegate* shop);
+    void forgetShop(KXShopeLayer* shop);
 
     void onProductPurchasedWithOrder(bool success, const char* productId,
                                      const char* orderId) override;
     void onProductPurchased(bool success, const char* productId) override;
 
-    /// Whether the order `orderId` has been credited (among the latest kOrdersKept).
+    /// Whether the order `orderId` has been credited (among the latest Ledger::kOrdersKept).
     static bool wasCredited(const std::string& orderId);
 
     /// Settings key: the order ids credited, latest last.
-    static constexpr const char* kOrdersKey = "CREDITED_ORDERS";
-    /// A store repeats a report soon after, or at the next start; this many are plenty.
-    static constexpr std::size_t kOrdersKept = 100;
+    static constexpr const char* kOrdersKey = Ledger::kOrdersKey;
+    static constexpr std::size_t kOrdersKept = Ledger::kOrdersKept;
+    /// Seconds a purchase waits for the store before the shop is given back.
+    static constexpr float kAnswerLimit = 60.0f;
 
     PurchaseCredit() = default;
     PurchaseCredit(const PurchaseCredit&) = delete;
     PurchaseCredit& operator=(const PurchaseCredit&) = delete;
 
 private:
-    /// Adds the pack (and the order, when there is one) as one unit; false when nothing was
-    /// credited.
+    /// Credits the pack through the ledger and acknowledges a kept order to the store; false
+    /// when nothing was credited.
     bool credit(bool success, const char* productId, const std::string& orderId);
+    Ledger::Credit creditPack(bool success, const char* productId, const std::string& orderId);
+    void giveShopBack();
 
     bool out_ = false;
-    KXSocialAPIDelegate* shop_ = nullptr;
+    std::string asked_;  // the product of the purchase out
+    KXShopeLayer* shop_ = nullptr;
+    engine::RefPtr<engine::Ref> timer_;  // the target of the answer's time limit
 };
 
 }  // namespace quill

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Ledger.h"
 #include "engine/scene/ColorLayer.h"
 
 /// The dialog that tells the player something costs more than they have and offers the ways to
@@ -54,15 +55,15 @@ engine::RefPtr<engine::ColorLayer> createPurchaseForm(int amount, int kind,
 inline constexpr int kDiamondsKind = 1;
 inline constexpr int kCoinsKind = 2;
 
-/// What a stage needing `stars` stars costs in diamonds.
+/// What a stage needing `stars` stars costs in diamonds: the ledger's price.
 constexpr int stagePrice(int stars) {
-    return 2 * stars;
+    return quill::Ledger::stagePrice(stars);
 }
 
 inline constexpr int kLivesZOrder = 999;
 inline constexpr int kStageZOrder = 20;
 inline constexpr int kPurchaseZOrder = 2000;
-inline constexpr int kLifePrice = 5;
+inline constexpr int kLifePrice = quill::Ledger::kLifePrice;
 inline constexpr const char* kAtlas = "UnlockPopup.plist";
 inline constexpr const char* kFont = "QuillFont_2.TTF";
 inline constexpr float kFontSize = 35;

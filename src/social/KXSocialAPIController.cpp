@@ -112,6 +112,14 @@ void KXSocialAPIController::purchaseProductWithID(const char* productId,
     host_->purchaseProducts(productId ? productId : "", beginRequest(kProductPurchased, delegate));
 }
 
+void KXSocialAPIController::acknowledgePurchase(const char* orderId) {
+    host_->acknowledgePurchase(orderId ? orderId : "");
+}
+
+void KXSocialAPIController::acknowledgeLives(const std::vector<std::string>& ids) {
+    host_->acknowledgeLives(joinIds(ids));
+}
+
 void KXSocialAPIController::loadIAPProducts() {
     host_->loadProducts();
 }

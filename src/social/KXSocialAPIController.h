@@ -78,6 +78,12 @@ public:
     void getResultsForStage(int stage, KXSocialAPIDelegate* delegate);
     void getResultsForLevel(int level, int stage, KXSocialAPIDelegate* delegate);
     void purchaseProductWithID(const char* productId, KXSocialAPIDelegate* delegate);
+    /// Tells the store the purchase `orderId` is credited and kept, so it is not delivered
+    /// again; call only once the unit that credited it has committed. Awaits no reply.
+    void acknowledgePurchase(const char* orderId);
+    /// Tells the host the lives of usedLivesFromUsers(`ids`) are credited and kept. Awaits no
+    /// reply.
+    void acknowledgeLives(const std::vector<std::string>& ids);
 
     // Calls that leave the current delegate as it is.
     void loadIAPProducts();

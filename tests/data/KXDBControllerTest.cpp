@@ -223,6 +223,27 @@ TEST_F(KXDBControllerTest, WaitingSaveIsMadeAgainOnlyWhenTheDatabaseLacksIt) {
     EXPECT_EQ(db().getUserLives(), 4);
 }
 
+// A save number at the top of int (a damaged key) neither overflows nor stops the saves.
+TEST_F(KXDBControllerTest, ASaveNumberAtTheTopStartsTheCountAgain) {
+    for (const char* key : {"UNIT=2147483647;USER_LIVES=4", "UNIT=99999999999;USER_LIVES=4"}) {
+        SCOPED_TRACE(key);
+        settings().setStringForKey(KXDBController::kPendingKey, key);
+        restart();
+        EXPECT_EQ(db().getUserLives(), 4);
+        EXPECT_EQ(query("PRAGMA user_version")[0], "2147483647");
+        {
+            const quill::ProgressUnit unit;
+            db().updateLives(3);
+            db().updateUserStars(2);
+        }
+        EXPECT_EQ(query("PRAGMA user_version")[0], "1");
+        restart();
+        EXPECT_EQ(db().getUserLives(), 3);
+        EXPECT_EQ(db().getUserStars(), 2);
+        EXPECT_TRUE(engine::logbuffer::contains("out of range; counting from 1"));
+    }
+}
+
 TEST_F(KXDBControllerTest, FailedFirstRunLogsEveryStatementInOrder) {
     restartWith("/proc/quill-cannot-write-here");
     db();

@@ -420,6 +420,10 @@ void CrashVfs::install(Mode mode, long killAt) {
     sqlite3_vfs_register(&crashVfs(), 1);
 }
 
+void CrashVfs::passBoundary(const char* operation, const std::string& file) {
+    boundary(operation, file);
+}
+
 long CrashVfs::boundaries() {
     return state().count;
 }

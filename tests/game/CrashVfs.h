@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace quill::testing {
 
@@ -33,6 +34,9 @@ public:
     /// Makes the layer SQLite's default for files opened from now on; `killAt` 0 only counts.
     /// Installing again re-arms it and starts the count over.
     static void install(Mode mode, long killAt);
+    /// A boundary of a file written past SQLite (the sandbox host's own files), counted and
+    /// killed at as the layer's own; Kill mode only, as those writes go straight to the disk.
+    static void passBoundary(const char* operation, const std::string& file);
     /// Boundaries passed since install.
     static long boundaries();
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -292,45 +293,80 @@ TEST_F(KXSandboxHostTest, PurchasesSwitchedToFailNeedNoBox) {
     EXPECT_EQ(askToBuy("coins_100", shop), nullptr);
     EXPECT_EQ(shop.got, Items{"purchased failed "});
     host->setPurchasesFail(false);
-    EXPECT_EQ(buy("coins_100"), "purchased ok coins_100 sandbox-order-1");
+    EXPECT_TRUE(buy("coins_100").starts_with("purchased ok coins_100 sandbox-order-1-"));
 }
 
 // Each purchase is made by a new host on the folder, as after a restart of the game.
 TEST_F(KXSandboxHostTest, OrderIdsAreNewForEveryPurchaseAcrossRestarts) {
+    // Each case's state file is found at the first start; the second purchase follows a
+    // restart that finds what the first left, the third one whose state file was lost.
     struct Case {
         const char* name;
-        const char* state;  // the state file found; null: none
-        Items orders;
+        const char* state;    // the state file found; null: none
+        const char* count;    // the count the first id carries
         const char* friends;  // the friend list it goes on with
     } cases[] = {
-        {"fresh folder", nullptr, {"sandbox-order-1", "sandbox-order-2"}, kSeededFriends},
-        {"state from before order numbers",
-         "quillmoor-sandbox 1\nfriend\tsb-9\t5\tNia\n",
-         {"sandbox-order-1", "sandbox-order-2"},
+        {"fresh folder", nullptr, "1", kSeededFriends},
+        {"state from before order numbers", "quillmoor-sandbox 1\nfriend\tsb-9\t5\tNia\n", "1",
          "friends ok sb-9"},
-        {"counted on",
-         "quillmoor-sandbox 1\nfriend\tsb-9\t5\tNia\norder\t41\n",
-         {"sandbox-order-42", "sandbox-order-43"},
+        {"counted on", "quillmoor-sandbox 1\nfriend\tsb-9\t5\tNia\norder\t41\n", "42",
          "friends ok sb-9"},
-        {"damaged, its count kept",
-         "quillmoor-sandbox 1\nfriend\tsb-9\tlots\tNia\norder\t7\n",
-         {"sandbox-order-8", "sandbox-order-9"},
+        {"damaged, its count kept", "quillmoor-sandbox 1\nfriend\tsb-9\tlots\tNia\norder\t7\n", "8",
          kSeededFriends},
     };
+    std::set<std::string> seen;
+    const std::string prefix = "purchased ok diamonds_10 ";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(statePath());
         if (c.state) std::ofstream(statePath(), std::ios::binary) << c.state;
-        for (const auto& order : c.orders) {
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) fs::remove(statePath());
             install();
-            EXPECT_EQ(buy("diamonds_10"), "purchased ok diamonds_10 " + order);
+            const std::string got = buy("diamonds_10");
+            ASSERT_TRUE(got.starts_with(prefix)) << got;
+            const std::string order = got.substr(prefix.size());
+            EXPECT_TRUE(order.starts_with(KXSandboxHost::kOrderPrefix)) << order;
+            EXPECT_TRUE(seen.insert(order).second) << order << " was handed out before";
+            if (i == 0) {
+                EXPECT_TRUE(
+                    order.starts_with(std::string(KXSandboxHost::kOrderPrefix) + c.count + "-"))
+                    << order;
+                install();
+                Screen friends;
+                social()->getFriendList(&friends);
+                settle();
+                EXPECT_EQ(friends.got, Items{c.friends});
+            }
         }
-        install();
-        Screen friends;
-        social()->getFriendList(&friends);
-        settle();
-        EXPECT_EQ(friends.got, Items{c.friends});
     }
+}
+
+// A purchase stays delivered until the game acknowledges it: a restarted host delivers it
+// again when the products are next loaded, once acknowledged never.
+TEST_F(KXSandboxHostTest, APurchaseIsDeliveredAgainUntilAcknowledged) {
+    const std::string got = buy("diamonds_25");
+    const std::string prefix = "purchased ok diamonds_25 ";
+    ASSERT_TRUE(got.starts_with(prefix)) << got;
+    const std::string order = got.substr(prefix.size());
+
+    // The purchase owner hears every report, whoever asked.
+    Screen owner;
+    for (int round = 0; round < 2; ++round) {
+        install();
+        social()->setPurchaseOwner(&owner);
+        social()->loadIAPProducts();
+        settle();
+        EXPECT_EQ(owner.got, (Items(static_cast<std::size_t>(round + 1), got)));
+    }
+    social()->acknowledgePurchase(order.c_str());
+    EXPECT_EQ(host->getCalls().back(), "acknowledgePurchase " + order);
+    install();
+    social()->setPurchaseOwner(&owner);
+    social()->loadIAPProducts();
+    settle();
+    EXPECT_EQ(owner.got.size(), 2u) << "acknowledged: not delivered again";
+    social()->setPurchaseOwner(nullptr);
 }
 
 // The indicator is drawn over whatever scene runs, across a plain change and a cross-fade.

@@ -118,6 +118,7 @@ TEST_F(CoreLoopTest, NextWithNoLivesOffersALifeInsteadOfAFreeLevel) {
 
 TEST_F(CoreLoopTest, NextAfterTheStagesLastLevelStartsTheNextStagesFirst) {
     db().updateLevelStatus(0, 11, 1);
+    db().updateStageStatus(1, 1);  // open: a locked one offers its lock (the level end's test)
     openMap(0);
     startFromMap(11);
     finishLevel(2, 30.0f, 0.9f, 100);

@@ -211,7 +211,10 @@ TEST_F(FriendsTest, TheActionGoesOutOnceForTheCheckedFriendsAndLeavesOnSuccess) 
         EXPECT_FALSE(screen->getActionButton()->isEnabled());
         answerAction(c.type, true);
         h.step();
-        EXPECT_EQ(hostCalls().back(), "removePorgress");
+        // The lives used are acknowledged once kept, so the host forgets them.
+        Items after{"showProgress", c.call, "removePorgress"};
+        if (c.type == KXFriendsLayer::kLivesReceived) after.push_back("acknowledgeLives sb-1,sb-3");
+        EXPECT_EQ(hostCalls(), after);
         EXPECT_TRUE(showing(c.leavesFor));
     }
 }

@@ -125,6 +125,7 @@ TEST_F(LevelEndTest, NextLeadsToTheNextLevelOrStageOrAfterTheLastToTheMainMenu) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stage) + "/" + std::to_string(c.level));
         engine::AudioEngine::getInstance()->clearRecord();
+        if (c.nextStage >= 0) db().updateStageStatus(c.nextStage, 1);
         showResults(c.stage, c.level, 1);
         h.tap(button(KXZLevelEnd::kNextTag));
         h.step();
@@ -135,6 +136,44 @@ TEST_F(LevelEndTest, NextLeadsToTheNextLevelOrStageOrAfterTheLastToTheMainMenu) 
         }
         EXPECT_EQ(session().getCurrentStage(), c.nextStage);
         EXPECT_EQ(session().getCurrentLevelNum(), c.nextLevel);
+        EXPECT_NE(shown<KXGameLayer>(), nullptr);
+    }
+}
+
+// A won level never skips a stage's lock: Next on the last level offers the stage form.
+TEST_F(LevelEndTest, NextIntoALockedStageOffersItsStarsOrDiamondsAndOpensItOnlyWhenPaid) {
+    const struct {
+        int diamonds;
+        const char* button;  // the form's second button
+        bool opens;
+    } cases[] = {{55, "unlockShopButton.png", false}, {60, "unlockButton.png", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diamonds);
+        db().updateStageStatus(1, 0);
+        db().updateDiamonds(c.diamonds);
+        const int lives = db().getUserLives();
+        auto* screen = showResults(0, 11, 2);
+        h.tap(button(KXZLevelEnd::kNextTag));
+        h.step();
+        EXPECT_EQ(shown<KXZLevelEnd>(), screen) << "no level starts";
+        EXPECT_TRUE(screen->isUnlockPopupShowing());
+        EXPECT_NE(h.findLabel("To unlock this stage you need"), nullptr);
+        EXPECT_NE(h.findLabel("28 Stars or 56 Diamonds"), nullptr);
+        EXPECT_EQ(session().getCurrentStage(), 0);
+        EXPECT_EQ(db().getUserLives(), lives);
+        h.tap(popupButton(c.button));
+        h.step();
+        EXPECT_EQ(db().getStageStatus(1), c.opens ? 1 : 0);
+        EXPECT_EQ(db().getUserDiamonds(), c.opens ? c.diamonds - 56 : c.diamonds);
+        if (!c.opens) {
+            EXPECT_TRUE(screen->isShopShowing());
+            continue;
+        }
+        EXPECT_FALSE(screen->isUnlockPopupShowing());
+        h.tap(button(KXZLevelEnd::kNextTag));
+        h.step();
+        EXPECT_EQ(session().getCurrentStage(), 1);
+        EXPECT_EQ(session().getCurrentLevelNum(), 0);
         EXPECT_NE(shown<KXGameLayer>(), nullptr);
     }
 }

@@ -248,4 +248,21 @@ TEST_F(MapLayerTest, PracticeStartsThePracticeLevelOnceWithoutALife) {
     EXPECT_EQ(soundsPlayed("tapSound.mp3"), 1);
 }
 
+// Nothing under the level's start popup takes a touch: not the practice button, not a tile.
+TEST_F(MapLayerTest, UnderTheStartPopupThePracticeButtonTakesNoTouch) {
+    int built = 0;
+    countBuilds(
+        quill::screen::kPracticeLevel, [] { return KXGameLayer::createPracticeScene(); }, built);
+    db().addWordMisses({{"quill", 1}});
+    auto* map = openMap(0);
+    map->mapIconAtion(0);
+    h.step();
+    ASSERT_EQ(framesNamed("start_popup_background.png").size(), 1u);
+    h.tap(h.findByTag(KXZMapLayer::kPracticeButtonTag));
+    h.step();
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(shown<KXZMapLayer>(), map);
+    EXPECT_EQ(framesNamed("start_popup_background.png").size(), 1u);
+}
+
 }  // namespace

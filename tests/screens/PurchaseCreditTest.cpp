@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -72,18 +73,90 @@ TEST_F(PurchaseCreditTest, AnOrderIsCreditedOnceHoweverOftenItIsReported) {
     EXPECT_EQ(opener->told, (Strings{"success", "failure", "failure"}));
     EXPECT_TRUE(h.logContains("was credited before"));
 
-    // Ids that only look alike are other orders; one without an id cannot be told apart.
+    // Ids that only look alike are other orders.
     for (const char* other : {"GPA.12", "34 x%", "GPA.12;34 x", "GPA.12%3B34 x%"})
         credit().onProductPurchasedWithOrder(true, "diamonds_10", other);
-    credit().onProductPurchasedWithOrder(true, "diamonds_10", "");
-    credit().onProductPurchasedWithOrder(true, "diamonds_10", "");
-    EXPECT_EQ(wallet(), (Wallet{500, 90 + 6 * 10}));
+    EXPECT_EQ(wallet(), (Wallet{500, 90 + 4 * 10}));
 
     // What was credited is remembered across a restart.
     forgetGameSingletons();
     credit().onProductPurchasedWithOrder(true, "diamonds_75", "GPA.12;34 x%");
-    EXPECT_EQ(wallet(), (Wallet{500, 150}));
+    EXPECT_EQ(wallet(), (Wallet{500, 130}));
     EXPECT_TRUE(PurchaseCredit::wasCredited("GPA.12;34 x%"));
+}
+
+TEST_F(PurchaseCreditTest, AReportWithoutAnOrderIdIsCreditedOnlyForAPurchaseOutOnce) {
+    // Unasked: a store that repeats itself, with no purchase made.
+    KXSocialAPIController::getSharedInstance()->setPurchaseOwner(&credit());
+    for (int i = 0; i < 3; ++i) KXHostCallbacks::productPurchased("diamonds_500");
+    EXPECT_EQ(wallet(), (Wallet{500, 15}));
+    EXPECT_TRUE(h.logContains("reported with no order id and none out"));
+
+    // Asked for, once: the first report counts, a repeat does not, nor another product's.
+    ShopOpener* opener = openOpener();
+    credit().purchase("diamonds_25");
+    EXPECT_TRUE(quill::Ledger::isPurchaseOut("diamonds_25"));
+    KXHostCallbacks::productPurchased("diamonds_500");
+    KXHostCallbacks::productPurchased("diamonds_25");
+    KXHostCallbacks::productPurchased("diamonds_25");
+    EXPECT_EQ(wallet(), (Wallet{500, 40}));
+    EXPECT_FALSE(quill::Ledger::isPurchaseOut("diamonds_25"));
+    EXPECT_EQ(opener->told, (Strings{"failure", "success"}));
+
+    // The record of a purchase out outlives a restart; a failure ends it.
+    credit().purchase("gold_coins_5000");
+    forgetGameSingletons();
+    EXPECT_TRUE(quill::Ledger::isPurchaseOut("gold_coins_5000"));
+    KXHostCallbacks::productPurchased("gold_coins_5000");
+    EXPECT_EQ(wallet(), (Wallet{5500, 40}));
+    credit().purchase("gold_coins_5000");
+    KXHostCallbacks::productPurchaseFailed();
+    EXPECT_FALSE(quill::Ledger::isPurchaseOut("gold_coins_5000"));
+    KXHostCallbacks::productPurchased("gold_coins_5000");
+    EXPECT_EQ(wallet(), (Wallet{5500, 40}));
+}
+
+TEST_F(PurchaseCreditTest, AStoreThatDoesNotAnswerGivesTheShopBackAndALateAnswerCountsOnce) {
+    ShopOpener* opener = openOpener();
+    h.tap(plank(opener->shop()->getDiamondsMenu(), 0));
+    EXPECT_FALSE(opener->shop()->arePacksEnabled());
+    h.stepSeconds(PurchaseCredit::kAnswerLimit - 1);
+    EXPECT_TRUE(credit().isPurchaseOut());
+    h.stepSeconds(2);
+    EXPECT_FALSE(credit().isPurchaseOut());
+    EXPECT_TRUE(opener->shop()->arePacksEnabled());
+    EXPECT_NE(h.findLabel(KXShopeLayer::kStoreSilentText), nullptr);
+    EXPECT_EQ(opener->told, Strings{"failure"});
+    EXPECT_TRUE(h.logContains("The store has not answered the purchase of 'diamonds_10'"));
+
+    KXHostCallbacks::productPurchased("diamonds_10");
+    KXHostCallbacks::productPurchased("diamonds_10");
+    EXPECT_EQ(wallet(), (Wallet{500, 25}));
+}
+
+TEST_F(PurchaseCreditTest, CreditsStopAtTheirCeilings) {
+    const struct {
+        int coins, diamonds;
+        const char* productId;
+        Wallet after;
+    } cases[] = {
+        {INT_MAX, 15, "gold_coins_500000", {quill::LedgerCeilings::kCoins, 15}},
+        {500, INT_MAX, "diamonds_500", {500, quill::LedgerCeilings::kDiamonds}},
+        {-40, 15, "gold_coins_5000", {5000, 15}},
+        {500,
+         quill::LedgerCeilings::kDiamonds - 5,
+         "diamonds_10",
+         {500, quill::LedgerCeilings::kDiamonds}},
+    };
+    int order = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.productId);
+        db().updateUserCoins(c.coins);
+        db().updateDiamonds(c.diamonds);
+        credit().onProductPurchasedWithOrder(true, c.productId,
+                                             ("o-" + std::to_string(++order)).c_str());
+        EXPECT_EQ(wallet(), c.after);
+    }
 }
 
 TEST_F(PurchaseCreditTest, OnlyTheLatestOrdersAreKept) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KillFixture.h"
+#include "app/Ledger.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/PurchaseCredit.h"
 
@@ -14,11 +15,15 @@ struct Kept {
     int diamonds = 0;
     std::string powerups;
     std::string orders;
+    int lives = 0;
+    int stage1 = 0;    // stage 1's status
+    std::string outs;  // purchases and gifts out
     bool operator==(const Kept&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const Kept& k) {
     return out << k.coins << " coins, " << k.diamonds << " diamonds, powerups " << k.powerups
-               << ", orders '" << k.orders << "'";
+               << ", orders '" << k.orders << "', " << k.lives << " lives, stage 1 " << k.stage1
+               << ", out '" << k.outs << "'";
 }
 
 /// A child makes one purchase and is killed at one boundary of the file layer.
@@ -28,6 +33,10 @@ protected:
         KillFixture::SetUp();
         startFrom([this] {
             db().updateUserCoins(500);
+            db().updateDiamonds(80);
+            db().updateLives(2);
+            db().updatePowerupStatus(1, 2);
+            quill::Ledger::startGifts("sb-1,sb-2");
             settings().setBoolForKey(KXUpgradesLayer::kFirstTutorialKey, true);
             settings().setBoolForKey(KXUpgradesLayer::kSecondTutorialKey, true);
         });
@@ -35,9 +44,14 @@ protected:
 
     Kept startGame() {
         return afterRestart([this] {
-            return Kept{db().getUserCoins(), db().getUserDiamonds(),
+            return Kept{db().getUserCoins(),
+                        db().getUserDiamonds(),
                         settings().getStringForKey(KXDBController::kPowerupKey),
-                        settings().getStringForKey(quill::PurchaseCredit::kOrdersKey)};
+                        settings().getStringForKey(quill::PurchaseCredit::kOrdersKey),
+                        db().getUserLives(),
+                        db().getStageStatus(1),
+                        settings().getStringForKey(quill::Ledger::kPurchasesOutKey) + "|" +
+                            quill::Ledger::giftsOut()};
         });
     }
 };
@@ -52,14 +66,20 @@ TEST_F(SpendKill, WhatIsPaidAndWhatItBuysAreKeptTogether) {
         std::function<void()> spend;
         int coins, diamonds;  // after it
     } cases[] = {
-        {"a bomb for diamonds", [] { tapRow(KXUpgradesLayer::kBombTag); }, 500, 5},
-        {"an autofill upgrade for coins", [] { tapRow(KXUpgradesLayer::kAutofillTag); }, 0, 15},
+        {"a bomb for diamonds", [] { tapRow(KXUpgradesLayer::kBombTag); }, 500, 70},
+        {"an autofill upgrade for coins", [] { tapRow(KXUpgradesLayer::kAutofillTag); }, 0, 80},
         {"a coin pack with its order",
          [] {
              quill::PurchaseCredit::shared().onProductPurchasedWithOrder(true, "gold_coins_5000",
                                                                          "o-1");
          },
-         5500, 15},
+         5500, 80},
+        // The ledger's own operations, as every screen calls them.
+        {"a life", [] { quill::Ledger::buyLife(); }, 500, 75},
+        {"a stage", [] { quill::Ledger::unlockStage(1); }, 500, 24},
+        {"the gifts out", [] { quill::Ledger::creditGifts(); }, 500, 80},
+        {"a purchase started", [] { quill::Ledger::startPurchase("diamonds_10"); }, 500, 80},
+        {"a unit spent in play", [] { quill::Ledger::spendUnit(1); }, 500, 80},
     };
     const Kept before = startGame();
     for (const auto& c : cases) {

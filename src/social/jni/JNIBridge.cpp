@@ -231,6 +231,11 @@ bool purchaseProducts(const char* productId) {
     return host.call(host.string(productId));
 }
 
+bool acknowledgePurchase(const char* orderId) {
+    HostCall host = activity("acknowledgeInAppPurchase", "(Ljava/lang/String;)V");
+    return host.call(host.string(orderId));
+}
+
 // --- ParseHandler ---
 
 bool updateDataOnParse() {
@@ -257,6 +262,11 @@ bool getAcceptedLives() {
 
 bool userUsedLives(const char* ids) {
     HostCall host = parseHandler("userUsedLives", "(Ljava/lang/String;)V");
+    return host.call(host.string(ids));
+}
+
+bool acknowledgeLives(const char* ids) {
+    HostCall host = parseHandler("acknowledgeLives", "(Ljava/lang/String;)V");
     return host.call(host.string(ids));
 }
 

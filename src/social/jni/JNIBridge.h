@@ -53,6 +53,8 @@ bool showInterstitial();
 bool loadProducts();
 /// Calls the host's "purchaseInAppProducts".
 bool purchaseProducts(const char* productId);
+/// Calls the host's "acknowledgeInAppPurchase": the order is credited and kept.
+bool acknowledgePurchase(const char* orderId);
 
 // --- ParseHandler ---
 bool updateDataOnParse();
@@ -62,6 +64,8 @@ bool getLifeRequests();
 bool acceptLifeRequest(const char* ids);
 bool getAcceptedLives();
 bool userUsedLives(const char* ids);
+/// `ids` joined by single commas: the lives used are credited and kept.
+bool acknowledgeLives(const char* ids);
 bool getStageResults(int stage);
 /// Stage first, both as decimal text.
 bool getLevelResults(const char* stage, const char* level);

@@ -107,6 +107,17 @@ void KXJniHost::loadProducts() {
     JNIBridge::loadProducts();
 }
 
+void KXJniHost::acknowledgeLives(const std::string& ids) {
+    // One not delivered is only logged: the host answers the same lives again.
+    JNIBridge::acknowledgeLives(ids.c_str());
+}
+
+void KXJniHost::acknowledgePurchase(const std::string& orderId) {
+    // One not delivered is only logged: the store delivers the purchase again, and its order
+    // id makes it count once.
+    JNIBridge::acknowledgePurchase(orderId.c_str());
+}
+
 bool KXJniHost::isUserLoggedIn() {
     return JNIBridge::isUserLoggedIn();
 }

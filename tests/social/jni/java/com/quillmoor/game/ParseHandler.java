@@ -30,6 +30,10 @@ public class ParseHandler {
         HostRecord.add("ParseHandler.userUsedLives", ids);
     }
 
+    public static void acknowledgeLives(String ids) {
+        HostRecord.add("ParseHandler.acknowledgeLives", ids);
+    }
+
     public static void getStageResults(int stage) {
         HostRecord.add("ParseHandler.getStageResults", stage);
     }

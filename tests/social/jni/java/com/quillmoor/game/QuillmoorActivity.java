@@ -42,6 +42,10 @@ public class QuillmoorActivity {
         HostRecord.add("QuillmoorActivity.purchaseInAppProducts", productId);
     }
 
+    public static void acknowledgeInAppPurchase(String orderId) {
+        HostRecord.add("QuillmoorActivity.acknowledgeInAppPurchase", orderId);
+    }
+
     static native void onFacebookSignin(int flag);
     static native void onFacebookSignout(int flag);
     static native void onFriendListAchieved(String ids, String names);
