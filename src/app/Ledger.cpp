@@ -108,7 +108,7 @@ bool Ledger::buyUnit(int type) {
     const int diamonds = checked(db->getUserDiamonds(), LedgerCeilings::kDiamonds);
     const int owned = checked(db->getPowerupStatus(type), LedgerCeilings::kUnits);
     if (diamonds < kUnitPrice || owned >= LedgerCeilings::kUnits) return false;
-    const ProgressUnit unit;  // the diamonds paid and the unit bought
+    const ProgressUnit unit;      // the diamonds paid and the unit bought
     db->addBoughtUnits(type, 1);  // its bought counter too, for the cloud copy's merge
     db->updateDiamonds(diamonds - kUnitPrice);
     return true;
