@@ -11,14 +11,16 @@
 set(upward
   "quill_data|data|screens/KXZStages.h"
   "quill_game|game|screens/ScreenRegistry.h"
-  "quill_social|social|app/Navigation.h"
+  "quill_social|social|game/KXGameLayer.h"
   "quill_app|app|social/KXSocialAPIController.h"
   "quill_host|host|game/KXGameLayer.h"
+  "quill_host|host|app/Navigation.h"
   "quill_engine_base|engine/base|engine/runtime/Director.h")
 set(allowed
   "quill_screens|screens|screens/KXZStages.h"
   "quill_screens|screens|screens/ScreenRegistry.h"
   "quill_game|game|app/Navigation.h"
+  "quill_social|social|app/Navigation.h"
   "quill_game|game|social/KXSocialAPIController.h"
   "quill_game|game|game/KXGameLayer.h"
   "quill_engine_core|engine/runtime|engine/runtime/Director.h")

@@ -267,4 +267,17 @@ bool Ledger::wasCredited(const std::string& orderId) {
     return false;
 }
 
+Ledger::Progress Ledger::mergeCloudCopy(const Progress& cloud) {
+    const ProgressUnit unit;
+    KXDBHelper::getBestStars(cloud.stars.c_str());
+    KXDBHelper::getBestStages(cloud.stages.c_str());
+    KXDBHelper::getBestLevels(cloud.levels.c_str());
+    KXDBHelper::getBestPowerups(cloud.powerups.c_str());
+    // The totals are counted from the levels, which merge after them.
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    return {text(KXDBHelper::getStarsStringForJava()), text(KXDBHelper::getStagesStringForJava()),
+            text(KXDBHelper::getLevelsStringForJava()),
+            text(KXDBHelper::getPowerupStringForJava())};
+}
+
 }  // namespace quill

@@ -92,6 +92,19 @@ public:
     /// The host did not take the gifts out (a failure changes nothing there): forgotten.
     static void giftsFailed();
 
+    /// A cloud copy of progress as the host passes it: the four exchange strings.
+    struct Progress {
+        std::string stars;
+        std::string stages;
+        std::string levels;
+        std::string powerups;
+    };
+    /// Merges a cloud copy into the local progress as one unit: each record checked against
+    /// the game's shape and the catalogue and merged by KXDBHelper's rules (the better of each,
+    /// units bought and spent by their larger counters), the star totals counted again from
+    /// the levels. Returns the progress as it is afterwards, for the host to keep.
+    static Progress mergeCloudCopy(const Progress& cloud);
+
     /// Whether the order `orderId` has been credited (among the latest kOrdersKept).
     static bool wasCredited(const std::string& orderId);
 

@@ -1,7 +1,7 @@
 #include "social/KXHostCallbacks.h"
 
+#include "app/Ledger.h"
 #include "data/KXDBHelper.h"
-#include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
 #include "engine/service/SettingsStore.h"
 #include "social/KXSocialAPIController.h"
@@ -174,16 +174,10 @@ CloudCopy progressForCloud() {
 }
 
 CloudCopy mergeCloudCopy(const CloudCopy& cloud) {
-    CloudCopy merged;
-    quill::ProgressUnit unit;
-    merged.stars = getBestStars(cloud.stars.c_str());
-    merged.stages = getBestStages(cloud.stages.c_str());
-    merged.levels = getBestLevels(cloud.levels.c_str());
-    merged.powerups = getBestPowerups(cloud.powerups.c_str());
-    // The star totals are counted from the levels, which merge after them.
-    merged.stars = getStarsString();
-    merged.stages = getStageString();
-    return merged;
+    // The merge is the ledger's, as every change to what the player holds is.
+    const auto merged =
+        quill::Ledger::mergeCloudCopy({cloud.stars, cloud.stages, cloud.levels, cloud.powerups});
+    return {merged.stars, merged.stages, merged.levels, merged.powerups};
 }
 
 }  // namespace KXHostCallbacks
