@@ -20,7 +20,7 @@ constexpr float kRowGap = 6;
 constexpr float kRowSideGap = 60;  // each side of the rows, inside the veil
 constexpr float kTextInset = 16;
 constexpr float kListBottomGap = 40;
-constexpr float kListTopShare = 0.86f;
+constexpr float kListTopShare = 0.835f;
 constexpr quill::Anchor kTitleAt{0.5f, 0.92f};
 constexpr engine::Vec2 kHomeInset{40, 30};
 constexpr engine::Color4B kRowColour{74, 52, 36, 255};
@@ -54,6 +54,11 @@ bool CoachLayoutList::init() {
     quill::onBackKey(this, [this] { back(); });
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("EndScreen.plist");
     registry_ = engine::Keymap::registryLayouts();
+    // The player looks a layout up by the name it shows, whatever its code.
+    std::stable_sort(registry_.begin(), registry_.end(),
+                     [](const engine::KeymapLayoutInfo& a, const engine::KeymapLayoutInfo& b) {
+                         return a.name < b.name;
+                     });
 
     const quill::ScreenFrame frame = quill::ScreenFrame::visible();
     quill::addScreenBackground(*this, "mainMenuBackground.png", frame.origin, frame.size);

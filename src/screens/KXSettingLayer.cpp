@@ -22,10 +22,10 @@ namespace {
 constexpr const char* kTitleFont = "QuillFont_2.TTF";
 constexpr float kTitleSize = 30;
 constexpr const char* kCaptionFont = "QuillFont_1.TTF";
-constexpr float kCaptionSize = 15;
+constexpr float kCaptionSize = 18;     // on a button the tray draws at kTrayButtonScale
 constexpr float kCaptionPadding = 12;  // each side of a caption on its button
-constexpr float kModeSize = 10;
-constexpr float kModeRise = 11;  // the mode line's centre above the button's
+constexpr float kModeSize = 12;
+constexpr float kModeRise = 13;  // the mode line's centre above the button's
 constexpr float kTrayButtonGap = 6;
 // The pack's tray buttons are drawn for three a row; four take a little less room each.
 constexpr float kTrayButtonScale = 0.76f;
