@@ -14,6 +14,8 @@ namespace screen {
 /// The splash the game opens on, which leads to the main menu (KXSplashLayer::createOpeningScene).
 inline constexpr const char* kOpening = "Opening";
 inline constexpr const char* kMainMenu = "MainMenu";
+/// The main menu's form with its settings panel sliding in, for a screen the panel opened.
+inline constexpr int kMainMenuWithSettings = 1;
 inline constexpr const char* kStageSelection = "StageSelection";
 inline constexpr const char* kLevelMap = "KXZMapLayer";
 inline constexpr const char* kLevel = "KXGameLayer";
@@ -26,6 +28,8 @@ inline constexpr const char* kFriends = "Friends";
 inline constexpr const char* kCharacterSelection = "KXCharacterLayer";
 inline constexpr const char* kTutorial = "KXTutorial";
 inline constexpr const char* kAbout = "KXAboutUs";
+/// The typing coach's keyboard override: the layouts the system knows, then their variants.
+inline constexpr const char* kCoachLayouts = "CoachLayoutList";
 }  // namespace screen
 
 /// The one way screens open each other: by name. The program's entry point registers every

@@ -22,15 +22,24 @@ namespace {
 constexpr const char* kTitleFont = "QuillFont_2.TTF";
 constexpr float kTitleSize = 30;
 constexpr const char* kCaptionFont = "QuillFont_1.TTF";
-constexpr float kCaptionSize = 15;
+constexpr float kCaptionSize = 18;     // on a button the tray draws at kTrayButtonScale
 constexpr float kCaptionPadding = 12;  // each side of a caption on its button
-constexpr float kModeSize = 10;
-constexpr float kModeRise = 11;  // the mode line's centre above the button's
-constexpr float kTrayButtonGap = 8;
+constexpr float kModeSize = 12;
+constexpr float kModeRise = 13;  // the mode line's centre above the button's
+constexpr float kTrayButtonGap = 6;
+// The pack's tray buttons are drawn for three a row; four take a little less room each.
+constexpr float kTrayButtonScale = 0.76f;
 
 bool soundIsOn() {
     return engine::SettingsStore::getInstance()->getIntegerForKey(KXSoundController::kMusicKey,
                                                                   1) == 1;
+}
+
+// A long caption shrinks to fit its button rather than spill over the tray.
+void fitCaption(engine::Label* caption) {
+    const float room = caption->getParent()->getContentSize().width - 2 * kCaptionPadding;
+    const float width = caption->getContentSize().width;
+    caption->setScale(width > room ? room / width : 1.0f);
 }
 
 }  // namespace
@@ -109,7 +118,8 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
     auto button = [&](const char* frame, int tag, int slot, engine::Label** caption) {
         auto item = engine::MenuItemSprite::createWithFrameName(frame, onItem);
         const engine::Size size = item->getContentSize();
-        const float step = size.width + kTrayButtonGap;
+        const float step = size.width * kTrayButtonScale + kTrayButtonGap;
+        item->setScale(kTrayButtonScale);
         item->setTag(tag);
         item->setPosition(
             panelSize_.width / 2 + (static_cast<float>(slot) - (kTraySlots - 1) / 2.0f) * step,
@@ -130,11 +140,15 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
                       layoutButton_->getContentSize().height / 2 + kModeRise);
     layoutButton_->addChild(mode.get(), 1);
     layoutMode_ = mode.get();
-    // The pack has two blank tray buttons; the third takes the first's colour, so the row
-    // alternates.
-    auto [progress, caption] = button("settingCoachButton.png", kProgressTag, 2, nullptr);
+    // The pack has two blank tray buttons; the row alternates their colours.
+    auto [list, listCaption] = button("settingLayoutButton.png", kLayoutListTag, 2, nullptr);
+    layoutListButton_ = list;
+    listCaption->setString(kLayoutListCaption);
+    fitCaption(listCaption);
+    auto [progress, caption] = button("settingCoachButton.png", kProgressTag, 3, nullptr);
     progressButton_ = progress;
     caption->setString("PROGRESS");
+    fitCaption(caption);
     showCoachState();
 }
 
@@ -155,12 +169,7 @@ void KXSettingLayer::showCoachState() {
         layoutMode_->setString(shown.isFallback() ? kAutoFallbackCaption : kAutoCaption);
         layoutCaption_->setPositionY(button.height / 2 - kModeRise / 2);
     }
-    // A long name shrinks to fit its button rather than spill over the tray.
-    for (engine::Label* caption : {coachCaption_, layoutCaption_}) {
-        const float room = caption->getParent()->getContentSize().width - 2 * kCaptionPadding;
-        const float width = caption->getContentSize().width;
-        caption->setScale(width > room ? room / width : 1.0f);
-    }
+    for (engine::Label* caption : {coachCaption_, layoutCaption_}) fitCaption(caption);
 }
 
 std::string KXSettingLayer::nextLayoutChoice(const std::string& choice) {
@@ -262,6 +271,12 @@ void KXSettingLayer::settingMenuCallback(int tag) {
             quill::CoachSettings::setLayoutChoice(
                 nextLayoutChoice(quill::CoachSettings::layoutChoice()));
             showCoachState();
+            break;
+        case kLayoutListTag:
+            sound->playTapSound();
+            leave();
+            removeSettings();
+            quill::Navigation::open(quill::screen::kCoachLayouts);
             break;
         case kProgressTag:
             sound->playTapSound();

@@ -52,6 +52,8 @@ public:
     engine::MenuItemSprite* getCoachButton() const { return coachButton_; }
     engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
     engine::MenuItemSprite* getProgressButton() const { return progressButton_; }
+    /// Opens the list of every layout the system knows (quill::screen::kCoachLayouts).
+    engine::MenuItemSprite* getLayoutListButton() const { return layoutListButton_; }
     /// The captions that show the coach's state: "COACH ON" / "COACH OFF", and the layout
     /// as the system names it ("German (Switzerland)", under "AUTO" while it follows the
     /// system's keymap; "English (US)" under "AUTO: FALLBACK" when that cannot be read).
@@ -73,9 +75,11 @@ public:
     static constexpr int kCoachTag = 7;
     static constexpr int kLayoutTag = 8;
     static constexpr int kProgressTag = 9;
-    /// The tray's buttons, left to right (coach, layout, progress); the tray spaces them
-    /// evenly.
-    static constexpr int kTraySlots = 3;
+    static constexpr int kLayoutListTag = 10;
+    /// The tray's buttons, left to right (coach, layout, the list of layouts, progress); the
+    /// tray spaces them evenly.
+    static constexpr int kTraySlots = 4;
+    static constexpr const char* kLayoutListCaption = "ALL LAYOUTS";
     static constexpr const char* kSoundOnFrame = "settingSoundButtonOn.png";
     static constexpr const char* kSoundOffFrame = "settingSoundButtonOff.png";
     static constexpr float kSlideInSeconds = 0.5f;
@@ -108,6 +112,7 @@ private:
     engine::MenuItemSprite* coachButton_ = nullptr;
     engine::MenuItemSprite* layoutButton_ = nullptr;
     engine::MenuItemSprite* progressButton_ = nullptr;
+    engine::MenuItemSprite* layoutListButton_ = nullptr;
     engine::Label* coachCaption_ = nullptr;
     engine::Label* layoutCaption_ = nullptr;
     engine::Label* layoutMode_ = nullptr;

@@ -66,6 +66,12 @@ bool KXZSignin::init() {
     session->startUpdatingLives();
     KXSoundController::getSharedInstance()->playMainTheme();
     showFirstTutorial();
+    // Back from a screen the settings panel opened: the panel again, as the player left it.
+    if (quill::Navigation::openingForm() == quill::screen::kMainMenuWithSettings &&
+        !tutorialOverlay_) {
+        mainMenu_->setEnabled(false);
+        showSettings();
+    }
     return true;
 }
 
@@ -167,6 +173,10 @@ void KXZSignin::didRecognizeGesture(int code) {
 void KXZSignin::addSettings() {
     mainMenu_->setEnabled(false);
     KXSoundController::getSharedInstance()->playTapSound();
+    showSettings();
+}
+
+void KXZSignin::showSettings() {
     if (!settingsLayer_) {
         auto layer = KXSettingLayer::create();
         if (!layer) {

@@ -41,6 +41,8 @@ public:
     /// A tap dismisses the first-run card.
     void didRecognizeGesture(int code) override;
     void addSettings();
+    /// The settings panel, built the first time, sliding in.
+    void showSettings();
     /// The shop over the menu (z-order kShopZOrder); the menu waits until it goes.
     void presentShopLayer();
 

@@ -10,6 +10,7 @@
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
 #include "game/PowerupLoadout.h"
+#include "screens/CoachLayoutList.h"
 #include "screens/KXAboutUs.h"
 #include "screens/KXCharacterLayer.h"
 #include "screens/KXFriendsLayer.h"
@@ -59,6 +60,7 @@ void registerScreens() {
     Navigation::add<KXTutorial>(screen::kTutorial);
     Navigation::add<KXAboutUs>(screen::kAbout);
     Navigation::add<KXProgressLayer>(screen::kProgress);
+    Navigation::add<CoachLayoutList>(screen::kCoachLayouts);
     // The friends screen in the scene type its opener asks for: 0 asking friends for lives, 1
     // their requests, 2 the lives they sent. By its class name too, for the replay's goto.
     Navigation::addFactory(

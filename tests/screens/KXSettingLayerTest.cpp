@@ -285,12 +285,14 @@ TEST_F(KXSettingLayerTest, WithoutADelegateSignOutAndUpgradesDoNothing) {
     }
 }
 
-// The coach's switch, its layout and the way to its progress hang under the column on a tray,
-// in the screen's room below the board, left to right and inside the tray.
+// The coach's switch, its layout, the list of every layout and the way to its progress hang
+// under the column on a tray, in the screen's room below the board, left to right and inside
+// the tray.
 TEST_F(KXSettingLayerTest, TheTrayButtonsSitUnderTheColumnInARow) {
     KXSettingLayer* panel = openPanel(&delegate_);
     const std::vector<engine::MenuItemSprite*> row{
-        panel->getCoachButton(), panel->getLayoutButton(), panel->getProgressButton()};
+        panel->getCoachButton(), panel->getLayoutButton(), panel->getLayoutListButton(),
+        panel->getProgressButton()};
     ASSERT_EQ(static_cast<int>(row.size()), KXSettingLayer::kTraySlots);
     const engine::Rect back = button(panel, KXSettingLayer::kBackTag)->getBoundingBox();
     const engine::Rect tray = h.findByFrameName("settingCoachTray.png")->getBoundingBox();
@@ -307,9 +309,16 @@ TEST_F(KXSettingLayerTest, TheTrayButtonsSitUnderTheColumnInARow) {
             EXPECT_LT(row[i - 1]->getBoundingBox().getMaxX(), box.getMinX());
         }
     }
-    EXPECT_NEAR(row[1]->getPositionX(), panel->getContentSize().width / 2, 0.01) << "centred";
+    EXPECT_NEAR((row.front()->getPositionX() + row.back()->getPositionX()) / 2,
+                panel->getContentSize().width / 2, 0.01)
+        << "centred";
     EXPECT_EQ(panel->getContentSize(), (engine::Size{420, 880}));
-    EXPECT_NE(h.findLabel("PROGRESS"), nullptr);
+    for (const char* caption : {"PROGRESS", KXSettingLayer::kLayoutListCaption}) {
+        const engine::Node* label = h.findLabel(caption);
+        ASSERT_NE(label, nullptr) << caption;
+        EXPECT_LE(label->getBoundingBox().size.width, label->getParent()->getContentSize().width)
+            << caption << " fits its button";
+    }
 }
 
 TEST_F(KXSettingLayerTest, TheCoachSwitchFlipsTheStoredSettingAndItsCaption) {
