@@ -63,7 +63,10 @@ private:
 
 class KXSocialAPIControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { KXSocialAPIController::purgeSharedInstance(); }
+    void SetUp() override {
+        KXSocialAPIController::purgeSharedInstance();
+        engine::Platform::clearRecord();
+    }
     void TearDown() override { KXSocialAPIController::purgeSharedInstance(); }
 
     KXSocialAPIController* social() { return KXSocialAPIController::getSharedInstance(); }
