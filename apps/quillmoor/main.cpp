@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +162,37 @@ bool useDataDir(const std::string& dir, std::string& why) {
     return true;
 }
 
+/// Without --data-dir, why the default folder for progress cannot be used, said as one line
+/// naming the variable it comes from and the way out; empty when it can be used. Unchecked, a
+/// run would play on saving nothing and say so in many lines.
+std::string defaultDataDirProblem() {
+    const std::string xdg = engine::FileUtils::xdgHome("XDG_DATA_HOME");
+    const char* variable = xdg.empty() ? "HOME" : "XDG_DATA_HOME";
+    const char* home = xdg.empty() ? std::getenv("HOME") : xdg.c_str();
+    const char* wayOut = "; give the game a folder for progress with --data-dir DIR";
+    if (!home || !*home) return std::string("quillmoor: HOME is not set") + wayOut;
+    const std::string base = home;
+    std::string why;
+    // A data home that is not there yet is made, as it would be; a home that is not is no home.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(base, ec);
+    if (exists ? !std::filesystem::is_directory(base, ec) : xdg.empty()) {
+        why = exists ? "not a folder" : "no such folder";
+    } else {
+        // The folder FileUtils picks, made here so that its own complaints never come.
+        const std::string dir = base + (xdg.empty() ? "/.local/share/quillmoor" : "/quillmoor");
+        std::filesystem::create_directories(dir, ec);
+        // access() also sees a read-only mount, which file modes do not show to root.
+        if (ec)
+            why = ec.message();
+        else if (::access(dir.c_str(), W_OK) != 0)
+            why = std::error_code(errno, std::generic_category()).message();
+    }
+    if (why.empty()) return "";
+    return std::string("quillmoor: ") + variable + " (" + base + ") cannot hold progress (" + why +
+           ")" + wayOut;
+}
+
 /// The host's folder made absolute and created; false (with why) when it cannot be used.
 bool useHostDir(std::string& dir, std::string& why) {
     std::error_code ec;
@@ -273,6 +305,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillmoor: cannot use %s for progress: %s\n", options.dataDir.c_str(),
                      why.c_str());
         return 1;
+    }
+    if (options.dataDir.empty()) {
+        if (const std::string problem = defaultDataDirProblem(); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
     }
     // The default folder is made when the host first writes to it, so a run that never asks
     // the host leaves nothing behind.

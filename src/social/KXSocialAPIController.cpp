@@ -1,9 +1,12 @@
 #include "social/KXSocialAPIController.h"
 
+#include <iterator>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/service/Platform.h"
 
 namespace {
 
@@ -13,6 +16,35 @@ engine::RefPtr<KXSocialAPIController>& instance() {
 }
 
 const std::vector<std::string> kNoItems;
+
+struct TimerTarget : engine::Ref {};
+
+// One timer a kind: a newer request of the kind replaces its predecessor's limit.
+const char* const kAnswerTimers[] = {
+    "answer limit signIn",       "answer limit signOut",      "answer limit friends",
+    "answer limit requests",     "answer limit sent",         "answer limit accept",
+    "answer limit lives",        "answer limit used",         "answer limit purchase",
+    "answer limit stageResults", "answer limit levelResults",
+};
+
+const char* const kRequestNames[] = {
+    "facebookSign",          "facebookSignout",    "getFriendList",      "getLifeRequset",
+    "sendFriendRequest",     "acceptLifeRequest",  "getAcceptedLives",   "usedLivesFromUsers",
+    "purchaseProductWithID", "getResultsForStage", "getResultsForLevel",
+};
+
+static_assert(std::size(kAnswerTimers) == std::size(kRequestNames));
+
+engine::Scheduler* scheduler() {
+    return engine::Director::getInstance()->getScheduler();
+}
+
+std::size_t messageBoxesShown() {
+    std::size_t boxes = 0;
+    for (const std::string& line : engine::Platform::getRecord())
+        if (line.starts_with("message ")) ++boxes;
+    return boxes;
+}
 
 }  // namespace
 
@@ -26,8 +58,14 @@ void KXSocialAPIController::purgeSharedInstance() {
     instance() = nullptr;
 }
 
-KXSocialAPIController::KXSocialAPIController() : loopThread_(std::this_thread::get_id()) {
+KXSocialAPIController::KXSocialAPIController()
+    : timer_(engine::makeRef<TimerTarget>()), loopThread_(std::this_thread::get_id()) {
     setHost(nullptr);
+}
+
+KXSocialAPIController::~KXSocialAPIController() {
+    // The Director outlives everything, so its scheduler can still be told.
+    scheduler()->unscheduleAllForTarget(timer_.get());
 }
 
 void KXSocialAPIController::setHost(std::unique_ptr<KXHostBridge> host) {
@@ -58,7 +96,63 @@ unsigned KXSocialAPIController::beginRequest(Kind kind, KXSocialAPIDelegate* del
     if (nextToken_ == 0) nextToken_ = 1;
     pending_[kind] = token;
     latest_[kind] = token;
+    // A purchase owner keeps its own limit, and credits a late answer whenever it comes.
+    if (kind == kProductPurchased && purchaseOwner_) {
+        scheduler()->unschedule(kAnswerTimers[kind], timer_.get());
+    } else {
+        const float limit = kind == kProductPurchased ? kPurchaseAnswerLimit : kAnswerLimit;
+        scheduler()->schedule(
+            [kind, token](float) {
+                if (auto& controller = instance()) controller->answerTimedOut(kind, token);
+            },
+            timer_.get(), kAnswerTimers[kind], 0, 0, limit, false);
+    }
     return token;
+}
+
+void KXSocialAPIController::answerTimedOut(Kind kind, unsigned token) {
+    static_assert(std::size(kAnswerTimers) == kKinds);
+    if (!delegate_ || pending_[kind] != token) return;
+    const float limit = kind == kProductPurchased ? kPurchaseAnswerLimit : kAnswerLimit;
+    engine::log("The host did not answer %s in %.0f s; taken as a failure", kRequestNames[kind],
+                limit);
+    const bool waiting = progressShown_;
+    const std::size_t boxes = messageBoxesShown();
+    failInHostsPlace(kind, token);
+    timedOut_[kind] = token;
+    // Whatever the asker did with the failure, the player is not left waiting in silence.
+    if (progressShown_) removePorgress();
+    if (waiting && messageBoxesShown() == boxes)
+        engine::Platform::showMessageBox(kNoAnswerTitle, kNoAnswerText);
+}
+
+void KXSocialAPIController::failInHostsPlace(Kind kind, unsigned token) {
+    switch (kind) {
+        case kSignIn:
+            return onfacebookSignIn(token, false);
+        case kSignOut:
+            return onFacebookSignout(token, false);
+        case kFriendList:
+            return onFriendListAchieved(token, false, {}, {});
+        case kRequestList:
+            return onRequestListAchieved(token, false, {}, {});
+        case kRequestsSent:
+            return onRequestSent(token, false);
+        case kAcceptLifeRequest:
+            return onAcceptLifeRequest(token, false);
+        case kAcceptedLives:
+            return onAcceptedLives(token, false, {}, {});
+        case kLivesUsed:
+            return onLivesUsed(token, false);
+        case kProductPurchased:
+            return onProductPurchased(token, false, "");
+        case kStageResults:
+            return onStageResultsAchieved(token, false, "", "", "");
+        case kLevelResults:
+            return onLevelResultsAchieved(token, false, "", "", "");
+        case kKinds:
+            return;
+    }
 }
 
 void KXSocialAPIController::facebookSign(KXSocialAPIDelegate* delegate) {
@@ -133,10 +227,12 @@ void KXSocialAPIController::updateDataOnParse() {
 }
 
 void KXSocialAPIController::showProgress() {
+    progressShown_ = true;
     host_->showProgress();
 }
 
 void KXSocialAPIController::removePorgress() {
+    progressShown_ = false;
     host_->removePorgress();
 }
 
@@ -173,6 +269,11 @@ KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, con
         return nullptr;
     }
     if (token == 0) token = latest_[kind];
+    if (token != 0 && token == timedOut_[kind]) {
+        engine::log("Host reply %s dropped: it came after the request's time limit (token %u)",
+                    reply, token);
+        return nullptr;
+    }
     if (token == 0 || pending_[kind] != token) {
         engine::log("Host reply %s dropped: it answers no current request (token %u)", reply,
                     token);

@@ -54,8 +54,19 @@ public:
 ///
 /// Requests are made on the game loop's thread (the one that first asked for the controller).
 /// A reply arriving on another thread is queued to that thread through the Director.
+///
+/// Every request has a time limit (kAnswerLimit; a purchase kPurchaseAnswerLimit, and none here
+/// while a purchase owner keeps its own): when it passes unanswered, the asker gets the failure
+/// reply a failing host would give, once, and a real reply after that is dropped. A busy
+/// indicator still up then is taken away, and if the asker said nothing of the failure, a box
+/// does ("The server did not answer.").
 class KXSocialAPIController : public engine::Ref {
 public:
+    static constexpr float kAnswerLimit = 30.0f;
+    static constexpr float kPurchaseAnswerLimit = 60.0f;
+    static constexpr const char* kNoAnswerTitle = "No answer";
+    static constexpr const char* kNoAnswerText = "The server did not answer.";
+
     static KXSocialAPIController* getSharedInstance();
     /// Tests: drops the instance, its host and its record.
     static void purgeSharedInstance();
@@ -140,7 +151,7 @@ public:
 
 protected:
     KXSocialAPIController();
-    ~KXSocialAPIController() override = default;
+    ~KXSocialAPIController() override;
 
 private:
     template <typename T, typename... Args>
@@ -163,6 +174,10 @@ private:
     };
 
     unsigned beginRequest(Kind kind, KXSocialAPIDelegate* delegate);
+    /// The request's time limit has passed: a failure in the host's place if still unanswered.
+    void answerTimedOut(Kind kind, unsigned token);
+    /// Delivers the reply of `kind` a failing host would give.
+    void failInHostsPlace(Kind kind, unsigned token);
     /// True when the reply came on another thread and has been queued to the game loop's.
     bool queuedToLoop(const char* reply, std::function<void()> again);
     /// The delegate the reply is for, or null (logged) when it answers no current request.
@@ -179,6 +194,10 @@ private:
     std::array<unsigned, kKinds> pending_{};
     // The latest token handed out for each kind, whoever asked.
     std::array<unsigned, kKinds> latest_{};
+    // The latest request of each kind that its time limit answered.
+    std::array<unsigned, kKinds> timedOut_{};
+    engine::RefPtr<engine::Ref> timer_;  // the target of the time limits' timers
+    bool progressShown_ = false;
     unsigned nextToken_ = 1;
     std::thread::id loopThread_;
 };

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
 #include "social/KXSocialAPIController.h"
@@ -62,7 +63,10 @@ private:
 
 class KXSocialAPIControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { KXSocialAPIController::purgeSharedInstance(); }
+    void SetUp() override {
+        KXSocialAPIController::purgeSharedInstance();
+        engine::Platform::clearRecord();
+    }
     void TearDown() override { KXSocialAPIController::purgeSharedInstance(); }
 
     KXSocialAPIController* social() { return KXSocialAPIController::getSharedInstance(); }
@@ -83,45 +87,50 @@ struct RequestCase {
     std::function<void(Controller*, KXSocialAPIDelegate*)> ask;
     std::function<void(Controller*, unsigned)> reply;  // null for a call that awaits none
     const char* delivered;
+    const char* timedOut = "";  // what the asker gets when the host stays silent
 };
 
 const RequestCase kRequests[] = {
     {"facebookSignin", [](Controller* c, KXSocialAPIDelegate* d) { c->facebookSign(d); },
-     [](Controller* c, unsigned t) { c->onfacebookSignIn(t, true); }, "signedIn ok "},
+     [](Controller* c, unsigned t) { c->onfacebookSignIn(t, true); }, "signedIn ok ",
+     "signedIn failed "},
     {"facebookSignout", [](Controller* c, KXSocialAPIDelegate* d) { c->facebookSignout(d); },
-     [](Controller* c, unsigned t) { c->onFacebookSignout(t, false); }, "signOut failed "},
+     [](Controller* c, unsigned t) { c->onFacebookSignout(t, false); }, "signOut failed ",
+     "signOut failed "},
     {"getUserFriends", [](Controller* c, KXSocialAPIDelegate* d) { c->getFriendList(d); },
      [](Controller* c, unsigned t) {
          c->onFriendListAchieved(t, true, {"1", "2"}, {"Ann", "Bo"});
      },
-     "friends ok 1,2 Ann,Bo"},
+     "friends ok 1,2 Ann,Bo", "friends failed  "},
     {"sendLifeRequest 11,22",
      [](Controller* c, KXSocialAPIDelegate* d) {
          c->sendFriendRequest({"11", "22"}, {"A", "B"}, d);
      },
-     [](Controller* c, unsigned t) { c->onRequestSent(t, true); }, "sent ok "},
+     [](Controller* c, unsigned t) { c->onRequestSent(t, true); }, "sent ok ", "sent failed "},
     {"getLifeRequests", [](Controller* c, KXSocialAPIDelegate* d) { c->getLifeRequset(d); },
-     [](Controller* c, unsigned t) { c->onRequestListAchieved(t, true, {}, {}); }, "requests ok  "},
+     [](Controller* c, unsigned t) { c->onRequestListAchieved(t, true, {}, {}); }, "requests ok  ",
+     "requests failed  "},
     {"acceptLifeRequest 7",
      [](Controller* c, KXSocialAPIDelegate* d) { c->acceptLifeRequest({"7"}, d); },
-     [](Controller* c, unsigned t) { c->onAcceptLifeRequest(t, false); }, "accepted failed "},
+     [](Controller* c, unsigned t) { c->onAcceptLifeRequest(t, false); }, "accepted failed ",
+     "accepted failed "},
     {"getAcceptedLives", [](Controller* c, KXSocialAPIDelegate* d) { c->getAcceptedLives(d); },
-     [](Controller* c, unsigned t) { c->onAcceptedLives(t, true, {"9"}, {"Cy"}); },
-     "lives ok 9 Cy"},
+     [](Controller* c, unsigned t) { c->onAcceptedLives(t, true, {"9"}, {"Cy"}); }, "lives ok 9 Cy",
+     "lives failed  "},
     {"userUsedLives ", [](Controller* c, KXSocialAPIDelegate* d) { c->usedLivesFromUsers({}, d); },
-     [](Controller* c, unsigned t) { c->onLivesUsed(t, true); }, "used ok "},
+     [](Controller* c, unsigned t) { c->onLivesUsed(t, true); }, "used ok ", "used failed "},
     {"getStageResults 3",
      [](Controller* c, KXSocialAPIDelegate* d) { c->getResultsForStage(3, d); },
      [](Controller* c, unsigned t) { c->onStageResultsAchieved(t, true, "5", "Di", "41.5"); },
-     "stage ok 5 Di 41.5"},
+     "stage ok 5 Di 41.5", "stage failed   "},
     {"getLevelResults 2 5",
      [](Controller* c, KXSocialAPIDelegate* d) { c->getResultsForLevel(5, 2, d); },
      [](Controller* c, unsigned t) { c->onLevelResultsAchieved(t, false, "", "", ""); },
-     "level failed   "},
+     "level failed   ", "level failed   "},
     {"purchaseProducts coins_1",
      [](Controller* c, KXSocialAPIDelegate* d) { c->purchaseProductWithID("coins_1", d); },
      [](Controller* c, unsigned t) { c->onProductPurchased(t, true, "coins_1"); },
-     "purchased ok coins_1"},
+     "purchased ok coins_1", "purchased failed "},
     // Calls that await no reply leave the delegate alone.
     {"loadProducts", [](Controller* c, KXSocialAPIDelegate*) { c->loadIAPProducts(); }, nullptr,
      ""},
@@ -154,6 +163,66 @@ TEST_F(KXSocialAPIControllerTest, EachRequestCallsItsHostMethodAndItsReplyReache
         EXPECT_EQ(popup.got.size(), 1u);
         EXPECT_EQ(social()->getDelegate(), &popup);
     }
+}
+
+TEST_F(KXSocialAPIControllerTest, ASilentHostIsAFailureAtTheTimeLimitAndALateReplyIsDropped) {
+    for (const auto& r : kRequests) {
+        if (!r.reply) continue;
+        SCOPED_TRACE(r.hostCall);
+        KXSocialAPIController::purgeSharedInstance();
+        engine::Platform::clearRecord();
+        popup.got.clear();
+        const bool purchase = std::string(r.hostCall).starts_with("purchaseProducts");
+        const double limit = purchase ? Controller::kPurchaseAnswerLimit : Controller::kAnswerLimit;
+        social()->showProgress();
+        r.ask(social(), &popup);
+        const unsigned token = lastToken();
+        h.stepSeconds(limit - 1);
+        EXPECT_TRUE(popup.got.empty());
+        h.stepSeconds(2);
+        EXPECT_EQ(popup.got, Items{r.timedOut});
+        // The screen here says nothing of the failure nor takes its indicator away.
+        EXPECT_EQ(social()->getHostCalls().back(), "removePorgress");
+        EXPECT_EQ(engine::Platform::getRecord(),
+                  Items{std::string("message ") + Controller::kNoAnswerTitle + "|" +
+                        Controller::kNoAnswerText});
+        EXPECT_TRUE(h.logContains("The host did not answer"));
+
+        r.reply(social(), token);
+        h.stepSeconds(limit * 2);
+        EXPECT_EQ(popup.got.size(), 1u);
+        EXPECT_TRUE(h.logContains("dropped: it came after the request's time limit"));
+    }
+}
+
+TEST_F(KXSocialAPIControllerTest, OnlyTheLatestUnansweredRequestTimesOutAndSaysSoWhenWaitedFor) {
+    // Answered in time: nothing at the limit.
+    social()->getResultsForStage(1, &popup);
+    social()->onStageResultsAchieved(lastToken(), true, "1", "A", "2");
+    // Asked twice: the first limit is the second's, counted from the second question.
+    h.stepSeconds(20);
+    social()->getResultsForLevel(1, 1, &popup);
+    h.stepSeconds(20);
+    social()->getResultsForLevel(2, 1, &popup);
+    h.stepSeconds(20);
+    EXPECT_EQ(popup.got, Items{"stage ok 1 A 2"});
+    // No busy indicator was up: the failure is the asker's alone, without a box.
+    h.stepSeconds(11);
+    EXPECT_EQ(popup.got, (Items{"stage ok 1 A 2", "level failed   "}));
+    EXPECT_TRUE(engine::Platform::getRecord().empty());
+
+    // The screen that went takes its limits with it.
+    social()->getFriendList(&popup);
+    social()->nullifyDelegate();
+    h.stepSeconds(31);
+    EXPECT_EQ(popup.got.size(), 2u);
+
+    // A purchase owner keeps its own limit: the controller never fails a purchase for it.
+    Screen owner;
+    social()->setPurchaseOwner(&owner);
+    social()->purchaseProductWithID("diamonds_10", &owner);
+    h.stepSeconds(Controller::kPurchaseAnswerLimit * 2);
+    EXPECT_TRUE(owner.got.empty());
 }
 
 TEST_F(KXSocialAPIControllerTest, OneScreenGetsTheRepliesToAllItsOutstandingRequests) {
