@@ -108,7 +108,7 @@ bool Ledger::buyUnit(int type) {
     const int diamonds = checked(db->getUserDiamonds(), LedgerCeilings::kDiamonds);
     const int owned = checked(db->getPowerupStatus(type), LedgerCeilings::kUnits);
     if (diamonds < kUnitPrice || owned >= LedgerCeilings::kUnits) return false;
-    const ProgressUnit unit;  // the diamonds paid and the unit bought
+    const ProgressUnit unit;      // the diamonds paid and the unit bought
     db->addBoughtUnits(type, 1);  // its bought counter too, for the cloud copy's merge
     db->updateDiamonds(diamonds - kUnitPrice);
     return true;
@@ -143,6 +143,23 @@ void Ledger::earnCoins(int coins) {
     auto* db = KXDBController::sharedInstence();
     const ProgressUnit unit;  // inside the level's unit, when there is one
     db->updateUserCoins(saturatingAdd(db->getUserCoins(), coins, LedgerCeilings::kCoins));
+}
+
+bool Ledger::takeLevelLife() {
+    auto* db = KXDBController::sharedInstence();
+    const int stored = db->getUserLives();
+    const int lives = checked(stored, LedgerCeilings::kLives);
+    const ProgressUnit unit;
+    // With none left, a damaged negative count is still mended to none.
+    if (lives > 0 || stored != 0) db->updateLives(std::max(lives - 1, 0));
+    return lives > 0;
+}
+
+void Ledger::giveBackLevelLife() {
+    auto* db = KXDBController::sharedInstence();
+    const int lives = checked(db->getUserLives(), LedgerCeilings::kLives);
+    const ProgressUnit unit;
+    db->updateLives(std::max(lives, std::min(lives + 1, KXZSessionController::kMaxLives)));
 }
 
 int Ledger::stageStars(int stage) {

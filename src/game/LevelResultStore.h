@@ -12,11 +12,6 @@ struct RunTyping {
     std::vector<KXDBController::WordMisses> words;
 };
 
-/// A level's start costs a life when the player has one: true when one was taken.
-bool takeLevelLife();
-/// Gives back the life a level's start took (lives never above five).
-void giveBackLevelLife();
-
 /// Keeps a finished level's result in the stores, as the level end screen and the maps read
 /// it: the level's speed; on a win its best stars, the next level opened and the life taken at
 /// the start given back (lives never above five); on a loss the lives refill started; the coins;
