@@ -47,6 +47,15 @@ void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping
 
 }  // namespace
 
+void storeLevelStars(int stage, int level, int stars) {
+    auto& db = *KXDBController::sharedInstence();
+    const quill::ProgressUnit unit;
+    db.updateLevelStars(stage, level, stars);
+    db.updateLevelStatus(stage, level, 1);
+    storeStageSums(db);
+    db.updateLocalDataBase();
+}
+
 void storePracticeResult(const LevelResult& result, const RunTyping& typing) {
     auto* session = KXZSessionController::sharedInstence();
     session->lastRunAccuracy = result.accuracy;

@@ -22,6 +22,11 @@ struct RunTyping {
 ///     storeLevelResult(levelResult(score, stage, level, db->getLevelStars(stage, level)));
 void storeLevelResult(const LevelResult& result, const RunTyping& typing = {});
 
+/// Sets the stars `stars` (0 to 3) of `stage`/`level` outright and opens the level, with the
+/// stage's and the total stars and the stages those open following, in one unit, as a level's
+/// end keeps them (the replay's set-stars).
+void storeLevelStars(int stage, int level, int stars);
+
 /// Keeps a practice run: its history row, marked practice, and its typing's counts, in one
 /// unit. No level record, star, coin or life changes; the session's run coins are 0.
 void storePracticeResult(const LevelResult& result, const RunTyping& typing);
