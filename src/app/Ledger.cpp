@@ -145,6 +145,23 @@ void Ledger::earnCoins(int coins) {
     db->updateUserCoins(saturatingAdd(db->getUserCoins(), coins, LedgerCeilings::kCoins));
 }
 
+bool Ledger::takeLevelLife() {
+    auto* db = KXDBController::sharedInstence();
+    const int stored = db->getUserLives();
+    const int lives = checked(stored, LedgerCeilings::kLives);
+    const ProgressUnit unit;
+    // With none left, a damaged negative count is still mended to none.
+    if (lives > 0 || stored != 0) db->updateLives(std::max(lives - 1, 0));
+    return lives > 0;
+}
+
+void Ledger::giveBackLevelLife() {
+    auto* db = KXDBController::sharedInstence();
+    const int lives = checked(db->getUserLives(), LedgerCeilings::kLives);
+    const ProgressUnit unit;
+    db->updateLives(std::max(lives, std::min(lives + 1, KXZSessionController::kMaxLives)));
+}
+
 int Ledger::stageStars(int stage) {
     auto* db = KXDBController::sharedInstence();
     int sum = 0;

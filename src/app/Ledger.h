@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/PriceTable.h"
+
 namespace quill {
 
 /// The ceilings every stored balance is held to: an add saturates there, and a value read back
@@ -36,11 +38,12 @@ public:
     /// `value` held to 0..`ceiling` (a value read back from a store).
     static int checked(int value, int ceiling);
 
-    /// The price table: what a life and a powerup unit cost in diamonds, and what an upgrade
-    /// takes off its powerup's renew time (its coins are KXDBHelper's, by upgrades bought).
-    static constexpr int kLifePrice = 5;
-    static constexpr int kUnitPrice = 10;
-    static constexpr float kRenewTimeSaved = 1.5f;
+    /// The prices charged, from the one price table (data/PriceTable.h): a life and a powerup
+    /// unit in diamonds, and what an upgrade takes off its powerup's renew time (its coins are
+    /// the table's by upgrades made: KXDBHelper::getRequredCoinsToUpgradePowerup).
+    static constexpr int kLifePrice = PriceTable::kLife;
+    static constexpr int kUnitPrice = PriceTable::kUnit;
+    static constexpr float kRenewTimeSaved = PriceTable::kRenewTimeSaved;
 
     /// Buys a life for kLifePrice diamonds, as one unit; false (nothing written) when the
     /// diamonds do not reach it or the lives are full (KXZSessionController::kMaxLives).
@@ -56,9 +59,15 @@ public:
     static bool spendUnit(int type);
     /// The level's coins added to the player's, saturating, to go in the level's own unit.
     static void earnCoins(int coins);
+    /// A level's start costs a life when the player has one, as one unit: true when one was
+    /// taken (practice takes none).
+    static bool takeLevelLife();
+    /// Gives back the life a level's start took, as one unit (inside the level's own on a
+    /// win): lives never go above KXZSessionController::kMaxLives by it, nor down.
+    static void giveBackLevelLife();
 
     /// What a stage needing `stars` stars costs in diamonds instead (the one price of a stage).
-    static constexpr int stagePrice(int stars) { return 2 * stars; }
+    static constexpr int stagePrice(int stars) { return PriceTable::stage(stars); }
     /// The stars that open stage `stage` by themselves: four fifths of every earlier stage's
     /// three stars a level.
     static int stageStars(int stage);

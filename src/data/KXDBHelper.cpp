@@ -1,11 +1,11 @@
 #include "data/KXDBHelper.h"
 
-#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
+#include "data/PriceTable.h"
 #include "data/ProgressExchange.h"
 #include "data/ProgressUnit.h"
 #include "data/RecordString.h"
@@ -21,8 +21,6 @@ constexpr const char* kStageKey = KXDBController::kStageKey;
 constexpr const char* kPowerupKey = KXDBController::kPowerupKey;
 
 constexpr float kSeededRenewTime = startingRenewTime(kPowerupAutofill);
-constexpr double kUpgradeStep = 1.5;
-constexpr int kUpgradePrices[] = {500, 5000, 30000, 60000, 100000};
 
 // The store reads only after the controller has opened (and on a first run seeded) it.
 engine::SettingsStore& store() {
@@ -233,11 +231,9 @@ const char* KXDBHelper::getBestPowerups(const char* cloud) {
 
 int KXDBHelper::getPowerupUpgrades(int type) {
     const float saved = kSeededRenewTime - db().getPowerupRenewTime(type);
-    return records::truncateToInt(saved / kUpgradeStep);
+    return records::truncateToInt(saved / double{quill::PriceTable::kRenewTimeSaved});
 }
 
 int KXDBHelper::getRequredCoinsToUpgradePowerup(int type) {
-    const int made = getPowerupUpgrades(type);
-    constexpr int kPriced = static_cast<int>(std::size(kUpgradePrices));
-    return made >= 0 && made < kPriced ? kUpgradePrices[made] : 0;
+    return quill::PriceTable::upgrade(getPowerupUpgrades(type));
 }

@@ -57,5 +57,6 @@ public:
 
     // Upgrade price of the renewing powerups (each upgrade takes 1.5 s off the seeded 15 s).
     static int getPowerupUpgrades(int type);
+    /// The coins of the next upgrade from the price table (data/PriceTable.h), 0 when full.
     static int getRequredCoinsToUpgradePowerup(int type);
 };

@@ -7,6 +7,7 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
@@ -97,7 +98,7 @@ bool KXGameLayer::init() {
         this, [this](engine::Ref*) { paragraphFinished(); }, "GAME_OVER");
 
     practice_ = buildingPractice;
-    lifeTaken_ = !practice_ && takeLevelLife();  // practice is free
+    lifeTaken_ = !practice_ && quill::Ledger::takeLevelLife();  // practice is free
 
     addGameLayerItems();
     return true;
@@ -148,7 +149,7 @@ void KXGameLayer::addGameLayerItems() {
 void KXGameLayer::abandonUnreadableLevel(int stage, int level) {
     engine::log("KXGameLayer: stage %d level %d cannot be played; nothing is lost", stage, level);
     // Only a life actually taken goes back: starting with none must not earn one.
-    if (lifeTaken_) giveBackLevelLife();
+    if (lifeTaken_) quill::Ledger::giveBackLevelLife();
     over_ = true;
     layout_.inputMenu->setEnabled(false);
     // A practice with no words left to practise goes back to the map it came from.

@@ -47,17 +47,13 @@ void storeHistory(KXDBController& db, const LevelResult& result, const RunTyping
 
 }  // namespace
 
-bool takeLevelLife() {
-    auto* db = KXDBController::sharedInstence();
-    const int lives = db->getUserLives();
-    db->updateLives(std::max(lives - 1, 0));
-    return lives > 0;
-}
-
-void giveBackLevelLife() {
-    auto* db = KXDBController::sharedInstence();
-    const int lives = quill::Ledger::checked(db->getUserLives(), quill::LedgerCeilings::kLives);
-    db->updateLives(std::max(lives, std::min(lives + 1, KXZSessionController::kMaxLives)));
+void storeLevelStars(int stage, int level, int stars) {
+    auto& db = *KXDBController::sharedInstence();
+    const quill::ProgressUnit unit;
+    db.updateLevelStars(stage, level, stars);
+    db.updateLevelStatus(stage, level, 1);
+    storeStageSums(db);
+    db.updateLocalDataBase();
 }
 
 void storePracticeResult(const LevelResult& result, const RunTyping& typing) {
@@ -82,7 +78,7 @@ void storeLevelResult(const LevelResult& result, const RunTyping& typing) {
         } else {
             db.updateLevelStars(s, l, result.stars);
             if (l < db.getNumberOfLevels(s) - 1) db.updateLevelStatus(s, l + 1, 1);
-            giveBackLevelLife();
+            quill::Ledger::giveBackLevelLife();
         }
         quill::Ledger::earnCoins(result.coins);
         storeStageSums(db);

@@ -12,11 +12,6 @@ struct RunTyping {
     std::vector<KXDBController::WordMisses> words;
 };
 
-/// A level's start costs a life when the player has one: true when one was taken.
-bool takeLevelLife();
-/// Gives back the life a level's start took (lives never above five).
-void giveBackLevelLife();
-
 /// Keeps a finished level's result in the stores, as the level end screen and the maps read
 /// it: the level's speed; on a win its best stars, the next level opened and the life taken at
 /// the start given back (lives never above five); on a loss the lives refill started; the coins;
@@ -26,6 +21,11 @@ void giveBackLevelLife();
 ///
 ///     storeLevelResult(levelResult(score, stage, level, db->getLevelStars(stage, level)));
 void storeLevelResult(const LevelResult& result, const RunTyping& typing = {});
+
+/// Sets the stars `stars` (0 to 3) of `stage`/`level` outright and opens the level, with the
+/// stage's and the total stars and the stages those open following, in one unit, as a level's
+/// end keeps them (the replay's set-stars).
+void storeLevelStars(int stage, int level, int stars);
 
 /// Keeps a practice run: its history row, marked practice, and its typing's counts, in one
 /// unit. No level record, star, coin or life changes; the session's run coins are 0.

@@ -9,6 +9,7 @@
 #include "data/GameShape.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "game/KXGameLayer.h"
+#include "game/LevelResultStore.h"
 #include "game/PowerupLoadout.h"
 #include "screens/CoachLayoutList.h"
 #include "screens/KXAboutUs.h"
@@ -90,6 +91,15 @@ void registerScreens() {
         int level = 0;
         auto error = readIndex(args, kLastLevel, level);
         if (error.empty()) KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
+        return error;
+    });
+    addCommandUnlessTaken("set-stars", [](const Args& args) {
+        if (args.size() != 3) return std::string("takes STAGE LEVEL STARS");
+        int stage = 0, level = 0, stars = 0;
+        auto error = readIndex({args[0]}, kLastStage, stage);
+        if (error.empty()) error = readIndex({args[1]}, kLastLevel, level);
+        if (error.empty()) error = readIndex({args[2]}, 3, stars);
+        if (error.empty()) storeLevelStars(stage, level, stars);
         return error;
     });
     addCommandUnlessTaken("loadout", [](const Args&) {

@@ -32,6 +32,11 @@ TEST(LedgerSums, AddsSaturateAtTheirCeilingAndNeverGoBelowZero) {
 
 TEST_F(LedgerTest, SpendsTakeThePriceOrNothing) {
     const int bomb = 1;
+    constexpr int kLife = quill::PriceTable::kLife, kUnit = quill::PriceTable::kUnit;
+    const auto giveBack = [] {
+        Ledger::giveBackLevelLife();
+        return true;
+    };
     const struct {
         const char* what;
         int diamonds, lives, units;
@@ -39,11 +44,13 @@ TEST_F(LedgerTest, SpendsTakeThePriceOrNothing) {
         bool done;
         int diamondsAfter, livesAfter, unitsAfter;
     } cases[] = {
-        {"a life", 5, 4, 0, [] { return Ledger::buyLife(); }, true, 0, 5, 0},
-        {"a life, too few diamonds", 4, 4, 0, [] { return Ledger::buyLife(); }, false, 4, 4, 0},
+        {"a life", kLife, 4, 0, [] { return Ledger::buyLife(); }, true, 0, 5, 0},
+        {"a life, too few diamonds", kLife - 1, 4, 0, [] { return Ledger::buyLife(); }, false,
+         kLife - 1, 4, 0},
         {"a life, lives full", 50, 5, 0, [] { return Ledger::buyLife(); }, false, 50, 5, 0},
-        {"a unit", 10, 1, 2, [] { return Ledger::buyUnit(1); }, true, 0, 1, 3},
-        {"a unit, too few diamonds", 9, 1, 2, [] { return Ledger::buyUnit(1); }, false, 9, 1, 2},
+        {"a unit", kUnit, 1, 2, [] { return Ledger::buyUnit(1); }, true, 0, 1, 3},
+        {"a unit, too few diamonds", kUnit - 1, 1, 2, [] { return Ledger::buyUnit(1); }, false,
+         kUnit - 1, 1, 2},
         {"a unit at the ceiling", 50, 1, LedgerCeilings::kUnits, [] { return Ledger::buyUnit(1); },
          false, 50, 1, LedgerCeilings::kUnits},
         {"a unit over the ceiling, as read back", 50, 1, INT_MAX, [] { return Ledger::buyUnit(1); },
@@ -52,6 +59,16 @@ TEST_F(LedgerTest, SpendsTakeThePriceOrNothing) {
         {"no unit to spend", 0, 1, 0, [] { return Ledger::spendUnit(1); }, false, 0, 1, 0},
         {"a negative count read back", 0, 1, -4, [] { return Ledger::spendUnit(1); }, false, 0, 1,
          0},
+        // A level's start and a won level's end: a life spent and earned back, for nothing.
+        {"a level's life", 0, 3, 0, [] { return Ledger::takeLevelLife(); }, true, 0, 2, 0},
+        {"no life for a level", 0, 0, 0, [] { return Ledger::takeLevelLife(); }, false, 0, 0, 0},
+        {"a negative count of lives read back", 0, -3, 0, [] { return Ledger::takeLevelLife(); },
+         false, 0, 0, 0},
+        {"a level's life given back", 0, 2, 0, giveBack, true, 0, 3, 0},
+        {"given back with lives full", 0, 5, 0, giveBack, true, 0, 5, 0},
+        {"given back above full (gifts)", 0, 7, 0, giveBack, true, 0, 7, 0},
+        {"given back over the ceiling, as read back", 0, INT_MAX, 0, giveBack, true, 0,
+         LedgerCeilings::kLives, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,6 +82,25 @@ TEST_F(LedgerTest, SpendsTakeThePriceOrNothing) {
     }
 }
 
+TEST_F(LedgerTest, UpgradesAreSoldAtTheTablesPricesUntilThePowerupIsFull) {
+    const int hammer = 3;
+    for (int made = 0; made < static_cast<int>(quill::PriceTable::kUpgrades.size()); ++made) {
+        SCOPED_TRACE(made);
+        const int price = quill::PriceTable::upgrade(made);
+        const float renew = db().getPowerupRenewTime(hammer);
+        db().updateUserCoins(price - 1);
+        EXPECT_FALSE(Ledger::buyUpgrade(hammer));
+        EXPECT_EQ(db().getUserCoins(), price - 1);
+        db().updateUserCoins(price + 7);
+        EXPECT_TRUE(Ledger::buyUpgrade(hammer));
+        EXPECT_EQ(db().getUserCoins(), 7);
+        EXPECT_FLOAT_EQ(db().getPowerupRenewTime(hammer), renew - Ledger::kRenewTimeSaved);
+    }
+    db().updateUserCoins(LedgerCeilings::kCoins);
+    EXPECT_FALSE(Ledger::buyUpgrade(hammer)) << "a full powerup is not sold more";
+    EXPECT_EQ(db().getUserCoins(), LedgerCeilings::kCoins);
+}
+
 TEST_F(LedgerTest, ALevelsCoinsStopAtTheCeiling) {
     db().updateUserCoins(LedgerCeilings::kCoins - 10);
     Ledger::earnCoins(35);
@@ -76,7 +112,7 @@ TEST_F(LedgerTest, ALevelsCoinsStopAtTheCeiling) {
 
 TEST_F(LedgerTest, AStageIsBoughtOnceAtItsOnePrice) {
     EXPECT_EQ(Ledger::stageStars(1), 28);
-    EXPECT_EQ(Ledger::stagePrice(Ledger::stageStars(1)), 56);
+    EXPECT_EQ(Ledger::stagePrice(Ledger::stageStars(1)), quill::PriceTable::stage(28));
     db().updateStageStatus(1, 0);
     db().updateDiamonds(55);
     EXPECT_FALSE(Ledger::unlockStage(1));

@@ -6,6 +6,7 @@
 #include "DataTestFixture.h"
 #include "data/GameShape.h"
 #include "data/KXDBHelper.h"
+#include "data/PriceTable.h"
 #include "data/ProgressExchange.h"
 #include "engine/base/Log.h"
 
@@ -319,12 +320,16 @@ TEST_F(KXDBHelperTest, SpentUnitsStaySpentThroughAMerge) {
 }
 
 TEST_F(KXDBHelperTest, UpgradePriceFollowsTheRenewTime) {
+    // The coins are the price table's for the upgrades made; none once full or when the renew
+    // time reads above what a powerup starts with by more than one step.
+    constexpr auto& kPrices = PriceTable::kUpgrades;
     struct Case {
         float renew;
         int upgrades, coins;
     } cases[] = {
-        {15.0f, 0, 500}, {13.5f, 1, 5000}, {12.0f, 2, 30000}, {10.5f, 3, 60000}, {9.0f, 4, 100000},
-        {7.5f, 5, 0},    {14.0f, 0, 500},  {16.0f, 0, 500},   {17.0f, -1, 0},
+        {15.0f, 0, kPrices[0]}, {13.5f, 1, kPrices[1]}, {12.0f, 2, kPrices[2]},
+        {10.5f, 3, kPrices[3]}, {9.0f, 4, kPrices[4]},  {7.5f, 5, 0},
+        {14.0f, 0, kPrices[0]}, {16.0f, 0, kPrices[0]}, {17.0f, -1, 0},
     };
     for (const auto& c : cases) {
         db().updatePowerupRenewTime(kPowerupHammer, c.renew);

@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "tree menu.tree\nsettings after_run\nexpect-scene KXZMainMenuLayer\n"
                   "expect-label \"Level 1\"\nexpect-no-label X\nexpect-frame f.png\n"
                   "expect-setting music 1\ngoto KXZStageSelection\nset-stage 2\nset-level -1\n"
+                  "set-stars 0 11 2\n"
                   "loadout\nhost productPurchaseFailed\nhost onFriendListAchieved a,b \"A, B\" x\n"
                   "host-mode never-answers\nhost-mode purchases-succeed\nask getFriendList\n"
                   "ask getResultsForLevel 1 2\nexpect-host \"reply onFacebookSignin 1\"\n"
@@ -96,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"shot .hidden\n", 1, "plain file name"}, ParseCase{"tree log\n", 1, "records"},
         ParseCase{"tree host.txt\n", 1, "records"}, ParseCase{"expect-setting music\n", 1, "usage"},
         ParseCase{"set-stage two\n", 1, "whole number"}, ParseCase{"loadout now\n", 1, "usage"},
+        ParseCase{"set-stars 0 11\n", 1, "usage: set-stars STAGE LEVEL STARS"},
         ParseCase{"host\n", 1, "usage: host METHOD [ARGS...]"},
         ParseCase{"ask\n", 1, "usage: ask REQUEST [ARGS...]"},
         ParseCase{"host-mode sometimes\n", 1, "never-answers, answers, purchases-fail or"},

@@ -4,6 +4,7 @@
 
 #include "KillFixture.h"
 #include "app/Ledger.h"
+#include "data/PriceTable.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/PurchaseCredit.h"
 
@@ -61,13 +62,16 @@ void tapRow(int tag) {
 }
 
 TEST_F(SpendKill, WhatIsPaidAndWhatItBuysAreKeptTogether) {
+    using quill::PriceTable;
     const struct {
         const char* what;
         std::function<void()> spend;
         int coins, diamonds;  // after it
     } cases[] = {
-        {"a bomb for diamonds", [] { tapRow(KXUpgradesLayer::kBombTag); }, 500, 70},
-        {"an autofill upgrade for coins", [] { tapRow(KXUpgradesLayer::kAutofillTag); }, 0, 80},
+        {"a bomb for diamonds", [] { tapRow(KXUpgradesLayer::kBombTag); }, 500,
+         80 - PriceTable::kUnit},
+        {"an autofill upgrade for coins", [] { tapRow(KXUpgradesLayer::kAutofillTag); },
+         500 - PriceTable::upgrade(0), 80},
         {"a coin pack with its order",
          [] {
              quill::PurchaseCredit::shared().onProductPurchasedWithOrder(true, "gold_coins_5000",
@@ -75,8 +79,10 @@ TEST_F(SpendKill, WhatIsPaidAndWhatItBuysAreKeptTogether) {
          },
          5500, 80},
         // The ledger's own operations, as every screen calls them.
-        {"a life", [] { quill::Ledger::buyLife(); }, 500, 75},
-        {"a stage", [] { quill::Ledger::unlockStage(1); }, 500, 24},
+        {"a life", [] { quill::Ledger::buyLife(); }, 500, 80 - PriceTable::kLife},
+        {"a stage", [] { quill::Ledger::unlockStage(1); }, 500, 80 - PriceTable::stage(28)},
+        {"a level's life taken", [] { quill::Ledger::takeLevelLife(); }, 500, 80},
+        {"a level's life given back", [] { quill::Ledger::giveBackLevelLife(); }, 500, 80},
         {"the gifts out", [] { quill::Ledger::creditGifts(); }, 500, 80},
         {"a purchase started", [] { quill::Ledger::startPurchase("diamonds_10"); }, 500, 80},
         {"a unit spent in play", [] { quill::Ledger::spendUnit(1); }, 500, 80},

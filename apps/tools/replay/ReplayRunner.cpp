@@ -283,6 +283,7 @@ const std::map<std::string, ReplayRunner::Handler>& ReplayRunner::handlers() {
         {"goto", &ReplayRunner::gotoScene},
         {"set-stage", &ReplayRunner::setStage},
         {"set-level", &ReplayRunner::setLevel},
+        {"set-stars", &ReplayRunner::setStars},
         {"loadout", &ReplayRunner::loadout},
         {"coach", &ReplayRunner::coach},
         {"host", &ReplayRunner::host},

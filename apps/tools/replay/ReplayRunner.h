@@ -105,6 +105,7 @@ private:
     std::string gameCommand(const std::string& name, const Args& a);
     std::string setStage(const Args& a) { return gameCommand("set-stage", a); }
     std::string setLevel(const Args& a) { return gameCommand("set-level", a); }
+    std::string setStars(const Args& a) { return gameCommand("set-stars", a); }
     std::string loadout(const Args& a) { return gameCommand("loadout", a); }
     std::string coach(const Args& a) { return gameCommand("coach", a); }
     std::string host(const Args& a) { return gameCommand("host", a); }

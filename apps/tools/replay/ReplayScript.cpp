@@ -66,6 +66,7 @@ const std::vector<Signature>& signatures() {
         {"goto", {A::Text}, {}, "goto CLASS"},
         {"set-stage", {A::Integer}, {}, "set-stage STAGE"},
         {"set-level", {A::Integer}, {}, "set-level LEVEL"},
+        {"set-stars", {A::Integer, A::Integer, A::Integer}, {}, "set-stars STAGE LEVEL STARS"},
         {"loadout", {}, {}, "loadout"},
         {"coach", {A::OnOff}, {}, "coach on|off"},
         {"ask", {A::Text}, {}, "ask REQUEST [ARGS...]", true},
