@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -141,26 +142,49 @@ long long salvageOrder(const std::string& text) {
 /// Lists travel comma-joined, so no id or name may hold a comma. A state from before order
 /// numbers has no order line and starts counting at 1.
 bool parse(const std::string& text, State& s) {
-    std::istringstream in(text);
-    std::string line;
+    std::string_view rest = text;
+    // One line at a time, as views into the text: a state of 50,000 friends is read in one
+    // pass, with no copy but the fields kept.
+    auto nextLine = [&rest](std::string_view& line) {
+        if (rest.empty()) return false;
+        const auto end = rest.find('\n');
+        line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        return true;
+    };
+    std::string_view line;
     bool ordered = false;
-    if (!std::getline(in, line) || line != kHeader) return false;
-    while (std::getline(in, line)) {
+    if (!nextLine(line) || line != kHeader) return false;
+    const auto lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
+    s.friends.reserve(lines);
+    s.index.reserve(lines);
+    std::string_view f[5];
+    while (nextLine(line)) {
         if (line.empty()) continue;
-        const Items f = fields(line);
-        if (f[0] == "friend" && f.size() == 4 && !f[1].empty() && !f[3].empty()) {
-            if (f[1].find(',') != std::string::npos || f[3].find(',') != std::string::npos)
+        // Up to four fields; a fifth means too many for any line.
+        std::size_t n = 0;
+        for (std::string_view left = line; n < 5;) {
+            const auto tab = left.find('\t');
+            f[n++] = left.substr(0, tab);
+            if (tab == std::string_view::npos) break;
+            left = left.substr(tab + 1);
+        }
+        if (f[0] == "friend" && n == 4 && !f[1].empty() && !f[3].empty()) {
+            if (f[1].find(',') != std::string_view::npos ||
+                f[3].find(',') != std::string_view::npos)
                 return false;
-            const auto best = number(f[2], 1000000000);
-            if (!best || !s.addFriend({f[1], f[3], static_cast<int>(*best)})) return false;
-        } else if ((f[0] == "request" || f[0] == "life") && f.size() == 2) {
-            (f[0] == "request" ? s.requests : s.lives).push_back(f[1]);
-        } else if (f[0] == "used" && f.size() == 2 && !f[1].empty()) {
-            s.used.push_back(f[1]);
-        } else if (f[0] == "delivered" && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
-            s.delivered.push_back({f[1], f[2]});
-        } else if (f[0] == "order" && f.size() == 2 && !ordered) {
-            const auto last = number(f[1], 1000000000000LL);
+            const auto best = number(std::string(f[2]), 1000000000);
+            if (!best ||
+                !s.addFriend({std::string(f[1]), std::string(f[3]), static_cast<int>(*best)}))
+                return false;
+        } else if ((f[0] == "request" || f[0] == "life") && n == 2) {
+            (f[0] == "request" ? s.requests : s.lives).emplace_back(f[1]);
+        } else if (f[0] == "used" && n == 2 && !f[1].empty()) {
+            s.used.emplace_back(f[1]);
+        } else if (f[0] == "delivered" && n == 3 && !f[1].empty() && !f[2].empty()) {
+            s.delivered.push_back({std::string(f[1]), std::string(f[2])});
+        } else if (f[0] == "order" && n == 2 && !ordered) {
+            const auto last = number(std::string(f[1]), 1000000000000LL);
             if (!last) return false;
             s.lastOrder = *last;
             ordered = true;
@@ -395,11 +419,18 @@ public:
     /// shared, so a reply holds the version it began with. The friends it names are the ones
     /// with pictures.
     std::shared_ptr<const State> load() {
-        if (!state_ || stampOf(path()) != stamp_) {
-            state_ = loadState();
-            if (pictures_) pictures_->setFriends(friendIds(*state_));
-        }
+        if (!state_ || stampOf(path()) != stamp_) adopt(loadState());
         return state_;
+    }
+
+    /// Makes `s` the state in memory; the pictures follow when its friends are others.
+    void adopt(std::shared_ptr<const State> s) {
+        const auto sameIds = [](const Friend& a, const Friend& b) { return a.id == b.id; };
+        const bool sameFriends =
+            state_ && std::equal(s->friends.begin(), s->friends.end(), state_->friends.begin(),
+                                 state_->friends.end(), sameIds);
+        state_ = std::move(s);
+        if (pictures_ && !sameFriends) pictures_->setFriends(friendIds(*state_));
     }
 
     /// The friends the state names, or the ones a first load would seed; reads only.
@@ -468,12 +499,11 @@ public:
     }
 
     /// Writes `s` as the state; on success it is also what the next load returns, unread.
-    bool save(const State& s) {
+    bool save(State s) {
         Stamp written;
         if (!write(path(), serialize(s), "its state", &written)) return false;
-        state_ = std::make_shared<const State>(s);
+        adopt(std::make_shared<const State>(std::move(s)));
         stamp_ = written;
-        if (pictures_) pictures_->setFriends(friendIds(s));
         return true;
     }
 
@@ -487,7 +517,7 @@ public:
                 joined, [&](const std::string& id) { return there.count(id) != 0; }, call, ids))
             return false;
         removeAll(s.*list, ids);
-        return save(s);
+        return save(std::move(s));
     }
 
     bool write(const std::string& file, const std::string& text, const char* what,
@@ -510,8 +540,12 @@ public:
     /// A list reply as the host sends it: ids and names, each comma-joined.
     void replyList(const char* name, const State& s, const Items& ids,
                    void (*deliver)(const char*, const char*, unsigned), unsigned token) {
+        replyList(name, ids, s.namesOf(ids), deliver, token);
+    }
+    void replyList(const char* name, const Items& ids, const Items& namesOf,
+                   void (*deliver)(const char*, const char*, unsigned), unsigned token) {
         const std::string idText = joined(ids);
-        const std::string names = joined(s.namesOf(ids));
+        const std::string names = joined(namesOf);
         reply(std::string(name) + " " + quoted(idText) + " " + quoted(names));
         deliver(idText.c_str(), names.c_str(), token);
     }
@@ -610,7 +644,7 @@ public:
         // purchase delivered again. A line break or tab in the id could not be read back.
         if (productId.find_first_of("\t\n\r") == std::string::npos)
             s.delivered.push_back({productId, order});
-        if (!save(s)) {
+        if (!save(std::move(s))) {
             engine::log("Sandbox host: purchase of '%s' failed: its order was not kept",
                         productId.c_str());
             failPurchase(token);
@@ -648,12 +682,16 @@ public:
     }
 
     void acknowledge(const std::string& orderId) {
-        State s = *load();
+        const auto now = load();
+        const auto matches = [&](const Delivery& d) { return d.orderId == orderId; };
+        // The state is copied only when there is something to take out of it.
+        if (std::none_of(now->delivered.begin(), now->delivered.end(), matches)) return;
+        State s = *now;
         const auto gone = std::remove_if(s.delivered.begin(), s.delivered.end(),
                                          [&](const Delivery& d) { return d.orderId == orderId; });
         if (gone == s.delivered.end()) return;
         s.delivered.erase(gone, s.delivered.end());
-        save(s);
+        save(std::move(s));
     }
 
     void failPurchase(unsigned token) {
@@ -799,8 +837,15 @@ void KXSandboxHost::facebookSignout(unsigned token) {
 void KXSandboxHost::getUserFriends(unsigned token) {
     request("getUserFriends", [token](Core& core) {
         const auto s = core.load();
-        core.replyList("onFriendListAchieved", *s, friendIds(*s),
-                       &KXHostCallbacks::onFriendListAchieved, token);
+        Items ids, names;
+        ids.reserve(s->friends.size());
+        names.reserve(s->friends.size());
+        for (const auto& f : s->friends) {
+            ids.push_back(f.id);
+            names.push_back(f.name);
+        }
+        core.replyList("onFriendListAchieved", ids, names, &KXHostCallbacks::onFriendListAchieved,
+                       token);
     });
 }
 
@@ -814,7 +859,7 @@ void KXSandboxHost::sendLifeRequest(const std::string& ids, unsigned token) {
         if (ok) {
             // Sandbox friends are generous: each one asked sends a life straight back.
             addMissing(s.lives, asked);
-            ok = core.save(s);
+            ok = core.save(std::move(s));
         }
         core.replyStatus("onRequestSent", ok, &KXHostCallbacks::onRequestSent, token);
     });
@@ -857,7 +902,7 @@ void KXSandboxHost::userUsedLives(const std::string& ids, unsigned token) {
         if (ok) {
             removeAll(s.lives, taken);
             addMissing(s.used, taken);
-            ok = core.save(s);
+            ok = core.save(std::move(s));
         }
         core.replyStatus("onLivesUsed", ok, &KXHostCallbacks::onLivesUsed, token);
     });
@@ -931,10 +976,15 @@ void KXSandboxHost::loadProducts() {
 void KXSandboxHost::acknowledgeLives(const std::string& ids) {
     engine::logVerbose("Host call: acknowledgeLives %s", ids.c_str());
     core_->add("acknowledgeLives " + ids);
-    State s = *core_->load();
-    const std::size_t before = s.used.size();
-    removeAll(s.used, KXSocialAPIController::splitList(ids));
-    if (s.used.size() != before) core_->save(s);
+    const auto now = core_->load();
+    const Items acknowledged = KXSocialAPIController::splitList(ids);
+    Items used = now->used;
+    removeAll(used, acknowledged);
+    if (used.size() == now->used.size()) return;
+    // The state is copied only when there is something to take out of it.
+    State s = *now;
+    s.used = std::move(used);
+    core_->save(std::move(s));
 }
 
 void KXSandboxHost::acknowledgePurchase(const std::string& orderId) {
