@@ -1,15 +1,22 @@
 #include "host/KXSandboxHost.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -56,11 +63,18 @@ struct State {
     long long lastOrder = 0;
     std::vector<Delivery> delivered;
     Items used;  // lives the game used and has not acknowledged
+    // Each friend's place in `friends`, so a lookup costs the same with 5 friends or 50,000.
+    std::unordered_map<std::string, std::size_t> index;
 
+    /// False when a friend of that id is there already.
+    bool addFriend(Friend f) {
+        if (!index.emplace(f.id, friends.size()).second) return false;
+        friends.push_back(std::move(f));
+        return true;
+    }
     const Friend* find(const std::string& id) const {
-        for (const auto& f : friends)
-            if (f.id == id) return &f;
-        return nullptr;
+        const auto at = index.find(id);
+        return at == index.end() ? nullptr : &friends[at->second];
     }
     Items namesOf(const Items& ids) const {
         Items names;
@@ -71,11 +85,10 @@ struct State {
 
 State seeded() {
     State s;
-    s.friends = {{"sb-1", "Renée Fontaine", 1840},
-                 {"sb-2", "Jürgen Weiß", 2310},
-                 {"sb-3", "Inès Côté", 1975},
-                 {"sb-4", "Søren Ødegård", 1420},
-                 {"sb-5", "Mika \xF0\x9F\xA6\x8A Tanaka", 2050}};
+    for (Friend f : {Friend{"sb-1", "Renée Fontaine", 1840}, Friend{"sb-2", "Jürgen Weiß", 2310},
+                     Friend{"sb-3", "Inès Côté", 1975}, Friend{"sb-4", "Søren Ødegård", 1420},
+                     Friend{"sb-5", "Mika \xF0\x9F\xA6\x8A Tanaka", 2050}})
+        s.addFriend(std::move(f));
     s.requests = {"sb-2", "sb-4"};
     s.lives = {"sb-1"};
     return s;
@@ -129,28 +142,49 @@ long long salvageOrder(const std::string& text) {
 /// Lists travel comma-joined, so no id or name may hold a comma. A state from before order
 /// numbers has no order line and starts counting at 1.
 bool parse(const std::string& text, State& s) {
-    std::istringstream in(text);
-    std::string line;
+    std::string_view rest = text;
+    // One line at a time, as views into the text: a state of 50,000 friends is read in one
+    // pass, with no copy but the fields kept.
+    auto nextLine = [&rest](std::string_view& line) {
+        if (rest.empty()) return false;
+        const auto end = rest.find('\n');
+        line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        return true;
+    };
+    std::string_view line;
     bool ordered = false;
-    if (!std::getline(in, line) || line != kHeader) return false;
-    while (std::getline(in, line)) {
+    if (!nextLine(line) || line != kHeader) return false;
+    const auto lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
+    s.friends.reserve(lines);
+    s.index.reserve(lines);
+    std::string_view f[5];
+    while (nextLine(line)) {
         if (line.empty()) continue;
-        const Items f = fields(line);
-        if (f[0] == "friend" && f.size() == 4 && !f[1].empty() && !f[3].empty()) {
-            if (s.find(f[1]) || f[1].find(',') != std::string::npos ||
-                f[3].find(',') != std::string::npos)
+        // Up to four fields; a fifth means too many for any line.
+        std::size_t n = 0;
+        for (std::string_view left = line; n < 5;) {
+            const auto tab = left.find('\t');
+            f[n++] = left.substr(0, tab);
+            if (tab == std::string_view::npos) break;
+            left = left.substr(tab + 1);
+        }
+        if (f[0] == "friend" && n == 4 && !f[1].empty() && !f[3].empty()) {
+            if (f[1].find(',') != std::string_view::npos ||
+                f[3].find(',') != std::string_view::npos)
                 return false;
-            const auto best = number(f[2], 1000000000);
-            if (!best) return false;
-            s.friends.push_back({f[1], f[3], static_cast<int>(*best)});
-        } else if ((f[0] == "request" || f[0] == "life") && f.size() == 2) {
-            (f[0] == "request" ? s.requests : s.lives).push_back(f[1]);
-        } else if (f[0] == "used" && f.size() == 2 && !f[1].empty()) {
-            s.used.push_back(f[1]);
-        } else if (f[0] == "delivered" && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
-            s.delivered.push_back({f[1], f[2]});
-        } else if (f[0] == "order" && f.size() == 2 && !ordered) {
-            const auto last = number(f[1], 1000000000000LL);
+            const auto best = number(std::string(f[2]), 1000000000);
+            if (!best ||
+                !s.addFriend({std::string(f[1]), std::string(f[3]), static_cast<int>(*best)}))
+                return false;
+        } else if ((f[0] == "request" || f[0] == "life") && n == 2) {
+            (f[0] == "request" ? s.requests : s.lives).emplace_back(f[1]);
+        } else if (f[0] == "used" && n == 2 && !f[1].empty()) {
+            s.used.emplace_back(f[1]);
+        } else if (f[0] == "delivered" && n == 3 && !f[1].empty() && !f[2].empty()) {
+            s.delivered.push_back({std::string(f[1]), std::string(f[2])});
+        } else if (f[0] == "order" && n == 2 && !ordered) {
+            const auto last = number(std::string(f[1]), 1000000000000LL);
             if (!last) return false;
             s.lastOrder = *last;
             ordered = true;
@@ -207,15 +241,40 @@ void passBoundary(const char* operation, const std::string& file) {
     if (fileBoundaryHook()) fileBoundaryHook()(operation, file);
 }
 
+/// Which version of a file is on the disk: a write renames a new file into place, so each
+/// one has its own inode, and an edit in place moves the size or the modification time.
+struct Stamp {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long seconds = 0;
+    long nanoseconds = 0;
+
+    static Stamp of(const struct stat& st) {
+        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    }
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? Stamp::of(st) : Stamp{};
+}
+
 /// Write to a temporary file, flush it to the disk, then rename it over the old one: a crash
-/// at any point leaves either the old state or the new one, never half of one.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
+/// at any point leaves either the old state or the new one, never half of one. The temporary
+/// file is made new under a name of its own (mkstemp: O_CREAT | O_EXCL, so never through a
+/// link someone left in the folder, nor into another host's half-written file). On success,
+/// `written` is the new file's stamp.
+bool writeAtomically(const std::string& path, const std::string& text, Stamp& written) {
+    std::string temp = path + ".tmp-XXXXXX";
     passBoundary("create", temp);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     std::size_t done = 0;
-    bool ok = true;
+    // mkstemp makes it for its owner alone; the state was always readable by others.
+    bool ok = ::fchmod(fd, 0644) == 0;
     while (ok && done < text.size()) {
         passBoundary("write", temp);
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -224,6 +283,8 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     }
     if (ok) passBoundary("sync", temp);
     ok = ok && ::fsync(fd) == 0;
+    struct stat st {};
+    ok = ok && ::fstat(fd, &st) == 0;
     ok = ::close(fd) == 0 && ok;
     std::error_code ec;
     if (ok) passBoundary("rename", path);
@@ -232,6 +293,7 @@ bool writeAtomically(const std::string& path, const std::string& text) {
         fs::remove(temp, ec);
         return false;
     }
+    written = Stamp::of(st);  // a rename moves neither the inode nor the modification time
     // The rename itself is durable only once the directory entry reaches the disk.
     const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
@@ -242,12 +304,42 @@ bool writeAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+/// A file's text, read whole.
+struct Read {
+    enum Result { kText, kMissing, kUnreadable } result = kMissing;
+    std::string text;
+    Stamp stamp;
+    int error = 0;
+};
+
+Read readFile(const std::string& path) {
+    Read r;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = errno;
+        r.result = errno == ENOENT ? Read::kMissing : Read::kUnreadable;
+        return r;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        r.stamp = Stamp::of(st);
+        if (st.st_size > 0) r.text.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) r.error = errno;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        r.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    r.result = ok ? Read::kText : Read::kUnreadable;
+    return r;
 }
 
 /// The scene the game will go on showing: during a cross-fade, the one coming in.
@@ -260,10 +352,11 @@ engine::Scene* sceneForBox() {
 
 /// The ids of a request, or none (logged) when the list is empty or names someone the state
 /// does not allow for: `allowed` is the friends for a request, the waiting entries otherwise.
-bool takeIds(const std::string& joined, const Items& allowed, const char* call, Items& ids) {
+bool takeIds(const std::string& joined, const std::function<bool(const std::string&)>& allowed,
+             const char* call, Items& ids) {
     ids = KXSocialAPIController::splitList(joined);
     for (const auto& id : ids) {
-        if (std::find(allowed.begin(), allowed.end(), id) == allowed.end()) {
+        if (!allowed(id)) {
             engine::log("Sandbox host: %s names %s, which it cannot take; failed", call,
                         id.c_str());
             return false;
@@ -279,12 +372,24 @@ Items friendIds(const State& s) {
     return ids;
 }
 
+using IdSet = std::unordered_set<std::string>;
+
+IdSet setOf(const Items& ids) {
+    return IdSet(ids.begin(), ids.end());
+}
+
 void removeAll(Items& list, const Items& ids) {
+    const IdSet gone = setOf(ids);
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const std::string& id) {
-                                  return std::find(ids.begin(), ids.end(), id) != ids.end();
-                              }),
+                              [&](const std::string& id) { return gone.count(id) != 0; }),
                list.end());
+}
+
+/// Adds each of `ids` that `list` does not hold yet, in order.
+void addMissing(Items& list, const Items& ids) {
+    IdSet held = setOf(list);
+    for (const auto& id : ids)
+        if (held.insert(id).second) list.push_back(id);
 }
 
 std::string joined(const Items& items) {
@@ -309,49 +414,118 @@ public:
     std::string path() const { return (fs::path(folder_) / kStateFileName).string(); }
     std::string cloudPath() const { return (fs::path(folder_) / kCloudFileName).string(); }
 
-    /// Read afresh for every reply, so another host on the folder is seen at once. The
-    /// friends it names are the ones with pictures.
-    State load() {
-        State s = loadState();
-        if (pictures_) pictures_->setFriends(friendIds(s));
-        return s;
+    /// The state as it stands on the disk, so another host on the folder is seen at once; it
+    /// is parsed again only when the file has changed since it was last read or written, and
+    /// shared, so a reply holds the version it began with. The friends it names are the ones
+    /// with pictures.
+    std::shared_ptr<const State> load() {
+        if (!state_ || stampOf(path()) != stamp_) adopt(loadState());
+        return state_;
+    }
+
+    /// Makes `s` the state in memory; the pictures follow when its friends are others.
+    void adopt(std::shared_ptr<const State> s) {
+        const auto sameIds = [](const Friend& a, const Friend& b) { return a.id == b.id; };
+        const bool sameFriends =
+            state_ && std::equal(s->friends.begin(), s->friends.end(), state_->friends.begin(),
+                                 state_->friends.end(), sameIds);
+        state_ = std::move(s);
+        if (pictures_ && !sameFriends) pictures_->setFriends(friendIds(*state_));
     }
 
     /// The friends the state names, or the ones a first load would seed; reads only.
     Items peekFriends() const {
         State s;
-        const auto text = readFile(path());
-        return friendIds(text && parse(*text, s) ? s : seeded());
+        const Read r = readFile(path());
+        return friendIds(r.result == Read::kText && parse(r.text, s) ? s : seeded());
     }
 
-    State loadState() {
-        State s;
-        const auto text = readFile(path());
-        if (text && parse(*text, s)) return s;
-        engine::log("Sandbox host: %s at %s; starting from the sandbox friends",
-                    text ? "damaged state" : "no state", path().c_str());
-        s = seeded();
-        if (text) s.lastOrder = salvageOrder(*text);
-        save(s);
+    std::shared_ptr<const State> loadState() {
+        auto s = std::make_shared<State>();
+        Read r = readFile(path());
+        stamp_ = r.stamp;
+        if (r.result == Read::kText && parse(r.text, *s)) return s;
+        *s = seeded();
+        if (r.result == Read::kMissing) {
+            engine::log("Sandbox host: no state at %s; starting from the sandbox friends",
+                        path().c_str());
+        } else {
+            s->lastOrder = salvageOrder(r.text);
+            // Whatever it holds may still be worth something to someone: never written over.
+            const std::string aside = setAside(r);
+            if (aside.empty()) {
+                // The seed stays in memory; writing it would put the damaged file out of reach.
+                stamp_ = stampOf(path());
+                return s;
+            }
+        }
+        save(*s);
         return s;
     }
 
-    bool save(const State& s) { return write(path(), serialize(s), "its state"); }
+    /// Moves a damaged or unreadable state file out of the way as `.broken-<time>`, with one
+    /// log line; empty when it cannot be moved.
+    std::string setAside(const Read& r) {
+        const std::string why =
+            r.result == Read::kText
+                ? std::string("damaged state")
+                : "unreadable state (" + std::string(std::strerror(r.error)) + ")";
+        const std::string stamp = path() + ".broken-" + std::to_string(std::time(nullptr));
+        std::error_code ec;
+        std::string target = stamp;
+        for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n)
+            target = stamp + "-" + std::to_string(n);
+        passBoundary("rename", target);
+        fs::rename(path(), target, ec);
+        if (ec) {
+            engine::log(
+                "Sandbox host: %s at %s, which cannot be moved aside (%s); starting from "
+                "the sandbox friends without saving them",
+                why.c_str(), path().c_str(), ec.message().c_str());
+            return {};
+        }
+        syncFolder();
+        engine::log("Sandbox host: %s at %s moved to %s; starting from the sandbox friends",
+                    why.c_str(), path().c_str(), target.c_str());
+        return target;
+    }
+
+    void syncFolder() {
+        const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return;
+        passBoundary("sync the directory of", path());
+        ::fsync(dir);
+        ::close(dir);
+    }
+
+    /// Writes `s` as the state; on success it is also what the next load returns, unread.
+    bool save(State s) {
+        Stamp written;
+        if (!write(path(), serialize(s), "its state", &written)) return false;
+        adopt(std::make_shared<const State>(std::move(s)));
+        stamp_ = written;
+        return true;
+    }
 
     /// Takes the entries `joined` names out of the state's `list` and keeps the state; false
     /// (logged, nothing changed) when one of them is not there or none is named.
     bool takeOut(Items State::*list, const std::string& joined, const char* call) {
-        State s = load();
+        State s = *load();
         Items ids;
-        if (!takeIds(joined, s.*list, call, ids)) return false;
+        const IdSet there = setOf(s.*list);
+        if (!takeIds(
+                joined, [&](const std::string& id) { return there.count(id) != 0; }, call, ids))
+            return false;
         removeAll(s.*list, ids);
-        return save(s);
+        return save(std::move(s));
     }
 
-    bool write(const std::string& file, const std::string& text, const char* what) {
+    bool write(const std::string& file, const std::string& text, const char* what,
+               Stamp* written = nullptr) {
         std::error_code ec;
         fs::create_directories(folder_, ec);
-        if (writeAtomically(file, text)) return true;
+        Stamp ignored;
+        if (writeAtomically(file, text, written ? *written : ignored)) return true;
         engine::log("Sandbox host: could not write %s to %s", what, file.c_str());
         return false;
     }
@@ -366,8 +540,12 @@ public:
     /// A list reply as the host sends it: ids and names, each comma-joined.
     void replyList(const char* name, const State& s, const Items& ids,
                    void (*deliver)(const char*, const char*, unsigned), unsigned token) {
+        replyList(name, ids, s.namesOf(ids), deliver, token);
+    }
+    void replyList(const char* name, const Items& ids, const Items& namesOf,
+                   void (*deliver)(const char*, const char*, unsigned), unsigned token) {
         const std::string idText = joined(ids);
-        const std::string names = joined(s.namesOf(ids));
+        const std::string names = joined(namesOf);
         reply(std::string(name) + " " + quoted(idText) + " " + quoted(names));
         deliver(idText.c_str(), names.c_str(), token);
     }
@@ -380,8 +558,8 @@ public:
     void replyResult(const char* name, int stage, int level,
                      void (*deliver)(int, const char*, const char*, const char*, unsigned),
                      unsigned token) {
-        const State s = load();
-        const auto [best, score] = bestResult(s, stage, level);
+        const auto s = load();
+        const auto [best, score] = bestResult(*s, stage, level);
         reply(std::string(name) + " 1 " + quoted(best->id) + " " + quoted(best->name) + " " +
               score);
         deliver(1, best->id.c_str(), best->name.c_str(), score.c_str(), token);
@@ -399,12 +577,13 @@ public:
 
     /// What the last upload left, or nothing (logged) when it is missing or damaged.
     std::optional<CloudCopy> loadCloud() {
-        const auto text = readFile(cloudPath());
+        const Read r = readFile(cloudPath());
+        const bool there = r.result != Read::kMissing;
         CloudCopy copy;
-        if (text && parse(*text, copy)) return copy;
-        engine::log("Sandbox host: %s cloud copy at %s; nothing merged", text ? "damaged" : "no",
+        if (r.result == Read::kText && parse(r.text, copy)) return copy;
+        engine::log("Sandbox host: %s cloud copy at %s; nothing merged", there ? "damaged" : "no",
                     cloudPath().c_str());
-        add(text ? "cloud damaged" : "cloud missing");
+        add(there ? "cloud damaged" : "cloud missing");
         return std::nullopt;
     }
 
@@ -458,14 +637,14 @@ public:
     }
 
     void buy(const std::string& productId, unsigned token) {
-        State s = load();
+        State s = *load();
         ++s.lastOrder;
         const std::string order = orderId(s.lastOrder);
         // Kept until the game acknowledges it: a game killed before its own save finds the
         // purchase delivered again. A line break or tab in the id could not be read back.
         if (productId.find_first_of("\t\n\r") == std::string::npos)
             s.delivered.push_back({productId, order});
-        if (!save(s)) {
+        if (!save(std::move(s))) {
             engine::log("Sandbox host: purchase of '%s' failed: its order was not kept",
                         productId.c_str());
             failPurchase(token);
@@ -489,8 +668,8 @@ public:
     /// Delivers again, a moment later, every purchase not acknowledged, as a store does when
     /// the game next asks for its products.
     void redeliver() {
-        const State s = load();
-        for (const auto& d : s.delivered) {
+        const auto s = load();
+        for (const auto& d : s->delivered) {
             const std::string key = "sandbox redelivery " + std::to_string(nextReply_++);
             engine::Director::getInstance()->getScheduler()->schedule(
                 [this, d](float) {
@@ -503,12 +682,16 @@ public:
     }
 
     void acknowledge(const std::string& orderId) {
-        State s = load();
+        const auto now = load();
+        const auto matches = [&](const Delivery& d) { return d.orderId == orderId; };
+        // The state is copied only when there is something to take out of it.
+        if (std::none_of(now->delivered.begin(), now->delivered.end(), matches)) return;
+        State s = *now;
         const auto gone = std::remove_if(s.delivered.begin(), s.delivered.end(),
                                          [&](const Delivery& d) { return d.orderId == orderId; });
         if (gone == s.delivered.end()) return;
         s.delivered.erase(gone, s.delivered.end());
-        save(s);
+        save(std::move(s));
     }
 
     void failPurchase(unsigned token) {
@@ -552,6 +735,8 @@ public:
     unsigned token_ = 0;  // the purchase the box asks about
     engine::RefPtr<quill::SandboxSpinner> spinner_;
     std::unique_ptr<quill::SandboxPictureServer> pictures_;
+    std::shared_ptr<const State> state_;  // as last read or written
+    Stamp stamp_;                         // the file that was then
 };
 
 KXSandboxHost::KXSandboxHost(std::string folder) : core_(engine::makeRef<Core>(std::move(folder))) {
@@ -651,23 +836,30 @@ void KXSandboxHost::facebookSignout(unsigned token) {
 
 void KXSandboxHost::getUserFriends(unsigned token) {
     request("getUserFriends", [token](Core& core) {
-        const State s = core.load();
-        core.replyList("onFriendListAchieved", s, friendIds(s),
-                       &KXHostCallbacks::onFriendListAchieved, token);
+        const auto s = core.load();
+        Items ids, names;
+        ids.reserve(s->friends.size());
+        names.reserve(s->friends.size());
+        for (const auto& f : s->friends) {
+            ids.push_back(f.id);
+            names.push_back(f.name);
+        }
+        core.replyList("onFriendListAchieved", ids, names, &KXHostCallbacks::onFriendListAchieved,
+                       token);
     });
 }
 
 void KXSandboxHost::sendLifeRequest(const std::string& ids, unsigned token) {
     request("sendLifeRequest " + ids, [ids, token](Core& core) {
-        State s = core.load();
+        State s = *core.load();
         Items asked;
-        bool ok = takeIds(ids, friendIds(s), "sendLifeRequest", asked);
+        bool ok = takeIds(
+            ids, [&](const std::string& id) { return s.find(id) != nullptr; }, "sendLifeRequest",
+            asked);
         if (ok) {
             // Sandbox friends are generous: each one asked sends a life straight back.
-            for (const auto& id : asked)
-                if (std::find(s.lives.begin(), s.lives.end(), id) == s.lives.end())
-                    s.lives.push_back(id);
-            ok = core.save(s);
+            addMissing(s.lives, asked);
+            ok = core.save(std::move(s));
         }
         core.replyStatus("onRequestSent", ok, &KXHostCallbacks::onRequestSent, token);
     });
@@ -675,8 +867,8 @@ void KXSandboxHost::sendLifeRequest(const std::string& ids, unsigned token) {
 
 void KXSandboxHost::getLifeRequests(unsigned token) {
     request("getLifeRequests", [token](Core& core) {
-        const State s = core.load();
-        core.replyList("onRequestListAchieved", s, s.requests,
+        const auto s = core.load();
+        core.replyList("onRequestListAchieved", *s, s->requests,
                        &KXHostCallbacks::onRequestListAchieved, token);
     });
 }
@@ -690,8 +882,8 @@ void KXSandboxHost::acceptLifeRequest(const std::string& ids, unsigned token) {
 
 void KXSandboxHost::getAcceptedLives(unsigned token) {
     request("getAcceptedLives", [token](Core& core) {
-        const State s = core.load();
-        core.replyList("onAcceptedLivesAchieved", s, s.lives,
+        const auto s = core.load();
+        core.replyList("onAcceptedLivesAchieved", *s, s->lives,
                        &KXHostCallbacks::onAcceptedLivesAchieved, token);
     });
 }
@@ -700,17 +892,17 @@ void KXSandboxHost::userUsedLives(const std::string& ids, unsigned token) {
     request("userUsedLives " + ids, [ids, token](Core& core) {
         // Lives used but not acknowledged may be asked for again: a game killed before its
         // own save asks again, and they are still its.
-        State s = core.load();
-        Items allowed = s.lives;
-        allowed.insert(allowed.end(), s.used.begin(), s.used.end());
+        State s = *core.load();
+        IdSet allowed = setOf(s.lives);
+        allowed.insert(s.used.begin(), s.used.end());
         Items taken;
-        bool ok = takeIds(ids, allowed, "userUsedLives", taken);
+        bool ok = takeIds(
+            ids, [&](const std::string& id) { return allowed.count(id) != 0; }, "userUsedLives",
+            taken);
         if (ok) {
             removeAll(s.lives, taken);
-            for (const auto& id : taken)
-                if (std::find(s.used.begin(), s.used.end(), id) == s.used.end())
-                    s.used.push_back(id);
-            ok = core.save(s);
+            addMissing(s.used, taken);
+            ok = core.save(std::move(s));
         }
         core.replyStatus("onLivesUsed", ok, &KXHostCallbacks::onLivesUsed, token);
     });
@@ -784,10 +976,15 @@ void KXSandboxHost::loadProducts() {
 void KXSandboxHost::acknowledgeLives(const std::string& ids) {
     engine::logVerbose("Host call: acknowledgeLives %s", ids.c_str());
     core_->add("acknowledgeLives " + ids);
-    State s = core_->load();
-    const std::size_t before = s.used.size();
-    removeAll(s.used, KXSocialAPIController::splitList(ids));
-    if (s.used.size() != before) core_->save(s);
+    const auto now = core_->load();
+    const Items acknowledged = KXSocialAPIController::splitList(ids);
+    Items used = now->used;
+    removeAll(used, acknowledged);
+    if (used.size() == now->used.size()) return;
+    // The state is copied only when there is something to take out of it.
+    State s = *now;
+    s.used = std::move(used);
+    core_->save(std::move(s));
 }
 
 void KXSandboxHost::acknowledgePurchase(const std::string& orderId) {

@@ -17,6 +17,8 @@ class SandboxPictureServer;
 /// local sandbox player; friends, life requests, waiting lives and the last store order number
 /// live in a small text file in the host's own folder, and the cloud copy of progress in
 /// another, so a second host on the same folder (a second profile) sees what the first did.
+/// The state is kept in memory and read again when the file changes; a damaged one is moved
+/// aside as `sandbox-state.txt.broken-<epoch>`, never written over.
 ///
 ///     controller->setHost(std::make_unique<KXSandboxHost>(folder));
 ///

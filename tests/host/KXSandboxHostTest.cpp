@@ -566,4 +566,164 @@ TEST_F(KXSandboxHostTest, DamagedOrMissingStateLogsOnceAndFallsBackToTheSandboxF
     }
 }
 
+// What a damaged or unreadable state held stays on the disk beside the fresh one.
+TEST_F(KXSandboxHostTest, ADamagedStateIsMovedAsideWholeAndNeverWrittenOver) {
+    // A state the host wrote, with a change of the player's in it, to be cut short.
+    social()->sendFriendRequest({"sb-3"}, {"sb-3"}, &screen);
+    settle();
+    const std::string written = readFile(statePath());
+    ASSERT_NE(written.find("life\tsb-3"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a folder stands at the state's name, so it cannot be read
+        const char* logged;
+    } cases[] = {
+        {"cut short in a line", written.substr(0, written.find("life\tsb-3") + 6),
+         "damaged state at "},
+        {"cut short before its friends", written.substr(0, 10), "damaged state at "},
+        {"garbage", "\x01\xff not a sandbox\n", "damaged state at "},
+        {"unreadable", "", "unreadable state (Is a directory) at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (c.text.empty())
+            fs::create_directories(fs::path(statePath()) / "inside");
+        else
+            std::ofstream(statePath(), std::ios::binary) << c.text;
+        install();
+        const auto before = hostLog().size();
+        Screen s;
+        social()->getFriendList(&s);
+        settle();
+        EXPECT_EQ(s.got, Items{kSeededFriends});
+
+        const auto lines = hostLog();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_EQ(lines.back().rfind(std::string("Sandbox host: ") + c.logged + statePath() +
+                                         " moved to " + statePath() + ".broken-",
+                                     0),
+                  0u)
+            << lines.back();
+        Items aside;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("sandbox-state.txt.broken-", 0) == 0)
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(lines.back().find(aside[0]), std::string::npos);
+        if (c.text.empty())
+            EXPECT_TRUE(fs::exists(fs::path(aside[0]) / "inside"));
+        else
+            EXPECT_EQ(readFile(aside[0]), c.text);
+
+        // The fresh state is whole; the next start reads it without a word.
+        EXPECT_EQ(readFile(statePath()).rfind("quillmoor-sandbox 1\nfriend\tsb-1\t", 0), 0u);
+        install();
+        social()->getFriendList(&s);
+        settle();
+        EXPECT_EQ(hostLog().size(), before + 1);
+    }
+}
+
+// Each write goes to a file of its own making, so a link left at any name beside the state
+// is replaced or passed by, never written through.
+TEST_F(KXSandboxHostTest, ALinkPlantedBesideTheStateIsNeverWrittenThrough) {
+    const std::string outside = (fs::path(h.writablePath()) / "outside.txt").string();
+    for (const std::string& planted : {statePath() + ".tmp", cloudPath() + ".tmp", statePath()}) {
+        SCOPED_TRACE(planted);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(outside, std::ios::binary) << "not the host's";
+        fs::create_symlink(outside, planted);
+        install();
+        Screen s;
+        social()->sendFriendRequest({"sb-3"}, {"sb-3"}, &s);
+        settle();
+        host->updateDataOnParse();  // while signed out: the cloud copy is left alone
+        social()->facebookSign(&s);
+        settle();
+        host->updateDataOnParse();
+
+        EXPECT_EQ(s.got.front(), "sent ok ");
+        EXPECT_EQ(readFile(outside), "not the host's");
+        EXPECT_NE(readFile(statePath()).find("life\tsb-3"), std::string::npos);
+        EXPECT_EQ(readFile(cloudPath()).rfind("quillmoor-cloud 1\n", 0), 0u);
+        EXPECT_FALSE(fs::is_symlink(statePath()));  // a link there is replaced, not followed
+        // No temporary file of the host's is left, and a link planted at one's name is
+        // passed by.
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path() != planted) {
+                EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+            }
+    }
+}
+
+// The state is kept in memory between changes; one made on the disk by another program is
+// still seen by the next reply.
+TEST_F(KXSandboxHostTest, AStateChangedOnTheDiskIsSeenByTheNextReply) {
+    social()->getAcceptedLives(&screen);
+    settle();
+    const std::string seeded = readFile(statePath());
+    struct Case {
+        const char* name;
+        std::string from, to;  // what the file's lives line says before and after
+        bool inPlace;          // else a new file renamed over it, as another host writes
+        const char* seen;
+    } cases[] = {
+        {"rewritten in place", "life\tsb-1\n", "life\tsb-1\nlife\tsb-2\n", true,
+         "lives ok sb-1,sb-2"},
+        {"replaced, the same size", "life\tsb-1\n", "life\tsb-4\n", false, "lives ok sb-4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = seeded;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        if (c.inPlace) {
+            std::ofstream(statePath(), std::ios::binary) << text;
+        } else {
+            std::ofstream(statePath() + ".other", std::ios::binary) << text;
+            fs::rename(statePath() + ".other", statePath());
+        }
+        Screen s;
+        social()->getAcceptedLives(&s);
+        settle();
+        EXPECT_EQ(s.got, Items{c.seen});
+        std::ofstream(statePath(), std::ios::binary) << seeded;
+    }
+}
+
+// A large circle of friends answers as a small one does (its cost is measured under bench/).
+TEST_F(KXSandboxHostTest, FiftyThousandFriendsAreServedWhole) {
+    constexpr int kFriends = 50000;
+    std::string text = "quillmoor-sandbox 1\n";
+    Items ids;
+    for (int i = 0; i < kFriends; ++i) {
+        ids.push_back("f-" + std::to_string(i));
+        text += "friend\t" + ids.back() + "\t" + std::to_string(i % 3000) + "\tFriend " +
+                std::to_string(i) + "\n";
+    }
+    text += "request\tf-7\nlife\tf-49999\norder\t3\n";
+    std::ofstream(statePath(), std::ios::binary) << text;
+    install();
+
+    social()->getFriendList(&screen);
+    settle();
+    ASSERT_EQ(screen.got.size(), 1u);
+    EXPECT_EQ(screen.got[0], "friends ok " + Controller::joinIds(ids));
+    ASSERT_EQ(screen.names.size(), static_cast<std::size_t>(kFriends));
+    EXPECT_EQ(screen.names.back(), "Friend 49999");
+
+    social()->sendFriendRequest({"f-0", "f-49999"}, {"f-0", "f-49999"}, &screen);
+    settle();
+    install();  // a second host reads what the first wrote
+    social()->getAcceptedLives(&screen);
+    social()->getLifeRequset(&screen);
+    settle();
+    EXPECT_EQ(screen.got,
+              (Items{screen.got[0], "sent ok ", "lives ok f-49999,f-0", "requests ok f-7"}));
+    EXPECT_TRUE(hostLog().empty());
+}
+
 }  // namespace
