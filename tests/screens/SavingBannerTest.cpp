@@ -68,6 +68,12 @@ TEST_F(SavingBannerTest, ShowsOnEveryScreenWhileSavesFailAndGoesAfterAGoodOne) {
         EXPECT_TRUE(h.saveScreenshot(std::string(dir) + "/saving-banner.png"));
     }
 
+    for (const char* name : {quill::screen::kAbout, quill::screen::kTutorial}) {
+        quill::Navigation::open(name);
+        h.stepSeconds(1);
+        EXPECT_NE(shownBanner(), nullptr) << name << ", which does not adopt the session";
+    }
+
     FaultVfs::heal();
     saveALife(3);
     h.stepSeconds(1.1);
