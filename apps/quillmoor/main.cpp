@@ -35,6 +35,7 @@
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
+#include "data/KXDBController.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
@@ -361,6 +362,9 @@ int main(int argc, char** argv) {
     for (auto font : {quill::HouseFont::kDisplay, quill::HouseFont::kText})
         engine::FontCache::getInstance()->resolve(quill::houseFontFile(font));
     runFrames(options.frames);
+    // A save the disk refused while playing is tried once more; failing that, the settings
+    // store keeps it for the next start.
+    KXDBController::sharedInstence()->saveUnsavedProgress();
 
     // The host takes what it shows off the scenes; scenes and sounds go before the window
     // and the device they draw and play on.

@@ -1,5 +1,6 @@
 #include "app/KXZSessionController.h"
 
+#include "app/SavingBanner.h"
 #include "data/KXDBController.h"
 #include "data/ProgressUnit.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,7 @@ KXZSessionController* KXZSessionController::sharedInstence() {
 }
 
 void KXZSessionController::purgeSharedInstence() {
+    SavingBanner::purgeSharedInstance();
     auto& session = instance();
     if (!session) return;
     session->stopRefill();
@@ -90,6 +92,8 @@ void KXZSessionController::addToScene(engine::Node* layer) {
     removeFromParentAndCleanup(false);
     layer->addChild(this);
     if (livesRefillRunning_) scheduleRefill();
+    // Every screen adopts the session, so the word that saving fails reaches every screen.
+    SavingBanner::sharedInstance()->addToScene(layer);
 }
 
 void KXZSessionController::startUpdatingLives() {

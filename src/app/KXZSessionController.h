@@ -21,8 +21,8 @@ class KXZSessionController : public engine::Layer {
 public:
     /// The process-wide instance, created on first use; creating it also opens the database.
     static KXZSessionController* sharedInstence();
-    /// Tests: drops the instance (stopping its timer) so the next sharedInstence() starts the
-    /// way a fresh launch does.
+    /// Tests: drops the instance (stopping its timer), and the saving banner, so the next
+    /// sharedInstence() starts the way a fresh launch does.
     static void purgeSharedInstence();
 
     bool init() override;
@@ -44,7 +44,7 @@ public:
     void removeAllpowerUps();
 
     /// Makes the session a child of `layer` (taking it from its old parent) and moves a running
-    /// refill callback along with it.
+    /// refill callback along with it; the saving banner (SavingBanner) goes along too.
     void addToScene(engine::Node* layer);
 
     /// Starts the one-per-period refill when the player has fewer than kMaxLives lives.

@@ -429,6 +429,30 @@ void KXDBController::beginProgressUnit() {
         engine::log("KXDBController: the save number %d is out of range; counting from 1",
                     committed);
     unitNumber_ = committed >= 0 && committed < INT_MAX ? committed + 1 : 1;
+    takeInUnsavedUnit(committed);
+}
+
+void KXDBController::takeInUnsavedUnit(int committed) {
+    if (savingProblem_ && savingProblem_->forThisRun) return;
+    const std::string pending = settings().getStringForKey(kPendingKey);
+    if (pending.empty()) return;
+    const quill::pending::Decoded decoded = quill::pending::decode(pending);
+    if (decoded.unit != 0 && decoded.unit <= committed) return;  // the database has it
+    // Its writes go first, each noted once however its replay notes it, so that this unit's
+    // key carries them on and its later values win.
+    for (const auto& [name, value] : decoded.writes) {
+        const std::size_t before = unitWrites_.size();
+        if (!replayWrite(name, value)) continue;
+        unitWrites_.resize(before);
+        unitWrites_.emplace_back(name, value);
+    }
+}
+
+void KXDBController::saveUnsavedProgress() {
+    if (unitDepth_ > 0 || (savingProblem_ && savingProblem_->forThisRun)) return;
+    if (!settings().hasKey(kPendingKey)) return;
+    finishInterruptedUnit();
+    if (!settings().hasKey(kPendingKey)) noteSave(SQLITE_OK);
 }
 
 bool KXDBController::commitProgressUnit() {

@@ -126,6 +126,10 @@ public:
     void beginProgressUnit();
     /// False when the unit's writes could not be kept (none of them is); true for an inner unit.
     bool commitProgressUnit();
+    /// Tries once more to save a unit whose database half could not be kept (a full disk): the
+    /// settings store holds it until then. The next unit takes it in too; the game calls this
+    /// at exit. Nothing when no unit waits or the run plays without saving.
+    void saveUnsavedProgress();
 
     /// Opens every stage whose star threshold (28, 56, ... 168 with twelve levels a stage) the
     /// total stars reach. Never locks anything.
@@ -191,6 +195,9 @@ private:
     int committedUnit();
     void markCommittedUnit(int unit);
     void finishInterruptedUnit();
+    /// The writes of a unit left in the pending key by a failed commit, made again at the start
+    /// of the next unit (`committed` being the database's last unit) and kept with it.
+    void takeInUnsavedUnit(int committed);
     bool hasUserRecord();
     void seedMissingRecords();
     void createDatabase();

@@ -3,6 +3,7 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/Navigation.h"
+#include "app/SavingBanner.h"
 #include "app/ScreenScene.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -40,6 +41,8 @@ bool KXAboutUs::init() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Credits.plist",
                                                                      "Credits.png");
     showElements();
+    // It does not adopt the session, but the player is told here too when saving fails.
+    SavingBanner::sharedInstance()->addToScene(this);
     return true;
 }
 

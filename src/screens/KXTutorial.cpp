@@ -5,6 +5,7 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/Navigation.h"
+#include "app/SavingBanner.h"
 #include "app/ScreenScene.h"
 #include "engine/runtime/Director.h"
 
@@ -41,6 +42,8 @@ bool KXTutorial::init() {
         KXSoundController::getSharedInstance()->playBackSound();
         leave();
     });
+    // It does not adopt the session, but the player is told here too when saving fails.
+    SavingBanner::sharedInstance()->addToScene(this);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "app/SavingBanner.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -150,8 +151,10 @@ TEST_F(LivesTest, RefillFollowsTheSessionFromScreenToScreen) {
     passSeconds(600);
 
     engine::Layer* next = showScreen();
-    session().addToScene(next);  // a screen adopting it twice keeps one child and one timer
-    EXPECT_EQ(next->getChildrenCount(), 1u);
+    // A screen adopting it twice keeps one session, one saving banner and one timer.
+    session().addToScene(next);
+    EXPECT_EQ(next->getChildrenCount(), 2u);
+    EXPECT_EQ(SavingBanner::sharedInstance()->getParent(), next);
     EXPECT_EQ(session().getParent(), next);
     EXPECT_TRUE(session().isScheduled(KXZSessionController::kRefillKey));
 

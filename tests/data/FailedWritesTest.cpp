@@ -172,6 +172,58 @@ TEST_F(FailedWritesTest, AFailedSaveIsReportedAsWhatItIsAndNoStoreIsSetAside) {
     }
 }
 
+// The database alone cannot grow: a unit's settings half is kept with its database half in
+// the pending key. The unit is tried again by the next save and at exit, and a later unit that
+// fails too carries it on rather than writing over it.
+TEST_F(FailedWritesTest, AnUnsavedUnitIsTriedAgainByTheNextSaveAndAtExit) {
+    enum class Then { NextSave, Exit, AnotherFailedSaveThenNextStart };
+    for (const Then then : {Then::NextSave, Then::Exit, Then::AnotherFailedSaveThenNextStart}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        playSomeWay();
+        FaultVfs::install({SQLITE_FULL, Call::Write, 1, 0, "Quillmoor.sqlite-wal"});
+        restart();
+        saveALevelEnd();
+        ASSERT_EQ(db().savingProblem(), problem("full", false));
+        ASSERT_TRUE(settings().hasKey(KXDBController::kPendingKey));
+
+        switch (then) {
+            case Then::NextSave: {
+                FaultVfs::heal();
+                ProgressUnit unit;  // a unit that writes only the stars
+                db().updateUserStars(45);
+                break;
+            }
+            case Then::Exit:
+                FaultVfs::heal();
+                db().saveUnsavedProgress();
+                break;
+            case Then::AnotherFailedSaveThenNextStart: {
+                {
+                    ProgressUnit unit;
+                    db().updateUserStars(45);
+                }
+                EXPECT_EQ(db().savingProblem(), problem("full", false));
+                FaultVfs::heal();
+                restart();
+                break;
+            }
+        }
+        EXPECT_EQ(db().savingProblem(), std::nullopt);
+        EXPECT_FALSE(settings().hasKey(KXDBController::kPendingKey));
+        EXPECT_EQ(db().getUserLives(), kAfterALevelEnd.lives) << "in the database now";
+        EXPECT_EQ(db().getUserStars(), then == Then::Exit ? 40 : 45);
+        restart();
+        EXPECT_EQ(shown().lives, kAfterALevelEnd.lives);
+        EXPECT_EQ(shown().coins, kAfterALevelEnd.coins);
+
+        db().updateLives(3);
+        db().updateUserStars(40);
+        db().updateUserCoins(777);
+        restart();
+        FaultVfs::uninstall();
+    }
+}
+
 TEST_F(FailedWritesTest, AFullDiskStartCrashesNothingAndLeavesBothStoresAsTheyWere) {
     enum class Before { SomeWayIn, FirstRun, DamagedDatabase };
     for (const Before start : {Before::SomeWayIn, Before::FirstRun, Before::DamagedDatabase}) {
