@@ -1,6 +1,7 @@
 #include "screens/KXFriendsLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/BackKey.h"
@@ -213,7 +214,7 @@ void KXFriendsLayer::listFailed(const char* title, const char* text) {
 
 void KXFriendsLayer::listArrived(const std::vector<std::string>& ids,
                                  const std::vector<std::string>& names) {
-    if (!cells_.empty()) return;  // the list is shown once
+    if (rowParent_) return;  // the list is shown once
     ids_ = ids;
     names_ = names;
     addFriends();
@@ -269,32 +270,94 @@ void KXFriendsLayer::addFriends() {
 
     // Ids and names pair by position; a friend without a name gets no row.
     const std::size_t n = std::min(ids_.size(), names_.size());
+    checked_.assign(n, allChecked_);
+    pictureAsked_.assign(n, false);
+    pictures_.assign(n, nullptr);
     const float bottom = checkAll->getBoundingBox().getMaxY() + 30;
     const float top =
         titlePlank_ ? titlePlank_->getBoundingBox().getMinY() - 30 : frame_.top() - 150;
-    std::vector<engine::RefPtr<engine::MenuItem>> items;
-    float cellHeight = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        auto cell = KXFriendCell::create(
-            [this, i](engine::MenuItem*) { friendListCallback(static_cast<int>(i)); });
-        cell->setFriendName(names_[i]);
-        cellHeight = cell->getContentSize().height;
-        cells_.push_back(cell.get());
-        items.push_back(cell);
-    }
-    const float height = static_cast<float>(n) * (cellHeight + kCellGap);
-    auto container = engine::ColorLayer::create({0, 0, 0, 0}, w, height);
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-        cells_[i]->setPosition(
-            w / 2, height - static_cast<float>(i) * (cellHeight + kCellGap) - cellHeight / 2);
-    container->addChild(engine::Menu::createWithArray(items).get());
+    // Every row has the first one's height; the container is as tall as all of them, but only
+    // the rows in view are built (a long list would otherwise take seconds to open).
+    cellHeight_ = n > 0 ? makeCell(0)->getContentSize().height : 0;
+    rowsHeight_ = static_cast<float>(n) * (cellHeight_ + kCellGap);
+    auto container = engine::ColorLayer::create({0, 0, 0, 0}, w, rowsHeight_);
+    auto rows = engine::Menu::createWithArray({});
+    container->addChild(rows.get());
+    rowParent_ = rows.get();
 
     auto view = engine::ScrollView::create({w, std::max(0.0f, top - bottom)}, container.get());
     view->setDirection(engine::ScrollView::Direction::Vertical);
     view->setPosition(frame_.origin.x, bottom);
-    view->setContentOffset(view->getMinContainerOffset());  // the first friend at the top
     addChild(view.get(), 4);
     scrollView_ = view.get();
+    view->setContentOffset(view->getMinContainerOffset());  // the first friend at the top
+    updateRows();
+    view->setOnScroll([this] { updateRows(); });
+}
+
+engine::RefPtr<KXFriendCell> KXFriendsLayer::makeCell(std::size_t index) {
+    auto cell = KXFriendCell::create(
+        [this, index](engine::MenuItem*) { friendListCallback(static_cast<int>(index)); });
+    cell->setFriendName(names_[index]);
+    return cell;
+}
+
+KXFriendCell* KXFriendsLayer::getCellFor(std::size_t index) const {
+    if (index < firstCell_ || index - firstCell_ >= cells_.size()) return nullptr;
+    return cells_[index - firstCell_];
+}
+
+void KXFriendsLayer::updateRows() {
+    if (!scrollView_ || !rowParent_) return;
+    const std::size_t n = checked_.size();
+    const float pitch = cellHeight_ + kCellGap;
+    std::size_t first = 0, last = 0;  // the rows wanted: [first, last)
+    if (n > 0 && pitch > 0) {
+        // The container's part in view, in its own space, and one view's height either side,
+        // so a drag meets built rows.
+        const float view = scrollView_->getViewSize().height;
+        const float shownBottom = -scrollView_->getContentOffset().y - view;
+        const float shownTop = shownBottom + 3 * view;
+        const float from = std::floor((rowsHeight_ - shownTop) / pitch);
+        const float to = std::ceil((rowsHeight_ - shownBottom) / pitch);
+        first = static_cast<std::size_t>(std::clamp(from, 0.0f, static_cast<float>(n)));
+        last = static_cast<std::size_t>(
+            std::clamp(to, static_cast<float>(first), static_cast<float>(n)));
+    }
+    if (first == firstCell_ && last == firstCell_ + cells_.size()) return;
+
+    std::vector<KXFriendCell*> kept;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const std::size_t index = firstCell_ + i;
+        if (index >= first && index < last)
+            kept.push_back(cells_[i]);
+        else
+            cells_[i]->removeFromParentAndCleanup(true);
+    }
+    const std::size_t keptFirst = kept.empty() ? last : std::max(first, firstCell_);
+    std::vector<KXFriendCell*> rows;
+    rows.reserve(last - first);
+    for (std::size_t index = first; index < last; ++index) {
+        if (index >= keptFirst && index - keptFirst < kept.size()) {
+            rows.push_back(kept[index - keptFirst]);
+            continue;
+        }
+        auto cell = makeCell(index);
+        cell->setPosition(
+            engine::Vec2{frame_.size.width / 2,
+                         rowsHeight_ - static_cast<float>(index) * pitch - cellHeight_ / 2});
+        if (checked_[index]) cell->setChecked(true);
+        if (pictures_[index]) {
+            auto sprite = engine::Sprite::createWithTexture(pictures_[index]);
+            sprite->setDisplayName(kPictureNamePrefix + ids_[index]);
+            cell->setFriendPicture(sprite.get());
+        }
+        rowParent_->addChild(cell.get());
+        rows.push_back(cell.get());
+    }
+    cells_ = std::move(rows);
+    firstCell_ = first;
+    downloadImage();
 }
 
 // --- Touches ---
@@ -306,14 +369,15 @@ void KXFriendsLayer::mainCallBack(int tag) {
             sound->playTapSound();
             allChecked_ = !allChecked_;
             if (checkAllMark_) checkAllMark_->setVisible(allChecked_);
+            checked_.assign(checked_.size(), allChecked_);
             for (auto* cell : cells_) cell->setChecked(allChecked_);
             break;
         case kActionTag: {
             if (actionPending_) return;  // one request at a time
             selectedIds_.clear();
             selectedNames_.clear();
-            for (std::size_t i = 0; i < cells_.size(); ++i) {
-                if (!cells_[i]->getChecked()) continue;
+            for (std::size_t i = 0; i < checked_.size(); ++i) {
+                if (!checked_[i]) continue;
                 selectedIds_.push_back(ids_[i]);
                 selectedNames_.push_back(names_[i]);
             }
@@ -361,10 +425,11 @@ void KXFriendsLayer::mainCallBack(int tag) {
 }
 
 void KXFriendsLayer::friendListCallback(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= checked_.size()) return;
     KXSoundController::getSharedInstance()->playTapSound();
-    KXFriendCell* cell = cells_[static_cast<std::size_t>(index)];
-    cell->setChecked(!cell->getChecked());
+    const auto i = static_cast<std::size_t>(index);
+    checked_[i] = !checked_[i];
+    if (KXFriendCell* cell = getCellFor(i)) cell->setChecked(checked_[i]);
 }
 
 void KXFriendsLayer::backButtonPressed() {
@@ -430,24 +495,32 @@ void KXFriendsLayer::onLivesUsed(bool success) {
 // --- Pictures ---
 
 void KXFriendsLayer::downloadImage() {
-    // Never past the last cell: there may be more ids than rows.
-    while (nextPicture_ < cells_.size()) {
-        const std::size_t index = nextPicture_;
+    // One at a time, and only for the rows built: a row scrolled into view later asks then.
+    if (pictureOut_) return;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const std::size_t index = firstCell_ + i;
+        if (pictureAsked_[index]) continue;
+        pictureAsked_[index] = true;
         if (fetcher_.fetch(ids_[index], [this, index](engine::RefPtr<engine::Texture2D> picture) {
                 pictureArrived(index, std::move(picture));
-            }))
+            })) {
+            pictureOut_ = true;
             return;
-        ++nextPicture_;  // an id that is not fetched keeps its placeholder
+        }
+        // an id that is not fetched keeps its placeholder
     }
 }
 
 void KXFriendsLayer::pictureArrived(std::size_t index, engine::RefPtr<engine::Texture2D> picture) {
-    if (picture && index < cells_.size()) {
-        auto sprite = engine::Sprite::createWithTexture(picture);
-        sprite->setDisplayName(kPictureNamePrefix + ids_[index]);
-        cells_[index]->setFriendPicture(sprite.get());
+    pictureOut_ = false;
+    if (picture && index < pictures_.size()) {
+        pictures_[index] = picture;
+        if (KXFriendCell* cell = getCellFor(index)) {
+            auto sprite = engine::Sprite::createWithTexture(picture);
+            sprite->setDisplayName(kPictureNamePrefix + ids_[index]);
+            cell->setFriendPicture(sprite.get());
+        }
     }
     // Whatever came, the next friend's picture is fetched.
-    ++nextPicture_;
     downloadImage();
 }

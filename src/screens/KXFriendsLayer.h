@@ -74,7 +74,15 @@ public:
     void onAcceptLifeRequest(bool success) override;
     void onLivesUsed(bool success) override;
 
+    /// The rows built: those in view and a margin around them, in list order, the first being
+    /// the friend at getFirstCellIndex(). Rows are made as they come into view and dropped as
+    /// they leave it; checks and pictures are kept per friend.
     const std::vector<KXFriendCell*>& getCells() const { return cells_; }
+    std::size_t getFirstCellIndex() const { return firstCell_; }
+    /// The friends listed (rows built or not).
+    std::size_t getFriendCount() const { return checked_.size(); }
+    /// The row of friend `index`, or null while it is not built.
+    KXFriendCell* getCellFor(std::size_t index) const;
     engine::MenuItem* getActionButton() const { return actionButton_; }
     engine::MenuItem* getCheckAllButton() const { return checkAllButton_; }
     engine::Sprite* getCheckAllMark() const { return checkAllMark_; }
@@ -102,6 +110,9 @@ private:
     void listArrived(const std::vector<std::string>& ids, const std::vector<std::string>& names);
     void listFailed(const char* title, const char* text);
     void pictureArrived(std::size_t index, engine::RefPtr<engine::Texture2D> picture);
+    /// Builds the rows in view (and the margin) and drops the others; asks for their pictures.
+    void updateRows();
+    engine::RefPtr<KXFriendCell> makeCell(std::size_t index);
     void setActionPending(bool pending);
     /// The action's reply: leaves on success, else says so and lets the player retry.
     bool actionAnswered(bool success, const char* failureTitle, const char* failureText);
@@ -120,7 +131,14 @@ private:
     std::vector<std::string> selectedIds_;
     std::vector<std::string> selectedNames_;
     std::vector<KXFriendCell*> cells_;
-    std::size_t nextPicture_ = 0;
+    std::size_t firstCell_ = 0;
+    std::vector<bool> checked_;
+    std::vector<bool> pictureAsked_;
+    std::vector<engine::RefPtr<engine::Texture2D>> pictures_;
+    engine::Node* rowParent_ = nullptr;  // the menu in the container that holds the rows
+    float rowsHeight_ = 0;
+    float cellHeight_ = 0;
+    bool pictureOut_ = false;
     int selectedCount_ = 0;  // lives the request that is out would bring
     bool allChecked_ = false;
     bool actionPending_ = false;

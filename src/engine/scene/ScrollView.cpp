@@ -73,7 +73,11 @@ Vec2 ScrollView::clamp(Vec2 offset) const {
 }
 
 void ScrollView::setContentOffset(Vec2 offset) {
-    if (container_) container_->setPosition(clamp(offset));
+    if (!container_) return;
+    const Vec2 clamped = clamp(offset);
+    if (clamped == container_->getPosition()) return;
+    container_->setPosition(clamped);
+    if (onScroll_) onScroll_();
 }
 
 Rect ScrollView::viewportInWorld() const {

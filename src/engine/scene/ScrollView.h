@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "engine/runtime/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 
@@ -41,8 +44,12 @@ public:
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
 
-    /// The container's position in the view; clamped to the range below.
+    /// The container's position in the view; clamped to the range below. Calls the scroll
+    /// callback when the offset changes.
     void setContentOffset(Vec2 offset);
+    /// Called after every change of the offset, by code or by a drag: a long list builds the
+    /// rows that come into view there.
+    void setOnScroll(std::function<void()> onScroll) { onScroll_ = std::move(onScroll); }
     Vec2 getContentOffset() const;
     /// The offset that shows the container's top-right end (its most negative position) and
     /// the one that shows its bottom-left corner at the view's (0, 0). A container smaller than
@@ -68,6 +75,7 @@ private:
     Vec2 clamp(Vec2 offset) const;
 
     Node* container_ = nullptr;  // a child, so held by the child list
+    std::function<void()> onScroll_;
     RefPtr<EventListenerTouchOneByOne> listener_;
     Direction direction_ = Direction::Vertical;
     bool touchEnabled_ = true;

@@ -81,6 +81,31 @@ TEST(ScrollView, DragScrollsByTheFingerAndDoesNotPressTheItemUnderIt) {
     EXPECT_FALSE(s.view->isDragging());
 }
 
+TEST(ScrollView, TheScrollCallbackHearsEveryMoveAndMayDropTheItemUnderTheFinger) {
+    ListScreen s;
+    std::vector<float> heard;
+    s.view->setOnScroll([&] {
+        heard.push_back(s.view->getContentOffset().y);
+        // As a long list does: the row that leaves the band goes, here the one being dragged.
+        if (auto* item = s.menu->getChildByTag(2)) item->removeFromParentAndCleanup(true);
+    });
+    s.view->setContentOffset(s.view->getMinContainerOffset());  // no move: nothing heard
+    EXPECT_TRUE(heard.empty());
+    s.view->setContentOffset({0, -5000});  // clamped to where it is: nothing heard
+    EXPECT_TRUE(heard.empty());
+
+    const Vec2 start = s.plankOnScreen(2);
+    s.h.touchDown(start);
+    s.h.touchMove(start + Vec2{0, 40});
+    s.h.touchMove(start + Vec2{0, 120});
+    s.h.touchUp(start + Vec2{0, 120});
+    EXPECT_EQ(heard, (std::vector<float>{600 - 1024 + 40, 600 - 1024 + 120}));
+    EXPECT_EQ(s.menu->getChildByTag(2), nullptr);
+    EXPECT_TRUE(s.pressed.empty());
+    s.view->setContentOffset({0, 0});
+    EXPECT_EQ(heard.back(), 0);
+}
+
 TEST(ScrollView, SmallWobbleBelowTheThresholdStillTaps) {
     ListScreen s;
     const Vec2 at = s.plankOnScreen(0);
