@@ -26,14 +26,17 @@ TEST(BalanceOptions, DefaultsCoverEveryLevelOfBothStoriesFrom10To80Wpm) {
     EXPECT_EQ(options.levels.size(), 12u);
     EXPECT_EQ(options.characters, (std::vector<int>{1, 2}));
     EXPECT_EQ(options.seed, 1u);
+    EXPECT_EQ(options.seeds, 10);
     EXPECT_TRUE(options.out.empty());
+    EXPECT_TRUE(options.summary.empty());
 }
 
 TEST(BalanceOptions, ListsAndRangesCountFromOneAsTheGameShowsThem) {
     BalanceOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--stages", "7", "--levels", "1-3,12", "--characters", "2", "--speeds",
-                       "20:30:2.5", "--errors", "0.2", "--seed", "4294967295", "--out", "x.csv"},
+                       "20:30:2.5", "--errors", "0.2", "--seed", "4294967295", "--seeds", "3",
+                       "--out", "x.csv", "--summary", "s.csv"},
                       options, error))
         << error;
     EXPECT_EQ(options.stages, (std::vector<int>{6}));
@@ -42,7 +45,9 @@ TEST(BalanceOptions, ListsAndRangesCountFromOneAsTheGameShowsThem) {
     EXPECT_EQ(options.speeds, (std::vector<double>{20, 22.5, 25, 27.5, 30}));
     EXPECT_EQ(options.errorRates, (std::vector<double>{0.2}));
     EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.seeds, 3);
     EXPECT_EQ(options.out, "x.csv");
+    EXPECT_EQ(options.summary, "s.csv");
 }
 
 TEST(BalanceOptions, ValuesMayFollowAnEqualsSign) {
@@ -72,6 +77,10 @@ TEST(BalanceOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--errors", "-0.1"}, "--errors takes chances"},
         {{"--seed", "1.5"}, "--seed needs a whole number"},
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
+        {{"--seeds", "0"}, "--seeds needs a whole number from 1 to 1000"},
+        {{"--seeds", "1001"}, "--seeds needs a whole number from 1 to 1000"},
+        {{"--seeds", "2.5"}, "--seeds needs a whole number"},
+        {{"--summary"}, "--summary needs a value"},
         {{"--out"}, "--out needs a value"},
         {{"--fast"}, "unknown option --fast"},
         {{"--seed=-1"}, "--seed needs a whole number"},

@@ -96,6 +96,17 @@ bool readSeed(const std::string& text, std::uint32_t& out, std::string& error) {
     return true;
 }
 
+bool readSeedCount(const std::string& text, int& out, std::string& error) {
+    const auto count = quill::wholeNumber(text, 1, kMaxSeeds);
+    if (!count) {
+        error = "--seeds needs a whole number from 1 to " + std::to_string(kMaxSeeds) + ", got '" +
+                text + "'";
+        return false;
+    }
+    out = static_cast<int>(*count);
+    return true;
+}
+
 }  // namespace
 
 bool BalanceOptions::parse(int argc, const char* const* argv, BalanceOptions& out,
@@ -106,8 +117,8 @@ bool BalanceOptions::parse(int argc, const char* const* argv, BalanceOptions& ou
     readList("--levels", "1-12", kLevelsPerStage, out.levels, error);
     out.characters = {1, 2};
     const std::vector<quill::CommandOption> table = {
-        {"out", true},    {"assets", true},     {"seed", true},
-        {"speeds", true}, {"errors", true},     {"stages", true},
+        {"out", true},    {"summary", true},    {"assets", true},     {"seed", true},
+        {"seeds", true},  {"speeds", true},     {"errors", true},     {"stages", true},
         {"levels", true}, {"characters", true}, {"help", false, 'h'},
     };
     // The tool takes no operands: everything it reads is named.
@@ -116,9 +127,12 @@ bool BalanceOptions::parse(int argc, const char* const* argv, BalanceOptions& ou
         [&](const std::string& arg, const std::string& value, std::string& why) {
             if (arg == "--help") out.help = true;
             if (arg == "--out") out.out = value;
+            if (arg == "--summary") out.summary = value;
             if (arg == "--assets") out.assetRoot = value;
-            if (arg == "--help" || arg == "--out" || arg == "--assets") return true;
+            if (arg == "--help" || arg == "--out" || arg == "--summary" || arg == "--assets")
+                return true;
             if (arg == "--seed") return readSeed(value, out.seed, why);
+            if (arg == "--seeds") return readSeedCount(value, out.seeds, why);
             if (arg == "--speeds") return readSpeeds(value, out.speeds, why);
             if (arg == "--errors") return readRates(value, out.errorRates, why);
             if (arg == "--stages") return readList(arg, value, kStageCount, out.stages, why);
@@ -133,16 +147,19 @@ bool BalanceOptions::parse(int argc, const char* const* argv, BalanceOptions& ou
 }
 
 const char* BalanceOptions::usage() {
-    return "usage: quillmoor-balance [--out FILE] [--assets DIR] [--seed N] [--speeds "
-           "FROM:TO:STEP]\n"
-           "                         [--errors R,R...] [--stages LIST] [--levels LIST]\n"
-           "                         [--characters LIST]\n"
+    return "usage: quillmoor-balance [--out FILE] [--summary FILE] [--assets DIR] [--seed N]\n"
+           "                         [--seeds N] [--speeds FROM:TO:STEP] [--errors R,R...]\n"
+           "                         [--stages LIST] [--levels LIST] [--characters LIST]\n"
            "Plays every chosen level with a simulated typist at each speed and error rate,\n"
-           "through the game's own paragraph, hurdles, schedule and score, and writes one CSV\n"
-           "row per level, speed and error rate.\n"
+           "through the game's own paragraph, hurdles, schedule and score, once for each seed,\n"
+           "and writes one CSV row per level, speed, error rate and seed.\n"
            "  --out FILE         the CSV (default: standard output)\n"
+           "  --summary FILE     the speed each level needs for one, two and three stars:\n"
+           "                     median, 10th and 90th percentile across the seeds\n"
            "  --assets DIR       the asset pack (default: $QUILL_ASSET_ROOT, else the build's)\n"
-           "  --seed N           seed of the hurdle placement and the typist's slips (default 1)\n"
+           "  --seed N           the first seed of the hurdle placement and the typist's slips\n"
+           "                     (default 1)\n"
+           "  --seeds N          how many seeds from the first, one after another (default 10)\n"
            "  --speeds F:T:S     typing speeds in words a minute of five keys (default 10:80:5)\n"
            "  --errors R,...     chances that a word is mistyped (default 0,0.05,0.1)\n"
            "  --stages LIST      stages from 1, e.g. 1-7 or 2,5 (default all)\n"

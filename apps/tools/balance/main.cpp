@@ -1,9 +1,11 @@
 // quillmoor-balance: how fair the levels are. A simulated typist plays every chosen level at
-// each speed and error rate through the game's own code, with no window, and the tool writes
-// one CSV row per run (see BalanceTable.h); plot_balance.py turns the CSV into charts.
+// each speed and error rate through the game's own code, with no window, once for each seed,
+// and the tool writes one CSV row per run and, when asked, the spread of the speed each level
+// needs across the seeds (see BalanceTable.h); plot_balance.py turns them into charts.
 //
-//     quillmoor-balance [--out FILE] [--assets DIR] [--seed N] [--speeds FROM:TO:STEP]
-//                       [--errors R,R...] [--stages LIST] [--levels LIST] [--characters LIST]
+//     quillmoor-balance [--out FILE] [--summary FILE] [--assets DIR] [--seed N] [--seeds N]
+//                       [--speeds FROM:TO:STEP] [--errors R,R...] [--stages LIST]
+//                       [--levels LIST] [--characters LIST]
 //
 // Exit status 0 when every run was written, 1 when the pack or the output cannot be used,
 // 2 for a bad command line.
@@ -14,8 +16,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "BalanceOptions.h"
 #include "BalanceTable.h"
@@ -110,6 +115,15 @@ int main(int argc, char** argv) {
     }
     std::ostream& out = options.out.empty() ? std::cout : file;
     balance::writeHeader(out);
+    std::ofstream summary;
+    if (!options.summary.empty()) {
+        summary.open(options.summary, std::ios::binary | std::ios::trunc);
+        if (!summary) {
+            std::fprintf(stderr, "quillmoor-balance: cannot write %s\n", options.summary.c_str());
+            return 1;
+        }
+        balance::writeSummaryHeader(summary);
+    }
 
     const auto started = std::chrono::steady_clock::now();
     long runs = 0, levels = 0;
@@ -120,12 +134,27 @@ int main(int argc, char** argv) {
                 if (words.empty()) continue;  // said in the log; the other levels still run
                 ++levels;
                 for (double rate : options.errorRates) {
+                    // Per seed, the stars each speed earned.
+                    std::vector<std::vector<std::pair<double, int>>> earned(
+                        static_cast<std::size_t>(options.seeds));
+                    balance::LevelOutcome shape;
                     for (double wpm : options.speeds) {
                         const balance::Typist typist{wpm, rate};
-                        balance::writeRow(
-                            out, character, typist,
-                            balance::playLevel(words, stage, level, typist, options.seed));
-                        ++runs;
+                        for (int i = 0; i < options.seeds; ++i) {
+                            const std::uint32_t seed = options.seed + static_cast<std::uint32_t>(i);
+                            shape = balance::playLevel(words, stage, level, typist, seed);
+                            balance::writeRow(out, character, typist, shape, seed);
+                            earned[static_cast<std::size_t>(i)].emplace_back(wpm, shape.stars);
+                            ++runs;
+                        }
+                    }
+                    if (!summary.is_open()) continue;
+                    for (int stars = 1; stars <= 3; ++stars) {
+                        std::vector<std::optional<double>> needed;
+                        for (const auto& seedRuns : earned)
+                            needed.push_back(balance::neededSpeed(seedRuns, stars));
+                        balance::writeSummaryRow(summary, character, shape, rate, stars,
+                                                 balance::spreadOf(needed));
                     }
                 }
                 engine::logbuffer::clear();  // nobody reads it; it would only grow
@@ -133,7 +162,8 @@ int main(int argc, char** argv) {
         }
     }
     out.flush();
-    if (!out) {
+    if (summary.is_open()) summary.flush();
+    if (!out || (summary.is_open() && !summary)) {
         std::fprintf(stderr, "quillmoor-balance: writing the CSV failed\n");
         return 1;
     }
