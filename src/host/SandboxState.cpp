@@ -151,6 +151,8 @@ bool parse(const std::string& text, KXHostCallbacks::CloudCopy& c) {
     for (auto& [name, value] : parts) {
         const std::string prefix = std::string(name) + "\t";
         if (!std::getline(in, line) || line.rfind(prefix, 0) != 0) return false;
+        // A carriage return is a line break the writer refuses: such a copy is not one of ours.
+        if (line.find('\r') != std::string::npos) return false;
         *value = line.substr(prefix.size());
     }
     while (std::getline(in, line))
