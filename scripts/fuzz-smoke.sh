@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-4000}
 out=${2:-$root/build/fuzz}
 if [ $# -gt 2 ]; then shift 2; else set --; fi
-targets=${*:-records exchange pending atlas paragraph image replay}
+targets=${*:-records exchange pending atlas paragraph image replay sandbox commandline}
 cxx=${FUZZ_CXX:-clang++}
 
 s=$root/src
@@ -29,6 +29,8 @@ sources() {
     paragraph) echo "$io $s/game/ParagraphText.cpp" ;;
     image) echo "$codec" ;;
     replay) echo "$replay/ReplayScript.cpp $replay/ScriptTokenizer.cpp $replay/ScriptValue.cpp" ;;
+    sandbox) echo "$s/host/SandboxState.cpp" ;;
+    commandline) echo "$root/apps/common/CommandLine.cpp" ;;
     *) echo "fuzz-smoke: unknown target $1" >&2; exit 2 ;;
     esac
 }
@@ -41,7 +43,7 @@ packages() {
 }
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
-cxxflags="-std=c++20 -O1 -g $sanitize -fsanitize=fuzzer-no-link -I$s -I$replay"
+cxxflags="-std=c++20 -O1 -g $sanitize -fsanitize=fuzzer-no-link -I$s -I$replay -I$root/apps/common"
 mkdir -p "$out/obj"
 # A change of compiler or flags rebuilds everything.
 stamp="$cxx $cxxflags"

@@ -16,6 +16,22 @@ std::string spelling(const CommandOption& option) {
     return std::string("--") + option.name;
 }
 
+/// `word` as an error line may show it: a control character (a line break, an escape) would end
+/// the line or reach the terminal, so it is written as \xNN.
+std::string shown(const std::string& word) {
+    std::string out;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        static const char kHex[] = "0123456789abcdef";
+        out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+    }
+    return out;
+}
+
 /// What an option the table does not hold is called: "--name" of "--name=value", or the
 /// abbreviation's matches when it fits more than one.
 std::string unknownOption(const std::string& word, const std::vector<CommandOption>& options) {
@@ -26,8 +42,8 @@ std::string unknownOption(const std::string& word, const std::vector<CommandOpti
         if (spelling(option).rfind(given, 0) != 0) continue;
         matches += (count++ ? ", " : "") + spelling(option);
     }
-    if (given.size() > 2 && count > 1) return given + " is ambiguous (" + matches + ")";
-    return "unknown option " + given;
+    if (given.size() > 2 && count > 1) return shown(given) + " is ambiguous (" + matches + ")";
+    return "unknown option " + shown(given);
 }
 
 }  // namespace
@@ -59,14 +75,14 @@ bool parseCommandLine(int argc, const char* const* argv, const std::vector<Comma
     };
     const auto named = [&](int code) {
         if (code >= kLongBase) return spelling(options[static_cast<std::size_t>(code - kLongBase)]);
-        return "-" + std::string(1, static_cast<char>(code));
+        return "-" + shown(std::string(1, static_cast<char>(code)));
     };
     const auto operand = [&](const char* word) {
         if (operands) {
             operands->push_back(word);
             return true;
         }
-        error = "unexpected argument '" + std::string(word) + "'";
+        error = "unexpected argument '" + shown(word) + "'";
         return false;
     };
 
@@ -84,7 +100,7 @@ bool parseCommandLine(int argc, const char* const* argv, const std::vector<Comma
             if (optopt >= kLongBase)
                 error = named(optopt) + " takes no value";
             else if (optopt)
-                error = "unknown option -" + std::string(1, static_cast<char>(optopt));
+                error = "unknown option -" + shown(std::string(1, static_cast<char>(optopt)));
             else
                 error = unknownOption(args[optind - 1], options);
             return false;

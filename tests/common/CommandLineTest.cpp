@@ -88,6 +88,11 @@ TEST(CommandLine, SaysWhatIsWrongInOneLine) {
         {{"--frames", "bad"}, "--frames takes a number"},
         {{"stray"}, "unexpected argument 'stray'", false},
         {{"--", "--mute"}, "unexpected argument '--mute'", false},
+        // A control character in the word would break the line or reach the terminal.
+        {{"--data\n"}, "unknown option --data\\x0a"},
+        {{"--dat\x1b[2J"}, "unknown option --dat\\x1b[2J"},
+        {{"-\t"}, "unknown option -\\x09"},
+        {{"a\rb"}, "unexpected argument 'a\\x0db'", false},
     };
     for (const Case& c : cases) {
         const Reading r = read(c.args, c.takesOperands);

@@ -157,3 +157,30 @@ write("replay", "quoting.replay",
       'expect-setting KEY "two words"\ntext ""\n\t  \n')
 write("replay", "broken.replay", 'wait 1\ntap-label "unterminated\ntap 1\n')
 write("replay", "escape.replay", 'text "bad \\q escape"\ntext "x"y\nshot .hidden\ntree log\n')
+write("replay", "bounds.replay",
+      'wait 86400\nclock +3155760000\nwait 86400.5\nclock +3155760001\n'
+      'clock +9223372036854775807\nwait 1e308\n')
+
+# --- the sandbox host's state and cloud copy
+write("sandbox", "state.txt",
+      "quillmoor-sandbox 1\nfriend\tsb-1\t1840\tRen\u00e9e Fontaine\n"
+      "friend\tsb-2\t2310\tMika \U0001F98A Tanaka\nrequest\tsb-2\nlife\tsb-1\norder\t7\n"
+      "used\tsb-1\ndelivered\tcom.quillmoor.lives5\tsb-order-7\n")
+write("sandbox", "old-state.txt", "quillmoor-sandbox 1\nfriend\tsb-1\t0\tA\n\nrequest\tsb-1\n")
+write("sandbox", "damaged.txt",
+      "quillmoor-sandbox 1\nfriend\tsb-1\t99999999999\tA\norder\t12\norder\t40\nlife\tsb-9\n")
+write("sandbox", "comma.txt", "quillmoor-sandbox 1\nfriend\tsb,1\t5\tA, B\n")
+write("sandbox", "cloud.txt",
+      "quillmoor-cloud 1\nstars\t3,2,1\nstages\t1,1\nlevels\t0:1;1:2\npowerups\t2,0,1\n\n")
+write("sandbox", "cloud-crlf.txt",
+      "quillmoor-cloud 1\r\nstars\t3\r\nstages\t1\r\nlevels\t\r\npowerups\t\r\n")
+write("sandbox", "cloud-short.txt", "quillmoor-cloud 1\nstars\t3\nstages\t1\n")
+write("sandbox", "parts.bin", "a\x1fb\nc\x1f\x1fd\r")
+
+# --- command lines, words split at NUL bytes
+write("commandline", "options.bin", "--frames=600\0-s\0-42\0--data-dir\0/tmp/q\0-hv\0file\0")
+write("commandline", "abbrev.bin", "--data\0x\0--fr\00099999999999999999999\0--\0--help\0")
+write("commandline", "errors.bin", "--seed\0--frames=bad\0-x\0--help=1\0-f")
+# Only the header is plain: a carriage return ends one value, which the writer would refuse.
+write("sandbox", "cloud-cr-value.txt",
+      "quillmoor-cloud 1\nstars\t3\r\nstages\t1\nlevels\t\npowerups\t\n")

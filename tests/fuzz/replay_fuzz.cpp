@@ -1,7 +1,8 @@
 // libFuzzer target for the replay script parser. Any text parses or is refused with the line
 // and a reason; parsed lines name known commands in file order. Each line that splits into
 // words splits the same way again once the words are quoted back, and the number readers
-// agree with each other.
+// agree with each other. Waits and clock steps that parse stay within their bounds (a day, a
+// century), so running a script cannot overflow the clocks.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bool known = false;
             for (const auto& n : names) known = known || n == line.command;
             check(known);
+            if (line.command == "wait") {
+                const auto seconds = replay::ScriptValue::real(line.args.at(0));
+                check(seconds && *seconds >= 0 && *seconds <= 86400);
+            } else if (line.command == "clock") {
+                const auto seconds = replay::ScriptValue::integer(line.args.at(0));
+                check(seconds && *seconds >= 0 && *seconds <= 3155760000LL);
+            }
         }
     } else {
         check(error.line >= 1 && !error.reason.empty());
