@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/service/HttpClient.h"
+
 namespace quill::testing {
 
 namespace {
@@ -433,6 +435,10 @@ CrashVfs::ChildEnd CrashVfs::runInChild(Mode mode, long killAt, const std::funct
     int fds[2];
     if (::pipe(fds) != 0) return end;
     std::fflush(nullptr);  // else the child could write out the parent's pending output too
+    // No other thread may cross the fork: one caught holding a lock (the allocator's, say) leaves
+    // it held in the child for ever. The HTTP client's worker is the one a run leaves behind; it
+    // starts again when next asked.
+    engine::HttpClient::getInstance()->shutdown();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
