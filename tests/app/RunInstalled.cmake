@@ -1,5 +1,5 @@
 # Installs the whole build into a fresh prefix, checks that each file landed where the FHS and
-# the freedesktop specifications put it, and starts the installed game from there on SDL's
+# the freedesktop standards put it, and starts the installed game from there on SDL's
 # dummy drivers, with nothing pointing it at the build tree: it must find its pack beside itself.
 #   cmake -DBUILD=<build dir> -DPREFIX=<scratch prefix> -DRUN=<scratch> -DAPP_ID=<id>
 #         -DDATADIR=<datadir relative to the prefix> -DBINDIR=<bindir relative> -P RunInstalled.cmake
