@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "PassThroughVfs.h"
+
 namespace quill::testing {
 
 namespace {
@@ -184,76 +186,20 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out
     return rc;
 }
 
-int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    return state().real->xDelete(state().real, name, syncDir);
-}
-
-int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-    return state().real->xAccess(state().real, name, flags, out);
-}
-
-int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
-    return state().real->xFullPathname(state().real, name, size, out);
-}
-
-void* vfsDlOpen(sqlite3_vfs*, const char* name) {
-    return state().real->xDlOpen(state().real, name);
-}
-
-void vfsDlError(sqlite3_vfs*, int size, char* out) {
-    state().real->xDlError(state().real, size, out);
-}
-
-void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-    return state().real->xDlSym(state().real, handle, symbol);
-}
-
-void vfsDlClose(sqlite3_vfs*, void* handle) {
-    state().real->xDlClose(state().real, handle);
-}
-
-int vfsRandomness(sqlite3_vfs*, int size, char* out) {
-    return state().real->xRandomness(state().real, size, out);
-}
-
 int vfsSleep(sqlite3_vfs*, int microseconds) {
     state().sleptUs += microseconds;
     return microseconds;
 }
 
-int vfsCurrentTime(sqlite3_vfs*, double* out) {
-    return state().real->xCurrentTime(state().real, out);
-}
-
-int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
-    return state().real->xGetLastError(state().real, size, out);
-}
-
-int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
-    return state().real->xCurrentTimeInt64(state().real, out);
+sqlite3_vfs* realVfs() {
+    return state().real;
 }
 
 sqlite3_vfs& faultVfs() {
     static sqlite3_vfs vfs = [] {
-        sqlite3_vfs* real = state().real;
-        sqlite3_vfs v{};
-        v.iVersion = std::min(real->iVersion, 2);
-        v.szOsFile = kRealOffset + real->szOsFile;
-        v.mxPathname = real->mxPathname;
-        v.zName = "quill-fault";
+        sqlite3_vfs v = PassThroughVfs<realVfs>::table("quill-fault", 2, kRealOffset);
         v.xOpen = vfsOpen;
-        v.xDelete = vfsDelete;
-        v.xAccess = vfsAccess;
-        v.xFullPathname = vfsFullPathname;
-        v.xDlOpen = vfsDlOpen;
-        v.xDlError = vfsDlError;
-        v.xDlSym = vfsDlSym;
-        v.xDlClose = vfsDlClose;
-        v.xRandomness = vfsRandomness;
         v.xSleep = vfsSleep;
-        v.xCurrentTime = vfsCurrentTime;
-        v.xGetLastError = vfsGetLastError;
-        v.xCurrentTimeInt64 = vfsCurrentTimeInt64;
         return v;
     }();
     return vfs;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PassThroughVfs.h"
 #include "engine/service/HttpClient.h"
 
 namespace quill::testing {
@@ -327,82 +328,16 @@ int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     return s.real->xAccess(s.real, name, flags, out);
 }
 
-int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
-    return state().real->xFullPathname(state().real, name, size, out);
-}
-
-void* vfsDlOpen(sqlite3_vfs*, const char* name) {
-    return state().real->xDlOpen(state().real, name);
-}
-
-void vfsDlError(sqlite3_vfs*, int size, char* out) {
-    state().real->xDlError(state().real, size, out);
-}
-
-void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-    return state().real->xDlSym(state().real, handle, symbol);
-}
-
-void vfsDlClose(sqlite3_vfs*, void* handle) {
-    state().real->xDlClose(state().real, handle);
-}
-
-int vfsRandomness(sqlite3_vfs*, int size, char* out) {
-    return state().real->xRandomness(state().real, size, out);
-}
-
-int vfsSleep(sqlite3_vfs*, int microseconds) {
-    return state().real->xSleep(state().real, microseconds);
-}
-
-int vfsCurrentTime(sqlite3_vfs*, double* out) {
-    return state().real->xCurrentTime(state().real, out);
-}
-
-int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
-    return state().real->xGetLastError(state().real, size, out);
-}
-
-int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
-    return state().real->xCurrentTimeInt64(state().real, out);
-}
-
-int vfsSetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr call) {
-    return state().real->xSetSystemCall(state().real, name, call);
-}
-
-sqlite3_syscall_ptr vfsGetSystemCall(sqlite3_vfs*, const char* name) {
-    return state().real->xGetSystemCall(state().real, name);
-}
-
-const char* vfsNextSystemCall(sqlite3_vfs*, const char* name) {
-    return state().real->xNextSystemCall(state().real, name);
+sqlite3_vfs* realVfs() {
+    return state().real;
 }
 
 sqlite3_vfs& crashVfs() {
     static sqlite3_vfs vfs = [] {
-        sqlite3_vfs* real = state().real;
-        sqlite3_vfs v{};
-        v.iVersion = std::min(real->iVersion, 3);
-        v.szOsFile = kRealOffset + real->szOsFile;
-        v.mxPathname = real->mxPathname;
-        v.zName = "quill-crash";
+        sqlite3_vfs v = PassThroughVfs<realVfs>::table("quill-crash", 3, kRealOffset);
         v.xOpen = vfsOpen;
         v.xDelete = vfsDelete;
         v.xAccess = vfsAccess;
-        v.xFullPathname = vfsFullPathname;
-        v.xDlOpen = vfsDlOpen;
-        v.xDlError = vfsDlError;
-        v.xDlSym = vfsDlSym;
-        v.xDlClose = vfsDlClose;
-        v.xRandomness = vfsRandomness;
-        v.xSleep = vfsSleep;
-        v.xCurrentTime = vfsCurrentTime;
-        v.xGetLastError = vfsGetLastError;
-        v.xCurrentTimeInt64 = vfsCurrentTimeInt64;
-        v.xSetSystemCall = vfsSetSystemCall;
-        v.xGetSystemCall = vfsGetSystemCall;
-        v.xNextSystemCall = vfsNextSystemCall;
         return v;
     }();
     return vfs;
