@@ -51,6 +51,7 @@ std::string SavingBanner::message(const KXDBController::SavingProblem& problem) 
     const std::string where = "your progress cannot be saved in " + problem.folder + ".";
     const std::string what = reason == "full"        ? "The disk is full: "
                              : reason == "read-only" ? "The folder is read-only: "
+                             : reason == "vanished"  ? "The folder is gone: "
                              : reason == "busy" || reason == "locked"
                                  ? "Another program is holding the saved game: "
                                  : "Saving failed (" + reason + "): ";
@@ -58,7 +59,8 @@ std::string SavingBanner::message(const KXDBController::SavingProblem& problem) 
         return what + where +
                " It is kept while you play, but not saved until the game is "
                "started again.";
-    const std::string when = reason == "full" ? "as soon as there is room."
+    const std::string when = reason == "full"       ? "as soon as there is room."
+                             : reason == "vanished" ? "as soon as the folder is back."
                              : reason == "busy" || reason == "locked"
                                  ? "as soon as the other program lets go."
                                  : "as soon as saving works again.";

@@ -330,6 +330,27 @@ void KXDBController::useWriteAheadLog() {
                 db_.errorMessage().c_str());
 }
 
+void KXDBController::noteIfMoved() {
+    if (writeFailure_ != SQLITE_OK || !db_.hasMoved()) return;
+    writeFailure_ = SQLITE_READONLY_DBMOVED;
+    engine::log("KXDBController: '%s' is gone from its folder", path_.c_str());
+}
+
+void KXDBController::bringBackDatabase() {
+    if (unitDepth_ > 0 || !db_.hasMoved()) return;
+    if (!fs::is_directory(fs::path(path_).parent_path())) return;
+    const int rc = db_.writeCopyTo(path_);
+    if (rc != SQLITE_OK) {
+        engine::log("KXDBController: cannot write '%s' again: %s", path_.c_str(),
+                    engine::store::describe(rc).c_str());
+        return;
+    }
+    engine::log("KXDBController: '%s' was gone from its folder; written there again",
+                path_.c_str());
+    db_.close();
+    openDatabase(path_, false);
+}
+
 int KXDBController::committedUnit() {
     return db_.readLastInt("PRAGMA user_version").value;
 }
@@ -398,6 +419,7 @@ void KXDBController::finishInterruptedUnit() {
     // Numbered even when the database had the unit: this commit's sync carries the log to the
     // disk, and with it a commit a kill may have left written but not yet synced.
     markCommittedUnit(std::max(unit, committed));
+    noteIfMoved();
     // A write that failed (a full disk) leaves the unit, and the key, for the next try.
     if (writeFailure_ != SQLITE_OK || db_.exec("COMMIT") != SQLITE_OK) {
         const int code = writeFailure_ != SQLITE_OK ? writeFailure_ : db_.lastResult();
@@ -413,7 +435,12 @@ void KXDBController::finishInterruptedUnit() {
 }
 
 void KXDBController::beginProgressUnit() {
-    if (unitDepth_++ > 0) return;
+    if (unitDepth_ > 0) {
+        ++unitDepth_;
+        return;
+    }
+    bringBackDatabase();
+    unitDepth_ = 1;
     unitWrites_.clear();
     useWriteAheadLog();  // before BEGIN: the journal mode cannot change inside a transaction
     settings().beginTransaction();
@@ -450,9 +477,23 @@ void KXDBController::takeInUnsavedUnit(int committed) {
 
 void KXDBController::saveUnsavedProgress() {
     if (unitDepth_ > 0 || (savingProblem_ && savingProblem_->forThisRun)) return;
-    if (!settings().hasKey(kPendingKey)) return;
+    const bool waited = settings().hasUnsavedWrites();
+    bringBackDatabase();
+    // The settings half first: the database's commit may follow only a kept key.
+    if (!settings().saveUnsavedWrites()) {
+        noteSave(SQLITE_OK);
+        return;
+    }
+    if (!settings().hasKey(kPendingKey)) {
+        if (waited) noteSave(SQLITE_OK);
+        return;
+    }
     finishInterruptedUnit();
     if (!settings().hasKey(kPendingKey)) noteSave(SQLITE_OK);
+}
+
+bool KXDBController::hasUnsavedProgress() {
+    return settings().hasUnsavedWrites();
 }
 
 bool KXDBController::commitProgressUnit() {
@@ -467,12 +508,15 @@ bool KXDBController::commitProgressUnit() {
         settings().setStringForKey(kPendingKey, quill::pending::encode(unitNumber_, writes));
     }
     if (!settings().commitTransaction()) {
+        // Neither half is kept, and both wait in the settings store's memory (the database's
+        // in the pending key), written again by the next save or at exit.
         db_.exec("ROLLBACK");
         noteSave(SQLITE_OK);  // the settings store's failure
         return false;
     }
     // A database write of the unit that failed (a full disk) fails its commit: the settings
     // store keeps the unit's values for the next try.
+    noteIfMoved();
     const int failed = writeFailure_;
     if (failed != SQLITE_OK || db_.exec("COMMIT") != SQLITE_OK) {
         const int code = failed != SQLITE_OK ? failed : db_.lastResult();

@@ -130,6 +130,9 @@ public:
     /// settings store holds it until then. The next unit takes it in too; the game calls this
     /// at exit. Nothing when no unit waits or the run plays without saving.
     void saveUnsavedProgress();
+    /// A unit is kept only in memory: its commit failed (a full disk, a folder gone), and it
+    /// waits to be written with the next save. What it holds must not be acknowledged yet.
+    bool hasUnsavedProgress();
 
     /// Opens every stage whose star threshold (28, 56, ... 168 with twelve levels a stage) the
     /// total stars reach. Never locks anything.
@@ -192,6 +195,11 @@ private:
     void noteWrite(int rc);
     /// A file still in rollback-journal mode moves to WAL before its first write.
     void useWriteAheadLog();
+    /// A commit into a file gone from its folder keeps nothing: it fails as "vanished".
+    void noteIfMoved();
+    /// The database file gone from its folder is written there again, whole, once the folder
+    /// is back (engine::store::writeCopy), and opened there. Before a unit only.
+    void bringBackDatabase();
     int committedUnit();
     void markCommittedUnit(int unit);
     void finishInterruptedUnit();

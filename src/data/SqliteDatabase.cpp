@@ -52,6 +52,17 @@ void SqliteDatabase::close() {
     db_ = nullptr;
 }
 
+bool SqliteDatabase::hasMoved() {
+    int moved = 0;
+    return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
+int SqliteDatabase::writeCopyTo(const std::string& path) {
+    if (!db_) return fail(SQLITE_MISUSE);
+    return engine::store::writeCopy(db_, path);
+}
+
 void SqliteDatabase::giveUp(int code, const std::string& message) {
     close();
     lostCode_ = code;

@@ -27,6 +27,12 @@ public:
     void waitForLocks(int limitMs);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    /// The open file was removed or moved away from its path since it was opened (its folder
+    /// deleted or renamed): SQLite writes on into it, and nothing it commits lasts.
+    bool hasMoved();
+    /// Writes the whole database to a new file at `path` (engine::store::writeCopy), outside a
+    /// transaction; SQLite's code.
+    int writeCopyTo(const std::string& path);
 
     /// Runs statements that return no rows; SQLite's result code.
     int exec(const std::string& sql);

@@ -1,5 +1,6 @@
 #include "screens/PurchaseCredit.h"
 
+#include "data/KXDBController.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
@@ -67,8 +68,11 @@ bool PurchaseCredit::wasCredited(const std::string& orderId) {
 bool PurchaseCredit::credit(bool success, const char* productId, const std::string& orderId) {
     const Ledger::Credit answer = creditPack(success, productId, orderId);
     // Kept (or kept before): the store may forget it. Never before the unit has committed,
-    // or a kill in between would lose a paid purchase.
-    const bool kept = answer == Ledger::Credit::kCredited || answer == Ledger::Credit::kRepeated;
+    // or a kill in between would lose a paid purchase; an order credited by a unit that only
+    // waits in memory (its commit failed) is not kept yet either.
+    const bool kept = answer == Ledger::Credit::kCredited ||
+                      (answer == Ledger::Credit::kRepeated &&
+                       !KXDBController::sharedInstence()->hasUnsavedProgress());
     if (kept && !orderId.empty())
         KXSocialAPIController::getSharedInstance()->acknowledgePurchase(orderId.c_str());
     return answer == Ledger::Credit::kCredited;

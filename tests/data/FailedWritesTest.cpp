@@ -224,6 +224,114 @@ TEST_F(FailedWritesTest, AnUnsavedUnitIsTriedAgainByTheNextSaveAndAtExit) {
     }
 }
 
+// The settings store's own commit fails too (the disk fills while playing): neither half of a
+// unit reaches its file, and the whole unit waits in memory, the player told, until a save or
+// the exit can write it; a second unit that fails carries the first along.
+TEST_F(FailedWritesTest, AUnitWhoseSettingsCommitFailsWaitsInMemoryForTheNextGoodSave) {
+    enum class Then { NextSave, Exit };
+    for (const Then then : {Then::NextSave, Then::Exit}) {
+        SCOPED_TRACE(then == Then::Exit ? "at exit" : "by the next save");
+        playSomeWay();
+        FaultVfs::install({SQLITE_FULL, Call::Write, 1, 0, "settings.sqlite-wal"});
+        restart();
+        {
+            ProgressUnit unit;
+            db().updateLives(db().getUserLives() - 1);
+            db().updateUserCoins(db().getUserCoins() + 20);
+            db().updateLevelStars(0, 1, 2);
+            EXPECT_FALSE(unit.commit()) << "not kept yet: nothing may be acknowledged for it";
+        }
+        {
+            ProgressUnit unit;
+            db().updateLevelStars(0, 2, 1);
+        }
+        EXPECT_EQ(db().savingProblem(), problem("full", false));
+        EXPECT_TRUE(db().hasUnsavedProgress());
+        EXPECT_EQ(db().getLevelStars(0, 1), 2) << "the player sees what was won";
+        EXPECT_EQ(db().getUserCoins(), kAfterALevelEnd.coins);
+
+        FaultVfs::heal();
+        if (then == Then::NextSave) {
+            ProgressUnit unit;
+            db().updateUserStars(45);
+        } else {
+            db().saveUnsavedProgress();
+        }
+        EXPECT_EQ(db().savingProblem(), std::nullopt);
+        EXPECT_FALSE(db().hasUnsavedProgress());
+        restart();
+        EXPECT_EQ(shown(), (Shown{kAfterALevelEnd.lives, then == Then::Exit ? 40 : 45,
+                                  kAfterALevelEnd.coins, kAfterALevelEnd.levelStars}));
+        EXPECT_EQ(db().getLevelStars(0, 1), 2);
+        EXPECT_EQ(db().getLevelStars(0, 2), 1);
+        EXPECT_FALSE(settings().hasKey(KXDBController::kPendingKey));
+
+        db().updateLives(3);
+        db().updateUserStars(40);
+        db().updateUserCoins(777);
+        restart();
+        FaultVfs::uninstall();
+    }
+}
+
+// The data folder removed (or renamed away) under the running game: SQLite writes on into the
+// removed files, so each save asks whether the files are still in their folder. The saves wait
+// in memory, the player told, and once the folder is there again the whole state is written
+// into it.
+TEST_F(FailedWritesTest, SavesIntoAVanishedFolderWaitUntilItIsBack) {
+    enum class Gone { Removed, RenamedAway };
+    enum class Then { NextSave, Exit };
+    const std::string away = dir_ + "-away";
+    for (const Gone gone : {Gone::Removed, Gone::RenamedAway}) {
+        for (const Then then : {Then::NextSave, Then::Exit}) {
+            SCOPED_TRACE(std::string(gone == Gone::Removed ? "removed" : "renamed away") +
+                         (then == Then::Exit ? ", back by the exit" : ", back by a save"));
+            fs::create_directories(dir_);
+            playSomeWay();
+            EXPECT_EQ(shown(), kSomeWay);
+            if (gone == Gone::Removed)
+                fs::remove_all(dir_);
+            else
+                fs::rename(dir_, away);
+
+            saveALevelEnd();
+            EXPECT_EQ(db().savingProblem(), problem("vanished", false));
+            {
+                ProgressUnit unit;
+                db().updateLevelStars(0, 1, 2);
+            }
+            EXPECT_EQ(db().savingProblem(), problem("vanished", false));
+            db().saveUnsavedProgress();  // no folder yet: it keeps waiting
+            EXPECT_TRUE(db().hasUnsavedProgress());
+            EXPECT_FALSE(fs::exists(dir_));
+
+            if (gone == Gone::Removed)
+                fs::create_directory(dir_);
+            else
+                fs::rename(away, dir_);
+            if (then == Then::NextSave) {
+                ProgressUnit unit;
+                db().updateUserStars(45);
+            } else {
+                db().saveUnsavedProgress();
+            }
+            EXPECT_EQ(db().savingProblem(), std::nullopt);
+            EXPECT_FALSE(db().hasUnsavedProgress());
+            restart();
+            EXPECT_EQ(shown(), (Shown{kAfterALevelEnd.lives, then == Then::Exit ? 40 : 45,
+                                      kAfterALevelEnd.coins, kAfterALevelEnd.levelStars}));
+            EXPECT_EQ(db().getLevelStars(0, 1), 2);
+            EXPECT_EQ(setAside(), 0);
+            saveALevelEnd();
+            EXPECT_EQ(db().savingProblem(), std::nullopt) << "saving goes on in the folder";
+            restart();
+            EXPECT_EQ(shown().lives, kAfterALevelEnd.lives - 1);
+            restart();
+            fs::remove_all(dir_);
+        }
+    }
+}
+
 TEST_F(FailedWritesTest, AFullDiskStartCrashesNothingAndLeavesBothStoresAsTheyWere) {
     enum class Before { SomeWayIn, FirstRun, DamagedDatabase };
     for (const Before start : {Before::SomeWayIn, Before::FirstRun, Before::DamagedDatabase}) {

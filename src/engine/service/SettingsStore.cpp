@@ -78,12 +78,20 @@ struct SettingsStore::Impl {
     int failedCode = SQLITE_OK;  // of the last write that could not be kept
     bool inMemory = false;       // on a copy in memory for the rest of the run
     int transactionDepth = 0;
+    bool began = false;    // the open transaction's BEGIN worked
     std::string openPath;  // for log lines
+    // Writes no commit could keep yet (a full disk, the file gone from its folder), by key;
+    // none for a deletion. Reads see them, and the next transaction writes them again, so
+    // nothing is lost while the disk refuses it.
+    std::map<std::string, std::optional<Stored>> unsaved;
+    // The open transaction's writes, kept among the unsaved ones when its commit fails.
+    std::map<std::string, std::optional<Stored>> transactionWrites;
 
     ~Impl() { close(); }
 
     void close() {
         transactionDepth = 0;  // an open transaction is rolled back with the connection
+        transactionWrites.clear();
         for (sqlite3_stmt** s : {&getStmt, &setStmt, &deleteStmt}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -265,6 +273,7 @@ struct SettingsStore::Impl {
 
     std::optional<Stored> get(const std::string& key) {
         if (!ensureOpen()) return std::nullopt;
+        if (const auto it = unsaved.find(key); it != unsaved.end()) return it->second;
         sqlite3_reset(getStmt);
         sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(getStmt);
@@ -287,19 +296,74 @@ struct SettingsStore::Impl {
         return out;
     }
 
-    template <typename Bind>
-    void set(const std::string& key, const char* type, Bind bindValue) {
-        if (!ensureOpen()) return;
-        sqlite3_reset(setStmt);
-        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        bindValue(setStmt, 2);
-        sqlite3_bind_text(setStmt, 3, type, -1, SQLITE_STATIC);
-        const int rc = sqlite3_step(setStmt);
-        noteWrite(rc);
+    /// One write (none: the key deleted) as a statement of the open transaction, or alone.
+    int step(const std::string& key, const std::optional<Stored>& value) {
+        sqlite3_stmt* st = value ? setStmt : deleteStmt;
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value) {
+            if (value->type == kTypeString)
+                sqlite3_bind_text(st, 2, value->text.data(), static_cast<int>(value->text.size()),
+                                  SQLITE_TRANSIENT);
+            else if (value->type == kTypeFloat)
+                sqlite3_bind_double(st, 2, value->real);
+            else
+                sqlite3_bind_int64(st, 2, value->integer);
+            sqlite3_bind_text(st, 3, value->type.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE)
-            log("SettingsStore: cannot write '%s': %s", key.c_str(), sqlite3_errmsg(db));
-        sqlite3_reset(setStmt);
-        sqlite3_clear_bindings(setStmt);
+            log("SettingsStore: cannot %s '%s': %s", value ? "write" : "delete", key.c_str(),
+                sqlite3_errmsg(db));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc;
+    }
+
+    void put(SettingsStore& store, const std::string& key, const std::optional<Stored>& value) {
+        if (!ensureOpen()) return;
+        if (transactionDepth == 0 && (!unsaved.empty() || hasMoved())) {
+            // Alone it would commit without the writes still waiting, or into a file no
+            // longer there: a transaction takes them along and checks the file.
+            store.beginTransaction();
+            put(store, key, value);
+            store.commitTransaction();
+            return;
+        }
+        if (transactionDepth > 0) transactionWrites[key] = value;
+        if (const auto it = unsaved.find(key); it != unsaved.end()) it->second = value;
+        const int rc = step(key, value);
+        noteWrite(rc);
+        // Outside a transaction that holds it, a write that failed waits with the unsaved ones.
+        if (rc != SQLITE_DONE && !inMemory && (transactionDepth == 0 || !began))
+            unsaved[key] = value;
+    }
+
+    /// SQLite's word for a file removed, or moved away, since it was opened (the folder
+    /// deleted or renamed under the game): a connection writes on into the removed file.
+    bool hasMoved() {
+        if (!db || inMemory) return false;
+        int moved = 0;
+        return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+               moved != 0;
+    }
+
+    /// A store whose file went from its folder is written there again, whole, from the open
+    /// connection (which still reads the removed file) once the folder is back, and goes on in
+    /// it. Before a transaction only: nothing is open then.
+    void bringBack() {
+        if (transactionDepth > 0 || !hasMoved()) return;
+        if (!fs::is_directory(fs::path(openPath).parent_path())) return;
+        const std::string path = openPath;
+        const int rc = store::writeCopy(db, path);
+        if (rc != SQLITE_OK) {
+            log("SettingsStore: cannot write '%s' again: %s", path.c_str(),
+                store::describe(rc).c_str());
+            return;
+        }
+        log("SettingsStore: '%s' was gone from its folder; written there again", path.c_str());
+        close();
+        ensureOpen();
     }
 };
 
@@ -350,23 +414,20 @@ std::string SettingsStore::getStringForKey(const std::string& key,
 }
 
 void SettingsStore::setBoolForKey(const std::string& key, bool value) {
-    impl_->set(key, kTypeBool, [&](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value); });
+    impl_->put(*this, key, Stored{kTypeBool, value ? "1" : "0", value ? 1 : 0, value ? 1.0 : 0.0});
 }
 
 void SettingsStore::setIntegerForKey(const std::string& key, int value) {
-    impl_->set(key, kTypeInt, [&](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value); });
+    impl_->put(*this, key, Stored{kTypeInt, std::to_string(value), value, double(value)});
 }
 
 void SettingsStore::setFloatForKey(const std::string& key, float value) {
-    impl_->set(key, kTypeFloat, [&](sqlite3_stmt* st, int i) {
-        sqlite3_bind_double(st, i, static_cast<double>(value));
-    });
+    const double d = static_cast<double>(value);
+    impl_->put(*this, key, Stored{kTypeFloat, formatFloat(d), static_cast<std::int64_t>(d), d});
 }
 
 void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
-    impl_->set(key, kTypeString, [&](sqlite3_stmt* st, int i) {
-        sqlite3_bind_text(st, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    impl_->put(*this, key, Stored{kTypeString, value, 0, 0});
 }
 
 bool SettingsStore::hasKey(const std::string& key) {
@@ -385,16 +446,7 @@ void SettingsStore::deleteValueForKeyUnsynced(const std::string& key) {
 }
 
 void SettingsStore::deleteValueForKey(const std::string& key) {
-    if (!impl_->ensureOpen()) return;
-    sqlite3_stmt* st = impl_->deleteStmt;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    impl_->noteWrite(rc);
-    if (rc != SQLITE_DONE)
-        log("SettingsStore: cannot delete '%s': %s", key.c_str(), sqlite3_errmsg(impl_->db));
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    impl_->put(*this, key, std::nullopt);
 }
 
 std::map<std::string, std::string> SettingsStore::allEntries() {
@@ -412,27 +464,78 @@ std::map<std::string, std::string> SettingsStore::allEntries() {
             keys.emplace_back(reinterpret_cast<const char*>(k),
                               static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     sqlite3_finalize(st);
-    for (const auto& k : keys) out[k] = getStringForKey(k);
+    for (const auto& [k, value] : impl_->unsaved)
+        if (value) keys.push_back(k);
+    for (const auto& k : keys)
+        if (hasKey(k)) out[k] = getStringForKey(k);
     return out;
 }
 
 void SettingsStore::beginTransaction() {
     if (!impl_->ensureOpen()) return;
-    if (impl_->transactionDepth++ > 0) return;
-    if (sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (impl_->transactionDepth > 0) {
+        ++impl_->transactionDepth;
+        return;
+    }
+    impl_->bringBack();
+    if (!impl_->ensureOpen()) return;
+    impl_->transactionDepth = 1;
+    impl_->transactionWrites.clear();
+    impl_->began =
+        sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!impl_->began) {
         log("SettingsStore: cannot start a transaction: %s", sqlite3_errmsg(impl_->db));
+        return;
+    }
+    // The writes a failed commit left come first, so that this commit keeps them too.
+    for (const auto& [key, value] : impl_->unsaved) {
+        impl_->transactionWrites[key] = value;
+        impl_->step(key, value);
+    }
 }
 
 bool SettingsStore::commitTransaction() {
-    if (!impl_->db || impl_->transactionDepth == 0) return false;
-    if (--impl_->transactionDepth > 0) return true;
-    if (sqlite3_get_autocommit(impl_->db)) return true;  // BEGIN failed: each write stood alone
-    const int rc = sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr);
-    impl_->noteWrite(rc);
-    if (rc == SQLITE_OK) return true;
-    log("SettingsStore: cannot commit a transaction: %s", sqlite3_errmsg(impl_->db));
-    sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Impl& d = *impl_;
+    if (!d.db || d.transactionDepth == 0) return false;
+    if (--d.transactionDepth > 0) return true;
+    auto writes = std::move(d.transactionWrites);
+    d.transactionWrites.clear();
+    if (!d.began) return d.unsaved.empty();  // each write stood alone; a failed one waits
+    int rc = SQLITE_OK;
+    if (sqlite3_get_autocommit(d.db)) {
+        // SQLite gave the transaction up when one of its writes failed.
+        rc = d.failedCode != SQLITE_OK ? d.failedCode : SQLITE_ABORT;
+    } else if (d.hasMoved()) {
+        rc = SQLITE_READONLY_DBMOVED;
+        log("SettingsStore: '%s' is gone from its folder", d.openPath.c_str());
+    } else {
+        rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
+        d.noteWrite(rc);
+        if (rc != SQLITE_OK)
+            log("SettingsStore: cannot commit a transaction: %s", sqlite3_errmsg(d.db));
+    }
+    if (rc == SQLITE_OK) {
+        d.unsaved.clear();
+        return true;
+    }
+    if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!d.inMemory) {
+        if (rc == SQLITE_READONLY_DBMOVED) d.failedCode = rc;
+        // Kept here and written again by the next transaction or write.
+        for (auto& [key, value] : writes) d.unsaved[key] = std::move(value);
+    }
     return false;
+}
+
+bool SettingsStore::hasUnsavedWrites() const {
+    return !impl_->unsaved.empty();
+}
+
+bool SettingsStore::saveUnsavedWrites() {
+    if (impl_->unsaved.empty()) return true;
+    if (impl_->transactionDepth > 0) return false;
+    beginTransaction();
+    return commitTransaction();
 }
 
 int SettingsStore::failedWrite() const {
@@ -469,6 +572,10 @@ std::string SettingsStore::readPragma(const std::string& name) {
 }
 
 void SettingsStore::close() {
+    // The game ends: a last try for the writes still waiting.
+    if (impl_->db && !saveUnsavedWrites())
+        log("SettingsStore: %zu settings could not be saved and are lost", impl_->unsaved.size());
+    impl_->unsaved.clear();
     impl_->close();
 }
 

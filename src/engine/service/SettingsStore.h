@@ -41,8 +41,18 @@ public:
     /// they are all there or none is, and reads in between see them. Calls nest; only the
     /// outermost commit writes.
     void beginTransaction();
-    /// False (with a log line) when the writes could not be kept: none of them is.
+    /// False (with a log line) when the writes could not be kept: none of them reached the
+    /// file, and they wait in memory (see hasUnsavedWrites).
     bool commitTransaction();
+
+    /// Writes that a failed commit or write could not keep (a full disk, the file gone from its
+    /// folder) wait in memory: reads see them, and the next transaction, or write outside one,
+    /// writes them again first. A file removed under the game, found by each commit, is
+    /// written again whole from the open connection once its folder is back. close() tries
+    /// them once more; what still fails then is lost with the run.
+    bool hasUnsavedWrites() const;
+    /// Tries them now, outside a transaction; true once none waits.
+    bool saveUnsavedWrites();
 
     /// SQLite's code for the last write or commit that could not be kept, SQLITE_OK (0) once
     /// one is; while the store plays on a copy in memory, the failure that put it there.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -38,6 +40,14 @@ pid_t lockHolder(const std::string& path, off_t start, off_t length) {
     const bool asked = ::fcntl(fd, F_GETLK, &lock) == 0;
     ::close(fd);
     return asked && lock.l_type != F_UNLCK ? lock.l_pid : 0;
+}
+
+bool syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 }  // namespace
@@ -74,6 +84,7 @@ bool isDamage(int code) {
 }
 
 std::string describe(int code) {
+    if (code == SQLITE_READONLY_DBMOVED) return "vanished";
     switch (code & 0xff) {
         case SQLITE_BUSY:
             return "busy";
@@ -102,6 +113,46 @@ std::string whoHolds(const std::string& path) {
     pid_t pid = lockHolder(path, 0x40000000, 512);
     if (pid == 0) pid = lockHolder(path + "-shm", 120, 16);
     return pid != 0 ? "process " + std::to_string(pid) : "'" + path + "'";
+}
+
+int writeCopy(sqlite3* db, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string built = path + "-copy";
+    for (const char* suffix : {"", "-journal"}) fs::remove(built + suffix, ec);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, built.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+    }
+    sqlite3_finalize(st);
+    // VACUUM INTO does not sync what it wrote.
+    if (rc == SQLITE_OK && !syncPath(built, O_RDONLY)) rc = SQLITE_IOERR_FSYNC;
+    if (rc != SQLITE_OK) {
+        fs::remove(built, ec);
+        return failureOf(db, rc);
+    }
+    // Side files without their file would be played back into the copy; those of a file
+    // someone put there go aside with it.
+    const bool occupied = fs::exists(path, ec);
+    const std::string aside = path + ".replaced-" + std::to_string(std::time(nullptr));
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (!fs::exists(path + suffix, ec)) continue;
+        if (occupied)
+            fs::rename(path + suffix, aside + suffix, ec);
+        else
+            fs::remove(path + suffix, ec);
+        if (ec) break;
+    }
+    if (!ec) fs::rename(built, path, ec);
+    if (ec) {
+        fs::remove(built, ec);
+        return SQLITE_CANTOPEN;
+    }
+    const std::string folder = fs::path(path).parent_path().string();
+    syncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    return SQLITE_OK;
 }
 
 sqlite3* openCopyInMemory(const std::string& path) {

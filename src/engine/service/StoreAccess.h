@@ -36,6 +36,12 @@ std::string describe(int code);
 /// shared-memory index), else the file's path.
 std::string whoHolds(const std::string& path);
 
+/// Writes the whole database `db` holds to a new file at `path` (synced, renamed into place,
+/// the folder synced), for a store whose file was removed under the game. A file already at
+/// `path` is not ours: it is renamed aside (`<path>.replaced-<epoch>`), never written over.
+/// SQLite's code; the file is left as it was on failure.
+int writeCopy(sqlite3* db, const std::string& path);
+
 /// A connection to a copy in memory of the file's content as it is on the disk, or nullptr when
 /// it cannot be read. Writes to it never reach the file.
 sqlite3* openCopyInMemory(const std::string& path);
