@@ -5,8 +5,8 @@
 #   fills        the tmpfs fills between two saves of one run: the banner, and once space is
 #                freed (still in that run) the next save stores both levels and the banner goes
 #   read-only    a read-only bind mount of a played data folder: the banner, nothing changed
-#   removed      the data folder removed while the game runs: the banner, and the save tried
-#                again once the folder is back
+#   removed      the data folder removed while the game runs: the banner, and once the folder
+#                is made again the next save stores both levels there and the banner goes
 # The script pauses the game at a point with `tree gateN`: the output file is a FIFO, so the
 # replay blocks opening it until this script, having changed the disk, reads it.
 #
@@ -182,8 +182,11 @@ case_removed() {
     gate "$out" 1 && rm -rf "$data" && open_gate "$out" 1
     gate "$out" 3 && mkdir "$data" && open_gate "$out" 3
     wait "$replay_pid" || fail $c "the run failed"
-    banner_says $c "$out/banner.txt" "your progress cannot be saved in $data"
+    banner_says $c "$out/banner.txt" "The folder is gone: your progress cannot be saved in $data"
     grep -q "cannot be saved" "$out/back.txt" && fail $c "the banner stayed after a save worked"
+    [ "$(stars "$data" 0 1)" = 3 ] || fail $c "the level saved before the folder went is lost"
+    [ "$(stars "$data" 0 2)" = 2 ] ||
+        fail $c "the level saved while the folder was gone is not stored"
     [ "$(stars "$data" 0 3)" = 1 ] || fail $c "the later level is not stored"
     after_case $c "$out" "$data"
 }
