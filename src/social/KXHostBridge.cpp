@@ -7,8 +7,16 @@
 #include "engine/base/Log.h"
 #include "engine/service/SettingsStore.h"
 
+namespace {
+constexpr const char* kLoggedInKey = "IS_USER_LOGGED_IN";
+}  // namespace
+
 bool KXHostBridge::isUserLoggedIn() {
-    return engine::SettingsStore::getInstance()->getBoolForKey("IS_USER_LOGGED_IN", false);
+    return engine::SettingsStore::getInstance()->getBoolForKey(kLoggedInKey, false);
+}
+
+void KXHostBridge::storeUserLoggedIn(bool in) {
+    engine::SettingsStore::getInstance()->setBoolForKey(kLoggedInKey, in);
 }
 
 namespace {

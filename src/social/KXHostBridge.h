@@ -68,6 +68,8 @@ public:
     /// The sign-in flag the host's sign-in and sign-out replies stored. Apart from the list: it
     /// answers at once, and only the phone's host asks its own side.
     virtual bool isUserLoggedIn();
+    /// Stores the flag isUserLoggedIn reads ("IS_USER_LOGGED_IN" in the settings store).
+    static void storeUserLoggedIn(bool in);
 };
 
 /// The host the game has until a real one is installed: it only records each call as a line,

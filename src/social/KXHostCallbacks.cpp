@@ -3,12 +3,9 @@
 #include "app/Ledger.h"
 #include "data/KXDBHelper.h"
 #include "engine/base/Log.h"
-#include "engine/service/SettingsStore.h"
 #include "social/KXSocialAPIController.h"
 
 namespace {
-
-constexpr const char* kLoggedInKey = "IS_USER_LOGGED_IN";
 
 KXSocialAPIController* social() {
     return KXSocialAPIController::getSharedInstance();
@@ -22,22 +19,16 @@ std::vector<std::string> items(const char* joined) {
     return KXSocialAPIController::splitList(text(joined));
 }
 
-void storeLoggedIn(bool in) {
-    engine::SettingsStore::getInstance()->setBoolForKey(kLoggedInKey, in);
-}
-
 }  // namespace
 
 namespace KXHostCallbacks {
 
 void onFacebookSignin(int flag, unsigned token) {
-    storeLoggedIn(flag != 0);
-    social()->onfacebookSignIn(token, flag != 0);
+    social()->onHostSignIn(token, flag != 0);
 }
 
 void onFacebookSignout(int flag, unsigned token) {
-    if (flag != 0) storeLoggedIn(false);
-    social()->onFacebookSignout(token, flag != 0);
+    social()->onHostSignOut(token, flag != 0);
 }
 
 void onFriendListAchieved(const char* ids, const char* names, unsigned token) {

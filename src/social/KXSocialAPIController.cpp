@@ -268,12 +268,8 @@ KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, con
         engine::log("Host reply %s dropped: no screen is waiting for it", reply);
         return nullptr;
     }
+    if (cameTooLate(kind, token, reply)) return nullptr;
     if (token == 0) token = latest_[kind];
-    if (token != 0 && token == timedOut_[kind]) {
-        engine::log("Host reply %s dropped: it came after the request's time limit (token %u)",
-                    reply, token);
-        return nullptr;
-    }
     if (token == 0 || pending_[kind] != token) {
         engine::log("Host reply %s dropped: it answers no current request (token %u)", reply,
                     token);
@@ -281,6 +277,14 @@ KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, con
     }
     pending_[kind] = 0;
     return delegate_;
+}
+
+bool KXSocialAPIController::cameTooLate(Kind kind, unsigned token, const char* reply) {
+    if (token == 0) token = latest_[kind];
+    if (token == 0 || token != timedOut_[kind]) return false;
+    engine::log("Host reply %s dropped: it came after the request's time limit (token %u)", reply,
+                token);
+    return true;
 }
 
 bool KXSocialAPIController::paired(const std::vector<std::string>& ids,
@@ -304,6 +308,25 @@ void KXSocialAPIController::onFacebookSignout(unsigned token, bool success) {
                      [=] { getSharedInstance()->onFacebookSignout(token, success); }))
         return;
     if (auto* d = claim(kSignOut, token, "onFacebookSignout")) d->onfacebookSignOut(success);
+}
+
+void KXSocialAPIController::onHostSignIn(unsigned token, bool success) {
+    // The flag is stored on the game thread, as everything in the settings store is.
+    if (queuedToLoop("onfacebookSignIn",
+                     [=] { getSharedInstance()->onHostSignIn(token, success); }))
+        return;
+    if (cameTooLate(kSignIn, token, "onfacebookSignIn")) return;
+    KXHostBridge::storeUserLoggedIn(success);
+    onfacebookSignIn(token, success);
+}
+
+void KXSocialAPIController::onHostSignOut(unsigned token, bool success) {
+    if (queuedToLoop("onFacebookSignout",
+                     [=] { getSharedInstance()->onHostSignOut(token, success); }))
+        return;
+    if (cameTooLate(kSignOut, token, "onFacebookSignout")) return;
+    if (success) KXHostBridge::storeUserLoggedIn(false);
+    onFacebookSignout(token, success);
 }
 
 void KXSocialAPIController::onFriendListAchieved(unsigned token, bool success,

@@ -122,6 +122,12 @@ public:
     // token 0 stands for the latest request of that kind (hosts that keep no tokens).
     void onfacebookSignIn(unsigned token, bool success);
     void onFacebookSignout(unsigned token, bool success);
+    /// The host's own sign-in and sign-out replies (KXHostCallbacks), which also store the
+    /// sign-in flag the host reports (a sign-out that failed keeps it), whether or not a
+    /// screen waits. A reply after its request's time limit changes nothing, the flag neither:
+    /// the game already told the player it failed.
+    void onHostSignIn(unsigned token, bool success);
+    void onHostSignOut(unsigned token, bool success);
     void onFriendListAchieved(unsigned token, bool success, std::vector<std::string> ids,
                               std::vector<std::string> names);
     void onRequestListAchieved(unsigned token, bool success, std::vector<std::string> ids,
@@ -182,6 +188,8 @@ private:
     bool queuedToLoop(const char* reply, std::function<void()> again);
     /// The delegate the reply is for, or null (logged) when it answers no current request.
     KXSocialAPIDelegate* claim(Kind kind, unsigned token, const char* reply);
+    /// True (logged) when the reply comes after its request's time limit answered it.
+    bool cameTooLate(Kind kind, unsigned token, const char* reply);
     /// Ids and names that do not pair up one to one make the reply a failure.
     static bool paired(const std::vector<std::string>& ids, const std::vector<std::string>& names,
                        const char* reply);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/KXDBController.h"
+#include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
@@ -144,6 +146,51 @@ TEST_F(KXHostCallbacksTest, OnlyTheSignInAndSignOutRepliesWriteTheSignInKey) {
         c.reply();  // no screen waits: the key is written all the same
         EXPECT_EQ(settings()->getBoolForKey("IS_USER_LOGGED_IN"), c.after);
         EXPECT_EQ(social()->isUserLoggedIn(), c.after);
+    }
+}
+
+// The player was told the sign-in or sign-out failed when the host said nothing in time; the
+// host's reply after that, with the request's token or none, changes nothing: not the screen,
+// not the stored flag. Each says so in one line.
+TEST_F(KXHostCallbacksTest, AReplyAfterTheTimeLimitLeavesTheSignInFlagAsItWas) {
+    const struct {
+        const char* name;
+        std::function<void(Controller*, KXSocialAPIDelegate*)> ask;
+        std::function<void(unsigned)> reply;
+        bool before;
+        const char* timedOut;
+    } cases[] = {
+        {"sign-in", [](Controller* c, auto* d) { c->facebookSign(d); },
+         [](unsigned token) { cb::onFacebookSignin(2, token); }, false, "signedIn failed "},
+        {"sign-out", [](Controller* c, auto* d) { c->facebookSignout(d); },
+         [](unsigned token) { cb::onFacebookSignout(1, token); }, true, "signOut failed "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->setBoolForKey("IS_USER_LOGGED_IN", c.before);
+        screen.got.clear();
+        c.ask(social(), &screen);
+        const unsigned token = static_cast<KXRecordingHost*>(social()->getHost())->getLastToken();
+        h.stepSeconds(Controller::kAnswerLimit + 1);
+        ASSERT_EQ(screen.got, Items{c.timedOut});
+        engine::logbuffer::clear();
+
+        for (const unsigned late : {token, 0u}) {
+            c.reply(late);
+            h.step();
+        }
+        EXPECT_EQ(screen.got, Items{c.timedOut});
+        EXPECT_EQ(social()->isUserLoggedIn(), c.before);
+        const auto lines = engine::logbuffer::lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.find("after the request's time limit") != l.npos;
+                                }),
+                  2);
+
+        c.ask(social(), &screen);
+        c.reply(0);  // in time, the next request's reply stores it
+        EXPECT_EQ(social()->isUserLoggedIn(), !c.before);
     }
 }
 
