@@ -493,7 +493,7 @@ void KXDBController::saveUnsavedProgress() {
 }
 
 bool KXDBController::hasUnsavedProgress() {
-    return settings().hasUnsavedWrites();
+    return settings().hasUnsavedWrites() || (savingProblem_ && savingProblem_->forThisRun);
 }
 
 bool KXDBController::commitProgressUnit() {
@@ -532,7 +532,8 @@ bool KXDBController::commitProgressUnit() {
     // only forgets the key again and never writes its values over later ones.
     if (!writes.empty()) settings().deleteValueForKeyUnsynced(kPendingKey);
     noteSave(SQLITE_OK);
-    return true;
+    // A run without saving keeps it only in memory, until the game ends.
+    return !(savingProblem_ && savingProblem_->forThisRun);
 }
 
 void KXDBController::createDatabase() {

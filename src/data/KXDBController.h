@@ -124,14 +124,16 @@ public:
     /// Starts a progress unit: the writes that follow, to either store, are kept as one with
     /// the matching commit (see quill::ProgressUnit, which callers use). Calls nest.
     void beginProgressUnit();
-    /// False when the unit's writes could not be kept (none of them is); true for an inner unit.
+    /// False when the unit's writes were not kept on the disk: they failed (and wait in memory,
+    /// see hasUnsavedProgress) or the run plays without saving. True for an inner unit.
     bool commitProgressUnit();
     /// Tries once more to save a unit whose database half could not be kept (a full disk): the
     /// settings store holds it until then. The next unit takes it in too; the game calls this
     /// at exit. Nothing when no unit waits or the run plays without saving.
     void saveUnsavedProgress();
-    /// A unit is kept only in memory: its commit failed (a full disk, a folder gone), and it
-    /// waits to be written with the next save. What it holds must not be acknowledged yet.
+    /// Progress is kept only in memory: a unit's commit failed (a full disk, a folder gone) and
+    /// it waits to be written with the next save, or the run plays without saving. What it
+    /// holds must not be acknowledged to the host yet.
     bool hasUnsavedProgress();
 
     /// Opens every stage whose star threshold (28, 56, ... 168 with twelve levels a stage) the

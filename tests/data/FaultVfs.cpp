@@ -222,6 +222,7 @@ void FaultVfs::heal() {
 }
 
 void FaultVfs::uninstall() {
+    if (!state().real) return;  // never installed: its table would wrap nothing
     sqlite3_vfs_unregister(&faultVfs());
     if (sqlite3_vfs* real = state().real) sqlite3_vfs_register(real, 1);
 }

@@ -1,8 +1,13 @@
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "FaultVfs.h"
 #include "ShopFixture.h"
+#include "data/ProgressUnit.h"
 #include "screens/PurchaseCredit.h"
 
 namespace {
@@ -186,6 +191,35 @@ TEST_F(PurchaseCreditTest, ASuccessAfterTheShopClosedIsCreditedAndToldToNobody) 
     EXPECT_EQ(wallet(), (Wallet{500, 215}));
     EXPECT_EQ(opener->told, Strings{"cancel, shop gone"});
     EXPECT_FALSE(credit().isPurchaseOut());
+}
+
+// The disk is full when a pack is credited, the settings store's commit failing too: the credit
+// waits in memory, and neither it nor the store's second delivery of the order is acknowledged
+// until a save keeps it; the store's next delivery after that is.
+TEST_F(PurchaseCreditTest, NothingIsAcknowledgedWhileTheCreditOnlyWaitsInMemory) {
+    using quill::testing::FaultVfs;
+    auto acknowledged = [] {
+        const auto& calls = KXSocialAPIController::getSharedInstance()->getHostCalls();
+        return std::count(calls.begin(), calls.end(), "acknowledgePurchase GPA.7");
+    };
+    EXPECT_EQ(wallet(), (Wallet{500, 15}));  // both stores made
+    forgetGameSingletons();
+    FaultVfs::install({SQLITE_FULL, FaultVfs::Call::Write, 1, 0, "settings.sqlite-wal"});
+    buyAndAnswer("diamonds_10", "diamonds_10", "GPA.7");
+    credit().onProductPurchasedWithOrder(true, "diamonds_10", "GPA.7");
+    EXPECT_EQ(wallet(), (Wallet{500, 25})) << "credited once, in memory";
+    EXPECT_EQ(acknowledged(), 0);
+
+    FaultVfs::heal();
+    {
+        const quill::ProgressUnit unit;  // the next save, which works
+        db().updateLives(4);
+    }
+    credit().onProductPurchasedWithOrder(true, "diamonds_10", "GPA.7");
+    EXPECT_EQ(acknowledged(), 1);
+    forgetGameSingletons();
+    EXPECT_EQ(wallet(), (Wallet{500, 25}));
+    FaultVfs::uninstall();
 }
 
 }  // namespace
