@@ -520,7 +520,7 @@ bool SettingsStore::commitTransaction() {
     }
     if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!d.inMemory) {
-        if (rc == SQLITE_READONLY_DBMOVED) d.failedCode = rc;
+        if (d.failedCode == SQLITE_OK || rc == SQLITE_READONLY_DBMOVED) d.failedCode = rc;
         // Kept here and written again by the next transaction or write.
         for (auto& [key, value] : writes) d.unsaved[key] = std::move(value);
     }

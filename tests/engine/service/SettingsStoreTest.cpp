@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -210,6 +211,31 @@ TEST_F(SettingsStoreTest, UnwritableDirectoryFallsBackToMemoryForTheSession) {
 
 // A child writes in a tight loop and is killed at a random moment; every round the store must
 // open cleanly and hold one of the values the child wrote, never a torn or lost one.
+// The folder removed under the game: SQLite writes on into the removed file without a failure,
+// so each write asks whether the file is still there. The writes wait in memory, read back as
+// written, and once the folder is back the whole store is written there again.
+TEST_F(SettingsStoreTest, WritesWhileTheFolderIsGoneWaitAndReachItOnceItIsBack) {
+    store().setIntegerForKey("coins", 500);
+    store().setStringForKey("name", "Ann");
+    fs::remove_all(dir_.path());
+
+    store().setIntegerForKey("coins", 520);
+    store().deleteValueForKey("name");
+    EXPECT_TRUE(store().hasUnsavedWrites());
+    EXPECT_EQ(store().failedWrite(), SQLITE_READONLY_DBMOVED);
+    EXPECT_EQ(store().getIntegerForKey("coins"), 520);
+    EXPECT_FALSE(store().hasKey("name"));
+    EXPECT_EQ(store().allEntries(), (std::map<std::string, std::string>{{"coins", "520"}}));
+
+    fs::create_directory(dir_.path());
+    store().setBoolForKey("music", true);
+    EXPECT_FALSE(store().hasUnsavedWrites());
+    EXPECT_EQ(store().failedWrite(), SQLITE_OK);
+    store().close();
+    EXPECT_EQ(store().allEntries(),
+              (std::map<std::string, std::string>{{"coins", "520"}, {"music", "true"}}));
+}
+
 TEST_F(SettingsStoreTest, KilledWriterLeavesOldOrNewValue) {
     store().setStringForKey("k", "A");
     store().setIntegerForKey("n", 0);
