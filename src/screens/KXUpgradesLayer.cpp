@@ -11,6 +11,7 @@
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "data/KXDBHelper.h"
+#include "data/NumberText.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
@@ -144,8 +145,8 @@ UnitRow addUnitRow(UpgradesList& list, const Row& row) {
     auto* ownedLabel =
         quill::addHouseLabel(list.container(), KXUpgradesLayer::ownedText(row.type, owned),
                              kOwnedStyle, {at.textX, at.centreY - 22}, 1);
-    quill::addHouseLabel(list.container(), std::to_string(KXUpgradesLayer::kUnitPrice), kPriceStyle,
-                         {at.right - 100, at.centreY - 10}, 1);
+    quill::addHouseLabel(list.container(), quill::groupedNumber(KXUpgradesLayer::kUnitPrice),
+                         kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
     return {at.icon, ownedLabel};
 }
 
@@ -163,8 +164,9 @@ UpgradeRow addUpgradeRow(UpgradesList& list, const Row& row) {
     bar->setPosition(at.textX, at.centreY - 22 - bar->getContentSize().height / 2);
     list.container().addChild(bar.get(), 1);
     auto* cost = quill::addHouseLabel(
-        list.container(), std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)),
-        kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
+        list.container(),
+        quill::groupedNumber(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)), kPriceStyle,
+        {at.right - 100, at.centreY - 10}, 1);
     return {at.icon, bar.get(), cost};
 }
 
@@ -313,7 +315,8 @@ void KXUpgradesLayer::buyUpgrade(std::size_t row) {
     }
     if (!quill::Ledger::buyUpgrade(type)) return;
     progressBars_[row]->incrementPorgress();
-    costLabels_[row]->setString(std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
+    costLabels_[row]->setString(
+        quill::groupedNumber(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
     upgradesChanged_ = true;
     KXSoundController::getSharedInstance()->playPowerupUpgradeSound();
 }

@@ -11,6 +11,7 @@
 #include "app/ScreenScene.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
+#include "data/NumberText.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
@@ -84,7 +85,7 @@ void KXZLevelEnd::addEndScreenItems() {
     const float lastRowY = addResultRows(
         frame, starsBottom - kRowsGap * panel.box.size.height,
         {quill::formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
-         quill::formatted("%d", session->lastRunCoins),
+         quill::groupedNumber(session->lastRunCoins),
          quill::formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))});
     addScoreLines(frame, lastRowY, report);
     addButtonRow(panel, stars);

@@ -15,12 +15,6 @@ struct TimerTarget : engine::Ref {};
 
 }  // namespace
 
-const ShopPack* findShopPack(std::string_view productId) {
-    for (const ShopPack& pack : kShopPacks)
-        if (productId == pack.productId) return &pack;
-    return nullptr;
-}
-
 PurchaseCredit& PurchaseCredit::shared() {
     static PurchaseCredit credit;
     return credit;

@@ -3,6 +3,7 @@
 
 #include "ScreenFixture.h"
 #include "data/GameShape.h"
+#include "data/NumberText.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/KXZSignin.h"
 #include "screens/UnlockPopup.h"
@@ -56,7 +57,7 @@ TEST_F(UpgradesTest, BarsAndPricesFollowTheRenewTimeAndAnUpgradeMovesBoth) {
         KXUpgradeRefill* bar = screen_->getProgressBars()[1];
         engine::Label* cost = screen_->getCostLabels()[1];
         EXPECT_EQ(bar->filledSquares(), c.filled);
-        EXPECT_EQ(cost->getString(), std::to_string(c.price));
+        EXPECT_EQ(cost->getString(), quill::groupedNumber(c.price));
 
         h.tap(row(KXUpgradesLayer::kWaterTag));
         if (c.price == 0) {
@@ -69,7 +70,7 @@ TEST_F(UpgradesTest, BarsAndPricesFollowTheRenewTimeAndAnUpgradeMovesBoth) {
         EXPECT_EQ(db().getUserCoins(), 1000000 - c.price);
         EXPECT_FLOAT_EQ(db().getPowerupRenewTime(kPowerupWater), c.renew - 1.5f);
         EXPECT_EQ(bar->filledSquares(), c.filled + 1);
-        EXPECT_EQ(cost->getString(), std::to_string(cases[i + 1].price));
+        EXPECT_EQ(cost->getString(), quill::groupedNumber(cases[i + 1].price));
         EXPECT_EQ(soundsPlayed("powerupUpgradeSound.mp3"), 1);
         EXPECT_TRUE(screen_->areUpgradesChanged());
         EXPECT_FLOAT_EQ(db().getPowerupRenewTime(kPowerupHammer), 15.0f) << "its own row only";
@@ -160,7 +161,7 @@ TEST_F(UpgradesTest, TooFewCoinsNameThePriceAndTheBackKeyClosesTheShopFirst) {
     openUpgrades();
     h.tap(row(KXUpgradesLayer::kHammerTag));
     EXPECT_EQ(db().getUserCoins(), 29999);
-    EXPECT_NE(h.findLabel("30000 Coins"), nullptr);
+    EXPECT_NE(h.findLabel("30,000 Coins"), nullptr);
     h.tap(popupButton("unlockShopButton.png"));
     ASSERT_TRUE(screen_->isShopShowing());
 
