@@ -263,8 +263,9 @@ void KXZLevelEnd::nextButtonAction() {
 void KXZLevelEnd::presentStageLock(int stage) {
     popups_.showStageForm(quill::Ledger::stageStars(stage), [stage] {
         // The player touches Next again to go on.
-        if (quill::Ledger::unlockStage(stage))
-            KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+        if (!quill::Ledger::unlockStage(stage)) return;
+        quill::confirmStageUnlocked(stage);
+        KXSocialAPIController::getSharedInstance()->updateDataOnParse();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "screens/PurchaseCredit.h"
 
+#include "app/ScreenScene.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
@@ -92,6 +93,9 @@ void PurchaseCredit::onProductPurchasedWithOrder(bool success, const char* produ
         engine::Director::getInstance()->getScheduler()->unschedule(kAnswerTimer, timer_.get());
     const std::string product = productId ? productId : "";
     const bool credited = credit(success, product.c_str(), orderId ? orderId : "");
+    if (credited)
+        if (const ShopPack* pack = findShopPack(product))
+            showToast("Bought " + packContents(*pack) + ".");
     if (shop_) shop_->onProductPurchased(credited, product.c_str());
 }
 

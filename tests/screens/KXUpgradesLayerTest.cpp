@@ -159,6 +159,8 @@ TEST_F(UpgradesTest, TooFewCoinsNameThePriceAndTheBackKeyClosesTheShopFirst) {
     db().updateUserCoins(29999);
     db().updatePowerupRenewTime(kPowerupHammer, 12.0f);
     openUpgrades();
+    engine::ScrollView* list = screen_->getScrollView();
+    list->setContentOffset(list->getMaxContainerOffset());  // the hammer's row is low in it
     h.tap(row(KXUpgradesLayer::kHammerTag));
     EXPECT_EQ(db().getUserCoins(), 29999);
     EXPECT_NE(h.findLabel("30,000 Coins"), nullptr);
@@ -183,7 +185,11 @@ TEST_F(UpgradesTest, TheBackButtonLeavesOnceAndSaysWhetherAnythingWasUpgraded) {
         countBuilds(
             quill::screen::kMainMenu, [] { return KXZSignin::createScene(); }, built);
         openUpgrades();
-        if (upgrade) h.tap(row(KXUpgradesLayer::kHammerTag));
+        if (upgrade) {
+            engine::ScrollView* list = screen_->getScrollView();
+            list->setContentOffset(list->getMaxContainerOffset());
+            h.tap(row(KXUpgradesLayer::kHammerTag));
+        }
         doubleTapInOneFrame(h.findByFrameName("BackButtonUpgrade.png"));
         h.step();
         EXPECT_EQ(built, 1);
