@@ -40,6 +40,8 @@ constexpr engine::Color3B kMissedColour{255, 190, 170};
 constexpr const char* kEllipsis = "\u2026";
 constexpr float kFirstLineDrop = 0.043f;
 constexpr float kLineStep = 0.03f;
+// A lost run says why, larger than the lines above it, a line's step below them.
+constexpr quill::TextStyle kTimeUpStyle{32, quill::HouseFont::kText, {255, 150, 120}};
 // The button row's centre, this share of the panel's height above its bottom.
 constexpr float kButtonRowY = 0.2f;
 
@@ -87,7 +89,11 @@ void KXZLevelEnd::addEndScreenItems() {
         {quill::formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
          quill::groupedNumber(session->lastRunCoins),
          quill::formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))});
-    addScoreLines(frame, lastRowY, report);
+    const float nextLineY = addScoreLines(frame, lastRowY, report);
+    // A run ends short of the paragraph only when its time runs out: it earns no star.
+    if (report.stars.stars == 0)
+        quill::addHouseLabel(*this, kTimeUpText, kTimeUpStyle, {frame.centreX(), nextLineY}, 2)
+            ->setTag(kTimeUpTag);
     addButtonRow(panel, stars);
 }
 
@@ -135,8 +141,8 @@ float KXZLevelEnd::addResultRows(const quill::ScreenFrame& frame, float firstRow
     return rowY;
 }
 
-void KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
-                                const RunReport& report) {
+float KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
+                                 const RunReport& report) {
     // How the stars came, then the words missed, one short line each, inside the panel's
     // border: a line longer than that (large figures) is drawn smaller rather than over it.
     std::vector<std::string> lines = report.stars.lines();
@@ -158,6 +164,7 @@ void KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
         if (width > kLineWidth) label->setScale(kLineWidth / width);
         lineY -= kLineStep * h;
     }
+    return lineY;
 }
 
 void KXZLevelEnd::addButtonRow(const Panel& panel, int stars) {

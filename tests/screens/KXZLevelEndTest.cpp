@@ -460,3 +460,33 @@ TEST_F(LevelEndTest, TheLinesUnderTheStarsStayInsideThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that earned no star ran out of time, and says so between its lines and the buttons;
+// a won run, even a poor one, does not.
+TEST_F(LevelEndTest, ALostRunSaysTimesUpUnderItsLinesAndAboveTheButtons) {
+    for (int runStars : {0, 1, 3}) {
+        SCOPED_TRACE(runStars);
+        StarBreakdown stars;
+        stars.budget = 120;
+        stars.used = 120;
+        stars.left = runStars == 0 ? 0 : 30;
+        stars.stars = runStars;
+        lastRunReport() = {false, stars, {"missed", "words"}};
+        showResults(0, 0, 2);  // a level won before: its stored stars do not count here
+        const engine::Node* timeUp = h.findByTag(KXZLevelEnd::kTimeUpTag);
+        if (runStars > 0) {
+            EXPECT_EQ(timeUp, nullptr);
+            continue;
+        }
+        ASSERT_NE(timeUp, nullptr);
+        EXPECT_EQ(static_cast<const engine::Label*>(timeUp)->getString(), "Time's up");
+        const engine::Rect box = timeUp->getBoundingBox();
+        EXPECT_LT(box.getMaxY(),
+                  h.findByTag(KXZLevelEnd::kMissedWordsTag)->getBoundingBox().getMinY());
+        EXPECT_GT(box.getMinY(), button(KXZLevelEnd::kReplayTag)->getBoundingBox().getMaxY());
+    }
+}
+
+}  // namespace
