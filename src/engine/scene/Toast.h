@@ -33,7 +33,7 @@ public:
     /// Above everything a screen adds.
     static constexpr int kZOrder = 100000;
     /// The strip's centre, as a share of the visible height above its bottom.
-    static constexpr float kHeightShare = 0.22f;
+    static constexpr float kHeightShare = 0.13f;
 
     /// Shows `text` over the running scene; returns the toast (non-owning; null with no
     /// scene running).
