@@ -45,7 +45,7 @@ constexpr const char* kActionErrorTitle = "Error!";
 constexpr const char* kPostError = "Error occurred while posting requests, please try again";
 constexpr const char* kConnectionError = "Error occurred while making connections...";
 constexpr const char* kLivesFullTitle = "Lives full";
-constexpr const char* kLivesFull = "You already have all your lives; the gifts will wait for you";
+constexpr const char* kLivesFull = "You already have all your lives; the gifts will wait for you.";
 
 const char* const kTitles[] = {"Requests", "Friends", "Bank"};
 // What each page is for, on a line under its title.
