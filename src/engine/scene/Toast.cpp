@@ -96,6 +96,7 @@ bool Toast::build(const Look& look) {
 }
 
 void Toast::step(float dt) {
+    RefPtr<Toast> keep(this);  // dismiss() lets go of the toast, which is still stepping
     age_ += dt;
     if (age_ >= kShowSeconds + kFadeSeconds) {
         dismiss();
@@ -105,7 +106,6 @@ void Toast::step(float dt) {
     setOpacity(static_cast<std::uint8_t>(255.0f * (1.0f - fade) + 0.5f));
     Scene* running = Director::getInstance()->getRunningScene();
     if (running && getParent() != running) {
-        RefPtr<Toast> keep(this);
         removeFromParentAndCleanup(false);
         running->addChild(this, kZOrder);
     }

@@ -10,7 +10,7 @@ namespace engine {
 
 class Label;
 
-/// A short line that tells the player something has happened ("Bought 5 diamonds."): dark
+/// A short line that tells the player something has happened ("Bought 5 diamonds."): a dark
 /// strip across the lower part of the visible area with the text on it, shown whole for
 /// kShowSeconds, then faded out over kFadeSeconds and removed. One shows at a time; a new one
 /// takes the place of the one showing. It sits over the running scene and follows it to the
