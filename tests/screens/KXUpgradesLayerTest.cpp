@@ -233,3 +233,47 @@ TEST_F(UpgradesTest, WithBothStepsSeenNoVeilShows) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Vec2 low = node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
+    return {low, node->getBoundingBox().size};
+}
+
+// The top says what the screen is for and what the player has; the list says it goes on
+// below, and its last row scrolls fully into view above the back button, on a short window
+// and a tall one.
+TEST_F(UpgradesTest, TheBalanceShowsAndTheLastRowScrollsClearOfBack) {
+    // Frames of 768 x 1024, 864 and 1152 visible.
+    for (const engine::Size window :
+         {engine::Size{768, 1024}, engine::Size{800, 900}, engine::Size{600, 900}}) {
+        SCOPED_TRACE(window.width);
+        h.window().setFrameSize(window);
+        db().updateUserCoins(12500);
+        db().updateDiamonds(30);
+        openUpgrades();
+        EXPECT_NE(screen_->getExplanation(), nullptr);
+        EXPECT_EQ(screen_->getBalance()->getString(), "Coins: 12,500    Diamonds: 30");
+        engine::ScrollView* list = screen_->getScrollView();
+        EXPECT_GE(worldBox(screen_->getExplanation()).getMinY(), worldBox(list).getMaxY() - 0.5f);
+
+        const bool scrolls = list->getMaxContainerOffset().y > list->getMinContainerOffset().y;
+        EXPECT_EQ(screen_->getScrollHint()->isVisible(), scrolls);
+        list->setContentOffset(list->getMaxContainerOffset());
+        EXPECT_FALSE(screen_->getScrollHint()->isVisible()) << "nothing more below";
+        const engine::Rect scissor = worldBox(row(KXUpgradesLayer::kScissorTag));
+        EXPECT_GE(scissor.getMinY(), worldBox(list).getMinY());
+        EXPECT_GT(
+            scissor.getMinY(),
+            worldBox(screen_->getBackMenu()->getChildByTag(KXUpgradesLayer::kBackTag)).getMaxY());
+
+        h.tap(row(KXUpgradesLayer::kScissorTag));
+        EXPECT_EQ(db().getUserCoins(), 12000) << "the last row takes its touch";
+        EXPECT_EQ(screen_->getBalance()->getString(), "Coins: 12,000    Diamonds: 30");
+        EXPECT_NE(h.findLabel("Scissor upgraded for 500 coins."), nullptr);
+        db().updatePowerupRenewTime(kPowerupScissor, 15.0f);
+    }
+}
+
+}  // namespace
