@@ -278,6 +278,7 @@ TEST_F(LevelEndTest, UnlockAfterTheRefillFilledTheLivesSpendsNothing) {
     EXPECT_FALSE(screen->isUnlockPopupShowing());
     EXPECT_EQ(db().getUserLives(), 5);
     EXPECT_EQ(db().getUserDiamonds(), 15);
+    EXPECT_EQ(h.findLabel("Bought a life for 5 diamonds."), nullptr) << "nothing was bought";
 }
 
 TEST_F(LevelEndTest, PopupCancelClosesAndAskFriendsLeavesForTheFriendsScreen) {
