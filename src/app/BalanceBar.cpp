@@ -4,13 +4,14 @@
 
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
+#include "data/NumberText.h"
 
 namespace quill {
 
 namespace {
 
 engine::Label* addBalance(engine::Node& screen, int value, const BalanceBar::Place& place, int z) {
-    return addHouseLabel(screen, std::to_string(value),
+    return addHouseLabel(screen, groupedNumber(value),
                          TextStyle{place.size}.anchoredAt(place.anchor), place.at, z);
 }
 
@@ -25,12 +26,12 @@ void BalanceBar::add(engine::Node& screen, const Layout& layout, int z) {
 
 void BalanceBar::refreshWallet() {
     auto* db = KXDBController::sharedInstence();
-    if (coins_) coins_->setString(std::to_string(db->getUserCoins()));
-    if (diamonds_) diamonds_->setString(std::to_string(db->getUserDiamonds()));
+    if (coins_) coins_->setString(groupedNumber(db->getUserCoins()));
+    if (diamonds_) diamonds_->setString(groupedNumber(db->getUserDiamonds()));
 }
 
 void BalanceBar::refreshLives() {
-    if (lives_) lives_->setString(std::to_string(KXDBController::sharedInstence()->getUserLives()));
+    if (lives_) lives_->setString(groupedNumber(KXDBController::sharedInstence()->getUserLives()));
 }
 
 }  // namespace quill

@@ -23,6 +23,14 @@ engine::Label* addHouseLabel(engine::Node& parent, const std::string& text, cons
     return label.get();
 }
 
+engine::Toast* showToast(const std::string& text) {
+    engine::Toast::Look look;
+    look.font = houseFontFile(HouseFont::kText);
+    look.size = 30;
+    look.text = {255, 244, 214};
+    return engine::Toast::show(text, look);
+}
+
 engine::Sprite* addFrameSprite(engine::Node& parent, const std::string& frame, engine::Vec2 at,
                                int z) {
     auto sprite = engine::Sprite::createWithSpriteFrameName(frame);

@@ -16,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Toast.h"
 
 /// The screen kit: what every screen is built from. A screen takes the visible area once
 /// (ScreenFrame, app/ScreenFrame.h) and places its pieces by named anchors, edges and insets
@@ -112,6 +113,10 @@ engine::RefPtr<engine::Label> houseLabel(const std::string& text, const TextStyl
 /// The same, added to `parent` at `at` and `z`.
 engine::Label* addHouseLabel(engine::Node& parent, const std::string& text, const TextStyle& style,
                              engine::Vec2 at, int z = 0);
+
+/// A short confirmation that fades (engine::Toast) in the house's text face, over whatever
+/// screen shows: "Bought 10 diamonds.", "Request sent."
+engine::Toast* showToast(const std::string& text);
 
 // --- Pictures and buttons ---
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/ShopPacks.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -50,6 +51,10 @@ engine::RefPtr<SandboxPurchaseBox> SandboxPurchaseBox::create(const std::string&
     return engine::createAndInit<SandboxPurchaseBox>(productId, std::move(onAnswer));
 }
 
+std::string SandboxPurchaseBox::question(const std::string& productId) {
+    return "Buy " + packName(productId) + "?";
+}
+
 SandboxPurchaseBox::SandboxPurchaseBox(std::string productId, OnAnswer onAnswer)
     : engine::ColorLayer(kDim, 768, 1024),
       productId_(std::move(productId)),
@@ -77,8 +82,8 @@ bool SandboxPurchaseBox::init() {
     note->setColor(kNote);
     note->setPosition(centre.x, corner.y + kPanelSize.height - 34);
     addChild(note.get(), 3);
-    auto question =
-        engine::Label::create("Buy " + productId_ + "?", kFont, 40, {kPanelSize.width - 40, 0});
+    auto question = engine::Label::create(SandboxPurchaseBox::question(productId_), kFont, 40,
+                                          {kPanelSize.width - 40, 0});
     question->setColor(kText);
     question->setPosition(centre.x, centre.y + 30);
     addChild(question.get(), 3);

@@ -9,7 +9,8 @@
 namespace quill {
 
 /// The sandbox store's confirmation box, drawn over the running scene: a dimmed screen, the
-/// question ("Buy diamonds_10?") and the buttons "Buy" and "Cancel". It takes every touch and
+/// question, which names the pack as the shop does ("Buy 10 diamonds for $0.99?"), and the
+/// buttons "Buy" and "Cancel". It takes every touch and
 /// the back key (a cancel) while it shows, as the store's own dialog does on a phone.
 ///
 /// The answer comes once: a button, or kGone when the box leaves the running scene without
@@ -25,6 +26,9 @@ public:
 
     static engine::RefPtr<SandboxPurchaseBox> create(const std::string& productId,
                                                      OnAnswer onAnswer);
+
+    /// The question the box asks about `productId`; a product of no pack is named by its id.
+    static std::string question(const std::string& productId);
 
     /// Use create; public for createAndInit.
     SandboxPurchaseBox(std::string productId, OnAnswer onAnswer);

@@ -29,7 +29,7 @@ public:
     /// The first row's text, which stores following the system's keymap.
     static constexpr const char* kFollowSystem = "Follow the system";
     static constexpr const char* kTitle = "Keyboard layout";
-    static constexpr const char* kNoRegistry = "This system lists no layouts";
+    static constexpr const char* kNoRegistry = "This system lists no layouts.";
 
     /// The layout whose variants are listed, "" while the layouts are.
     const std::string& shownLayout() const { return shownLayout_; }

@@ -6,6 +6,7 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "engine/resource/SpriteFrameCache.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
@@ -22,6 +23,11 @@ constexpr float kLogoTopY = 0.95f;
 constexpr float kCharactersBottomY = 0.2f;
 constexpr float kMaleX = 0.3f;
 constexpr float kFemaleX = 0.7f;
+// The current character: a gold band around its picture and a line under its button.
+constexpr engine::Color4B kMarkColour{255, 205, 60, 235};
+constexpr float kMarkBand = 6;
+constexpr quill::TextStyle kCurrentStyle{26, quill::HouseFont::kText, {255, 224, 120}};
+constexpr float kCurrentGap = 6;
 
 }  // namespace
 
@@ -82,8 +88,27 @@ void KXCharacterLayer::addCharacterScreenItems() {
 
     auto menu = engine::Menu::create(home, selectMale, selectFemale, male, female);
     menu->setPosition(0, 0);
-    addChild(menu.get());
+    addChild(menu.get(), 1);
     menu_ = menu.get();
+
+    const int current =
+        engine::SettingsStore::getInstance()->getIntegerForKey(kCharacterKey, kMaleTag);
+    if (current == kFemaleTag)
+        markCurrent(*female, *selectFemale);
+    else
+        markCurrent(*male, *selectMale);
+}
+
+void KXCharacterLayer::markCurrent(const engine::Node& picture, const engine::Node& select) {
+    const engine::Rect box = picture.getBoundingBox();
+    auto band = engine::ColorLayer::create(kMarkColour, box.size.width + 2 * kMarkBand,
+                                           box.size.height + 2 * kMarkBand);
+    band->setPosition(box.getMinX() - kMarkBand, box.getMinY() - kMarkBand);
+    band->setTag(kCurrentMarkTag);
+    addChild(band.get(), 0);  // under the menu: the picture covers all but the band
+    const engine::Rect button = select.getBoundingBox();
+    quill::addHouseLabel(*this, kCurrentCaption, kCurrentStyle.anchoredAt({0.5f, 1}),
+                         {button.getMidX(), button.getMinY() - kCurrentGap}, 1);
 }
 
 void KXCharacterLayer::onCharacterMenuClick(int tag) {

@@ -29,12 +29,17 @@ public:
     static constexpr int kFemaleTag = 2;
     /// Settings key of the choice: kMaleTag or kFemaleTag.
     static constexpr const char* kCharacterKey = "CHARACTER";
+    /// The mark around the current character's picture, and its caption under the button.
+    static constexpr int kCurrentMarkTag = 3;
+    static constexpr const char* kCurrentCaption = "Your character";
 
     KXCharacterLayer() = default;
 
 private:
     /// The main menu, once: taps and the back key after the first do nothing.
     void goHome();
+    /// Marks `picture` (and its `select` button) as the character chosen now.
+    void markCurrent(const engine::Node& picture, const engine::Node& select);
 
     quill::ScreenFrame frame_;
     engine::Menu* menu_ = nullptr;

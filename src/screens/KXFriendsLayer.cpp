@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "app/BackKey.h"
@@ -44,9 +45,23 @@ constexpr const char* kActionErrorTitle = "Error!";
 constexpr const char* kPostError = "Error occurred while posting requests, please try again";
 constexpr const char* kConnectionError = "Error occurred while making connections...";
 constexpr const char* kLivesFullTitle = "Lives full";
-constexpr const char* kLivesFull = "You already have all your lives; the gifts will wait for you";
+constexpr const char* kLivesFull = "You already have all your lives; the gifts will wait for you.";
 
 const char* const kTitles[] = {"Requests", "Friends", "Bank"};
+// What each page is for, on a line under its title.
+const char* const kExplanations[] = {
+    "Ask friends for a life: check them, then press Send.",
+    "Friends who asked you for a life: check them, then press Accept.",
+    "Lives your friends gave you: check them, then press Accept.",
+};
+constexpr quill::TextStyle kExplanationStyle{24, quill::HouseFont::kText};
+constexpr float kExplanationGap = 8;  // under the title plank
+constexpr float kListGap = 30;        // between the line above the list and the list
+
+// "1 friend", "3 friends".
+std::string friendsCount(int n) {
+    return std::to_string(n) + (n == 1 ? " friend" : " friends");
+}
 
 KXSocialAPIController* social() {
     return KXSocialAPIController::getSharedInstance();
@@ -235,6 +250,13 @@ void KXFriendsLayer::addBackground() {
                         {sceneType_ == kAskForLives ? 35.0f : 40.0f, quill::HouseFont::kText},
                         kTitleDrop, 1)
             .plank;
+    explanation_ = quill::addHouseLabel(
+        *this, kExplanations[sceneType_], kExplanationStyle.anchoredAt({0.5f, 1}),
+        {frame_.centreX(), titlePlank_->getBoundingBox().getMinY() - kExplanationGap}, 1);
+    // A line too long for a narrow window is drawn smaller rather than cut.
+    const float widest = frame_.size.width - 40;
+    if (explanation_->getContentSize().width > widest)
+        explanation_->setScale(widest / explanation_->getContentSize().width);
     quill::addBackButton(
         *this, frame_, "friendBackButton.png", kBackInset, kBackTag,
         [this](engine::MenuItem* item) { mainCallBack(item->getTag()); }, 3);
@@ -274,8 +296,10 @@ void KXFriendsLayer::addFriends() {
     pictureAsked_.assign(n, false);
     pictures_.assign(n, nullptr);
     const float bottom = checkAll->getBoundingBox().getMaxY() + 30;
-    const float top =
-        titlePlank_ ? titlePlank_->getBoundingBox().getMinY() - 30 : frame_.top() - 150;
+    // The list starts under the explanation line (under the title plank without it).
+    const float top = explanation_  ? explanation_->getBoundingBox().getMinY() - kListGap
+                      : titlePlank_ ? titlePlank_->getBoundingBox().getMinY() - 30
+                                    : frame_.top() - 150;
     // Every row has the first one's height; the container is as tall as all of them, but only
     // the rows in view are built (a long list would otherwise take seconds to open).
     cellHeight_ = n > 0 ? makeCell(0)->getContentSize().height : 0;
@@ -470,11 +494,15 @@ bool KXFriendsLayer::actionAnswered(bool success, const char* failureTitle,
 }
 
 void KXFriendsLayer::onRequestsSent(bool success) {
-    if (actionAnswered(success, kActionErrorTitle, kPostError)) leave();
+    if (!actionAnswered(success, kActionErrorTitle, kPostError)) return;
+    quill::showToast("Asked " + friendsCount(selectedCount_) + " for a life.");
+    leave();
 }
 
 void KXFriendsLayer::onAcceptLifeRequest(bool success) {
-    if (actionAnswered(success, kActionErrorTitle, kConnectionError)) leave();
+    if (!actionAnswered(success, kActionErrorTitle, kConnectionError)) return;
+    quill::showToast("Sent a life to " + friendsCount(selectedCount_) + ".");
+    leave();
 }
 
 void KXFriendsLayer::onLivesUsed(bool success) {
@@ -487,7 +515,13 @@ void KXFriendsLayer::onLivesUsed(bool success) {
         return;
     }
     if (!actionAnswered(success, kActionErrorTitle, kConnectionError)) return;
+    auto* db = KXDBController::sharedInstence();
+    const int before = db->getUserLives();
     creditGiftsOut();
+    const int taken = db->getUserLives() - before;
+    if (taken > 0)
+        quill::showToast(taken == 1 ? std::string("Took 1 life from the bank.")
+                                    : "Took " + std::to_string(taken) + " lives from the bank.");
     selectedCount_ = 0;
     leave();
 }

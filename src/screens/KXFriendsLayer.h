@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ScreenFrame.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -121,6 +122,7 @@ private:
     quill::ScreenFrame frame_;
     int sceneType_ = 0;
     engine::Sprite* titlePlank_ = nullptr;
+    engine::Label* explanation_ = nullptr;  // what the page is for, under the title
     engine::Menu* bottomMenu_ = nullptr;
     engine::MenuItem* checkAllButton_ = nullptr;
     engine::MenuItem* actionButton_ = nullptr;

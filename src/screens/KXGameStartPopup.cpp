@@ -7,6 +7,7 @@
 
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -23,6 +24,10 @@ namespace {
 
 constexpr const char* kFont = "QuillFont_1.TTF";
 constexpr engine::Color3B kInk{42, 26, 18};
+// The blocks' lines start this far in from the background's left edge, clear of its inner
+// border; the figures on the bar end this far in from its right end, inside its frame.
+constexpr float kTextInset = 62;
+constexpr float kFigureInset = 24;
 // The top scorer's name and score sit on the dark bar.
 constexpr engine::Color3B kOnBar{250, 236, 200};
 
@@ -39,11 +44,10 @@ engine::RefPtr<engine::MenuItemSprite> frameButton(const char* frame, int tag,
     return item;
 }
 
+// The blocks' headings and captions, in the house's text face.
 engine::RefPtr<engine::Label> inkLabel(const std::string& text, float size) {
-    auto label = engine::Label::create(text, kFont, size);
-    label->setColor(kInk);
-    label->setAnchorPoint({0, 1});
-    return label;
+    return quill::houseLabel(
+        text, quill::TextStyle{size, quill::HouseFont::kText, kInk}.anchoredAt({0, 1}));
 }
 
 KXSocialAPIController* social() {
@@ -100,8 +104,8 @@ void KXGameStartPopup::addPopupItems() {
     addChild(plank.get(), 2);
     titlePlank_ = plank.get();
     const int level = KXZSessionController::sharedInstence()->getCurrentLevelNum();
-    auto title = engine::Label::create("Level " + std::to_string(level + 1), kFont, 35);
-    title->setColor({255, 255, 255});
+    auto title =
+        quill::houseLabel("Level " + std::to_string(level + 1), {35, quill::HouseFont::kText});
     title->setPosition(plank->getPosition());
     addChild(title.get(), 3);
 
@@ -132,7 +136,10 @@ void KXGameStartPopup::addScoreBoard() {
 
 float KXGameStartPopup::addBlock(Block& b, const char* heading, float wpm, float top) {
     const engine::Rect box = background_->getBoundingBox();
-    const float left = box.getMinX() + 40;
+    const float left = box.getMinX() + kTextInset;
+    auto bar = engine::Sprite::createWithSpriteFrameName("barStartPopup.png");
+    const engine::Size barSize = bar->getContentSize();
+    const float figuresRight = background_->getPositionX() + barSize.width / 2 - kFigureInset;
     float y = top;
     for (const auto& [text, size] : {std::pair<std::string, float>{heading, 45},
                                      {formatted("Your WPM: %0.2f", wpm), 35},
@@ -140,11 +147,17 @@ float KXGameStartPopup::addBlock(Block& b, const char* heading, float wpm, float
         auto label = inkLabel(text, size);
         label->setPosition(left, y);
         addChild(label.get(), 2);
+        if (text == "Top Scorer") {
+            // The friend's figure is a score, not a WPM: it has a caption of its own, over it.
+            auto caption = inkLabel(kBestScoreCaption, 30);
+            caption->setAnchorPoint({1, 1});
+            caption->setPosition(figuresRight, y - 4);
+            addChild(caption.get(), 2);
+            b.caption = caption.get();
+        }
         y -= label->getContentSize().height;
     }
 
-    auto bar = engine::Sprite::createWithSpriteFrameName("barStartPopup.png");
-    const engine::Size barSize = bar->getContentSize();
     bar->setPosition(background_->getPositionX(), y - 4 - barSize.height / 2);
     addChild(bar.get(), 2);
     const engine::Rect barBox = bar->getBoundingBox();
@@ -167,10 +180,9 @@ float KXGameStartPopup::addBlock(Block& b, const char* heading, float wpm, float
     b.name = name.get();
     b.nameWidth = 0.6f * barSize.width;
 
-    auto score = engine::Label::create(kNoScoreText, kFont, 30);
-    score->setColor(kOnBar);
-    score->setAnchorPoint({1, 0.5f});
-    score->setPosition(barBox.getMaxX() - 10, bar->getPositionY());
+    auto score = quill::houseLabel(
+        kNoScoreText, quill::TextStyle{30, quill::HouseFont::kText, kOnBar}.anchoredAt({1, 0.5f}));
+    score->setPosition(figuresRight, bar->getPositionY());
     addChild(score.get(), 3);
     b.score = score.get();
     return barBox.getMinY();
@@ -281,6 +293,10 @@ engine::Label* KXGameStartPopup::getNameLabel(Slot slot) const {
 
 engine::Label* KXGameStartPopup::getScoreLabel(Slot slot) const {
     return block(slot).score;
+}
+
+engine::Label* KXGameStartPopup::getScoreCaption(Slot slot) const {
+    return block(slot).caption;
 }
 
 engine::Sprite* KXGameStartPopup::getPlaceholder(Slot slot) const {

@@ -49,6 +49,8 @@ public:
     enum Slot { kStageSlot = 1, kLevelSlot = 2 };
     engine::Label* getNameLabel(Slot slot) const;
     engine::Label* getScoreLabel(Slot slot) const;
+    engine::Label* getScoreCaption(Slot slot) const;
+    engine::Sprite* getBackground() const { return background_; }
     engine::Sprite* getPlaceholder(Slot slot) const;
     /// The picture placed on the slot's placeholder; null until one arrives.
     engine::Sprite* getPicture(Slot slot) const;
@@ -59,6 +61,8 @@ public:
     static constexpr int kPictureZOrder = 5;
     static constexpr const char* kLoadingText = "Loading...";
     static constexpr const char* kNoScoreText = "0.0";
+    /// Over the top scorer's figure, which is their score and not the player's WPM.
+    static constexpr const char* kBestScoreCaption = "Best score";
     /// A placed picture's sprite is named this and the friend's id, for tests and replays.
     static constexpr const char* kPictureNamePrefix = "picture:";
 
@@ -68,6 +72,7 @@ private:
     struct Block {
         engine::Label* name = nullptr;
         engine::Label* score = nullptr;
+        engine::Label* caption = nullptr;  // "Best score", over the score
         engine::Sprite* placeholder = nullptr;
         engine::Sprite* picture = nullptr;
         float nameWidth = 0;

@@ -298,7 +298,7 @@ KXProgressLayer::Plate KXProgressLayer::addChart(
         }
         addLabel(panel.get(), "Example", 18, {8, plate.height - 6}, kTickColour, {0, 1});
         // On a backing of its own, so it reads over the example's lines.
-        auto message = addLabel(panel.get(), "Finish a level to see your progress", 28,
+        auto message = addLabel(panel.get(), "Finish a level to see your progress.", 28,
                                 {plate.width / 2, plate.height / 2});
         message->setLocalZOrder(4);
         const engine::Size size = message->getContentSize();

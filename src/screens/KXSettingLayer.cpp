@@ -21,11 +21,18 @@ namespace {
 
 constexpr const char* kTitleFont = "QuillFont_2.TTF";
 constexpr float kTitleSize = 30;
-constexpr const char* kCaptionFont = "QuillFont_1.TTF";
-constexpr float kCaptionSize = 18;     // on a button the tray draws at kTrayButtonScale
+constexpr const char* kCaptionFont = KXSettingLayer::kTrayCaptionFont;
+constexpr float kCaptionSize = 21;     // on a button the tray draws at kTrayButtonScale
 constexpr float kCaptionPadding = 12;  // each side of a caption on its button
-constexpr float kModeSize = 12;
-constexpr float kModeRise = 13;  // the mode line's centre above the button's
+constexpr float kModeSize = 13;
+constexpr float kModeRise = 10;  // the mode line's centre above the button's
+// The tray's top goes this far up behind the board, past the board's soft lower edge, so
+// nothing of the screen below shows between the two.
+constexpr float kTrayTuck = 22;
+// The column's buttons, top to bottom, as shares of the board's height; signed out, the six
+// left share the same span evenly.
+constexpr float kColumnTop = 0.64f;
+constexpr float kColumnBottom = 0.1f;
 constexpr float kTrayButtonGap = 6;
 // The pack's tray buttons are drawn for three a row; four take a little less room each.
 constexpr float kTrayButtonScale = 0.76f;
@@ -87,7 +94,7 @@ void KXSettingLayer::addSettingItems() {
         item->setPosition(cx, y * h);
         return item;
     };
-    auto sound = button(kSoundOnFrame, kSoundTag, 0.64f);
+    auto sound = button(kSoundOnFrame, kSoundTag, kColumnTop);
     soundButton_ = sound.get();
     showSoundState(soundIsOn());
     auto upgrades = button("upgradesButton.png", kUpgradesTag, 0.55f);
@@ -96,7 +103,9 @@ void KXSettingLayer::addSettingItems() {
     auto tutorial = button("tutorialButton.png", kTutorialTag, 0.28f);
     auto signOut = button("fbSignoutButton.png", kSignOutTag, 0.19f);
     signOutButton_ = signOut.get();
-    auto back = button("settingBackButton.png", kBackTag, 0.1f);
+    auto back = button("settingBackButton.png", kBackTag, kColumnBottom);
+    column_ = {sound.get(),    upgrades.get(), character.get(), about.get(),
+               tutorial.get(), signOut.get(),  back.get()};
 
     auto menu = engine::Menu::create(sound, signOut, back, upgrades, character, about, tutorial);
     menu->setPosition(0, 0);
@@ -110,9 +119,12 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
     // Hung under the board, where the screen has the room the column has not; the layer's
     // size stays the board's, so the opener places the panel as before.
     auto tray = engine::Sprite::createWithSpriteFrameName("settingCoachTray.png");
-    const float trayY = -tray->getContentSize().height / 2;
+    const float trayY = kTrayTuck - tray->getContentSize().height / 2;
     tray->setPosition(panelSize_.width / 2, trayY);
-    addChild(tray.get(), -1);  // under the menu, which holds its buttons
+    addChild(tray.get(), -1);  // under the board and the menu, which holds its buttons
+    tray_ = tray.get();
+    // The buttons stand in the part of the tray that shows, under the board.
+    const float rowY = (kTrayTuck - tray->getContentSize().height) / 2;
 
     auto onItem = [this](engine::MenuItem* item) { settingMenuCallback(item->getTag()); };
     auto button = [&](const char* frame, int tag, int slot, engine::Label** caption) {
@@ -123,7 +135,7 @@ void KXSettingLayer::addCoachTray(engine::Menu* menu) {
         item->setTag(tag);
         item->setPosition(
             panelSize_.width / 2 + (static_cast<float>(slot) - (kTraySlots - 1) / 2.0f) * step,
-            trayY);
+            rowY);
         auto label = engine::Label::create("", kCaptionFont, kCaptionSize);
         label->setPosition(size.width / 2, size.height / 2 + 2);
         item->addChild(label.get(), 1);
@@ -167,7 +179,7 @@ void KXSettingLayer::showCoachState() {
         const quill::KeyboardLayout& shown = system ? *system : quill::KeyboardLayout::usQwerty();
         layoutCaption_->setString(shown.name());
         layoutMode_->setString(shown.isFallback() ? kAutoFallbackCaption : kAutoCaption);
-        layoutCaption_->setPositionY(button.height / 2 - kModeRise / 2);
+        layoutCaption_->setPositionY(button.height / 2 - kModeRise * 0.7f);
     }
     for (engine::Label* caption : {coachCaption_, layoutCaption_}) fitCaption(caption);
 }
@@ -213,6 +225,14 @@ void KXSettingLayer::updateStatus() {
     const bool signedIn = KXSocialAPIController::getSharedInstance()->isUserLoggedIn();
     signOutButton_->setEnabled(signedIn);
     signOutButton_->setVisible(signedIn);
+    // The buttons shown, top to bottom, evenly from the column's top to its bottom.
+    std::vector<engine::MenuItem*> shown;
+    for (engine::MenuItem* item : column_)
+        if (item != signOutButton_ || signedIn) shown.push_back(item);
+    if (shown.size() < 2) return;
+    const float step = (kColumnTop - kColumnBottom) / static_cast<float>(shown.size() - 1);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setPositionY((kColumnTop - step * static_cast<float>(i)) * panelSize_.height);
 }
 
 void KXSettingLayer::settingMenuCallback(int tag) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -41,7 +42,8 @@ public:
     /// backbuttonPressed; nothing while not presented.
     void removeSettings();
     bool isSetting() const { return presented_; }
-    /// Shows and enables sign-out while a user is signed in, else hides and disables it.
+    /// Shows and enables sign-out while a user is signed in, else hides and disables it and
+    /// spreads the other six buttons evenly over the column, so no empty slot is left.
     void updateStatus();
     /// The buttons by tag: kSoundTag ... kTutorialTag.
     void settingMenuCallback(int tag);
@@ -49,6 +51,9 @@ public:
     engine::Menu* getMenu() const { return menu_; }
     engine::MenuItemSprite* getSoundButton() const { return soundButton_; }
     engine::MenuItemSprite* getSignOutButton() const { return signOutButton_; }
+    /// The coach's tray, tucked under the board's lower edge.
+    engine::Sprite* getTray() const { return tray_; }
+    engine::Sprite* getBackground() const { return background_; }
     engine::MenuItemSprite* getCoachButton() const { return coachButton_; }
     engine::MenuItemSprite* getLayoutButton() const { return layoutButton_; }
     engine::MenuItemSprite* getProgressButton() const { return progressButton_; }
@@ -80,6 +85,8 @@ public:
     /// tray spaces them evenly.
     static constexpr int kTraySlots = 4;
     static constexpr const char* kLayoutListCaption = "ALL LAYOUTS";
+    /// The tray's captions, in the house's text face as the other buttons' captions are.
+    static constexpr const char* kTrayCaptionFont = "QuillFont_2.TTF";
     static constexpr const char* kSoundOnFrame = "settingSoundButtonOn.png";
     static constexpr const char* kSoundOffFrame = "settingSoundButtonOff.png";
     static constexpr float kSlideInSeconds = 0.5f;
@@ -106,6 +113,9 @@ private:
     engine::Menu* menu_ = nullptr;
     engine::MenuItemSprite* signOutButton_ = nullptr;
     engine::Sprite* background_ = nullptr;
+    engine::Sprite* tray_ = nullptr;
+    // The column's buttons top to bottom, sign-out among them.
+    std::vector<engine::MenuItem*> column_;
     bool presented_ = false;
     KXSettingDelegate* delegate_ = nullptr;
     engine::MenuItemSprite* soundButton_ = nullptr;

@@ -11,6 +11,7 @@
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
 #include "data/KXDBHelper.h"
+#include "data/NumberText.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
@@ -38,6 +39,20 @@ constexpr float kListGap = 10;
 constexpr float kSectionGap = 40;
 constexpr float kFirstRowGap = 30;
 constexpr float kRowGap = 25;
+// Under the top: what the screen is for, then the balance; the list begins under them.
+constexpr const char* kExplanation = "Diamonds buy boosts; coins upgrade powerups to renew sooner.";
+constexpr quill::TextStyle kExplanationStyle =
+    quill::TextStyle{24, quill::HouseFont::kText, kCream}.anchoredAt({0.5f, 1});
+constexpr quill::TextStyle kBalanceStyle =
+    quill::TextStyle{30, quill::HouseFont::kText, kOrange}.anchoredAt({0.5f, 1});
+constexpr float kHeaderTopGap = 12;
+constexpr float kHeaderLineGap = 4;
+constexpr float kHeaderBottomGap = 6;
+// The room left under the last row, and the hint that more rows are below.
+constexpr float kListEndGap = 20;
+constexpr quill::TextStyle kHintStyle{24, quill::HouseFont::kText, kCream};
+constexpr engine::Color4B kHintStrip{30, 18, 8, 190};
+constexpr float kHintHeight = 34;
 
 /// A row of the list: its plank's tag, the powerup it acts on and its texts.
 struct Row {
@@ -47,16 +62,17 @@ struct Row {
     const char* title;
     const char* singular;  // diamond rows: the owned-count text for exactly one unit
     const char* plural;
+    const char* unitName = nullptr;  // diamond rows: one unit, as a confirmation names it
 };
 
 // Bought with diamonds, one unit at a time.
 constexpr std::array<Row, 3> kUnitRows{{
     {KXUpgradesLayer::kBombTag, kPowerupBomb, "BombUpgradeIcon.png", "Bomb", "You have %d bomb",
-     "You have %d bombs"},
+     "You have %d bombs", "bomb"},
     {KXUpgradesLayer::kFreezeTag, kPowerupFreeze, "FreezUpgradeIcon.png", "Freeze",
-     "You have %d time freezer", "You have %d time freezers"},
+     "You have %d time freezer", "You have %d time freezers", "time freezer"},
     {KXUpgradesLayer::kBoosterTag, kPowerupWordBooster, "FlashIconUpgrade.png", "Word Booster",
-     "You have %d word booster", "You have %d word boosters"},
+     "You have %d word booster", "You have %d word boosters", "word booster"},
 }};
 // Upgraded with coins; their order is the bars' and the cost labels'.
 constexpr std::array<Row, 4> kUpgradeRows{{
@@ -96,6 +112,8 @@ public:
     }
     /// After a section's last row: the next section keeps its own gap below it.
     void endSection() { top_ += kRowGap; }
+    /// The lowest edge laid out (the last row's bottom).
+    float lowest() const { return top_ + kRowGap; }
 
     Placed addRow(const Row& row, const char* plankFrame) {
         auto plank = quill::frameButton(plankFrame, row.tag, onRow_);
@@ -144,8 +162,8 @@ UnitRow addUnitRow(UpgradesList& list, const Row& row) {
     auto* ownedLabel =
         quill::addHouseLabel(list.container(), KXUpgradesLayer::ownedText(row.type, owned),
                              kOwnedStyle, {at.textX, at.centreY - 22}, 1);
-    quill::addHouseLabel(list.container(), std::to_string(KXUpgradesLayer::kUnitPrice), kPriceStyle,
-                         {at.right - 100, at.centreY - 10}, 1);
+    quill::addHouseLabel(list.container(), quill::groupedNumber(KXUpgradesLayer::kUnitPrice),
+                         kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
     return {at.icon, ownedLabel};
 }
 
@@ -163,8 +181,9 @@ UpgradeRow addUpgradeRow(UpgradesList& list, const Row& row) {
     bar->setPosition(at.textX, at.centreY - 22 - bar->getContentSize().height / 2);
     list.container().addChild(bar.get(), 1);
     auto* cost = quill::addHouseLabel(
-        list.container(), std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)),
-        kPriceStyle, {at.right - 100, at.centreY - 10}, 1);
+        list.container(),
+        quill::groupedNumber(KXDBHelper::getRequredCoinsToUpgradePowerup(row.type)), kPriceStyle,
+        {at.right - 100, at.centreY - 10}, 1);
     return {at.icon, bar.get(), cost};
 }
 
@@ -205,7 +224,9 @@ void KXUpgradesLayer::addUpgradesItems() {
     background_ = quill::addScreenBackground(*this, "UpgradeBackground.png", frame_.origin,
                                              frame_.size, kBackgroundZOrder);
     addBackButton();
-    UpgradesList list(addScrollingList(), frame_.size.width, frame_.size.height,
+    listTop_ = addHeader();
+    engine::Node& container = addScrollingList();
+    UpgradesList list(container, frame_.size.width, container.getContentSize().height,
                       [this](engine::MenuItem* item) { upgradeMenuCallback(item->getTag()); });
     list.addSection("Boost Ups");
     for (const Row& row : kUnitRows) {
@@ -222,6 +243,10 @@ void KXUpgradesLayer::addUpgradesItems() {
         costLabels_.push_back(made.cost);
     }
     itemsMenu_ = list.addMenu(kItemsMenuZOrder);
+    fitList(container, list.lowest());
+    addScrollHint();
+    // A pack bought in the shop opened from here shows in the balance at once.
+    popups_.setShopHooks({nullptr, [this](bool) { refreshBalance(); }});
 
     for (const auto& plank : list.planks()) focus_.add(plank.get());
     focus_.add(backItem_);
@@ -247,19 +272,75 @@ void KXUpgradesLayer::addBackButton() {
     backMenu_ = backMenu.get();
 }
 
+float KXUpgradesLayer::addHeader() {
+    const float top = frame_.top() - kHeaderTopGap;
+    explanation_ = quill::addHouseLabel(*this, kExplanation, kExplanationStyle,
+                                        {frame_.centreX(), top}, kBackMenuZOrder);
+    const float widest = frame_.size.width - 40;
+    if (explanation_->getContentSize().width > widest)
+        explanation_->setScale(widest / explanation_->getContentSize().width);
+    auto* db = KXDBController::sharedInstence();
+    balance_ = quill::addHouseLabel(
+        *this, balanceText(db->getUserCoins(), db->getUserDiamonds()), kBalanceStyle,
+        {frame_.centreX(), explanation_->getBoundingBox().getMinY() - kHeaderLineGap},
+        kBackMenuZOrder);
+    return balance_->getBoundingBox().getMinY() - kHeaderBottomGap;
+}
+
+std::string KXUpgradesLayer::balanceText(int coins, int diamonds) {
+    return "Coins: " + quill::groupedNumber(coins) +
+           "    Diamonds: " + quill::groupedNumber(diamonds);
+}
+
+void KXUpgradesLayer::refreshBalance() {
+    auto* db = KXDBController::sharedInstence();
+    if (balance_) balance_->setString(balanceText(db->getUserCoins(), db->getUserDiamonds()));
+}
+
 engine::Node& KXUpgradesLayer::addScrollingList() {
-    // The list scrolls between the back button and the top of the window.
+    // The list scrolls between the back button and the header under the top.
     const float w = frame_.size.width;
     const float viewBottom =
         frame_.origin.y + kBackGap + backItem_->getContentSize().height + kListGap;
     auto container = engine::ColorLayer::create({0, 0, 0, 0}, w, frame_.size.height);
-    auto view = engine::ScrollView::create({w, frame_.top() - viewBottom}, container.get());
+    auto view = engine::ScrollView::create({w, listTop_ - viewBottom}, container.get());
     view->setDirection(engine::ScrollView::Direction::Vertical);
     view->setPosition(frame_.origin.x, viewBottom);
     view->setContentOffset(view->getMinContainerOffset());
     addChild(view.get(), kScrollZOrder);
     scrollView_ = view.get();
     return *container;
+}
+
+void KXUpgradesLayer::fitList(engine::Node& container, float lowest) {
+    // Laid out down from the container's top; now the container is cut (or grown) to what
+    // the rows take, and everything in it moves with its top.
+    const float laidTop = container.getContentSize().height;
+    const float height = laidTop - lowest + kListEndGap;
+    const float rise = height - laidTop;
+    for (const auto& child : container.getChildren())
+        child->setPositionY(child->getPositionY() + rise);
+    container.setContentSize({container.getContentSize().width, height});
+    scrollView_->setContentOffset(scrollView_->getMinContainerOffset());
+}
+
+void KXUpgradesLayer::addScrollHint() {
+    // Along the view's bottom edge, over the rows, while more of them are below.
+    const engine::Vec2 viewAt = scrollView_->getPosition();
+    const float w = scrollView_->getViewSize().width;
+    auto strip = engine::ColorLayer::create(kHintStrip, w, kHintHeight);
+    strip->setPosition(viewAt);
+    quill::addHouseLabel(*strip, "More below: scroll down", kHintStyle, {w / 2, kHintHeight / 2});
+    addChild(strip.get(), kScrollZOrder + 1);
+    scrollHint_ = strip.get();
+    scrollView_->setOnScroll([this] { updateScrollHint(); });
+    updateScrollHint();
+}
+
+void KXUpgradesLayer::updateScrollHint() {
+    if (!scrollHint_) return;
+    const float below = scrollView_->getMaxContainerOffset().y - scrollView_->getContentOffset().y;
+    scrollHint_->setVisible(below > 1);
 }
 
 std::string KXUpgradesLayer::ownedText(int type, int count) {
@@ -296,6 +377,9 @@ void KXUpgradesLayer::buyUnit(std::size_t row) {
     if (!quill::Ledger::buyUnit(type)) return;
     const int owned = db->getPowerupStatus(type);
     countLabels_[row]->setString(ownedText(type, owned));
+    refreshBalance();
+    quill::showToast(std::string("Bought a ") + kUnitRows[row].unitName + " for " +
+                     quill::groupedNumber(kUnitPrice) + " diamonds.");
     KXSoundController::getSharedInstance()->playPowerupUpgradeSound();
 }
 
@@ -312,8 +396,12 @@ void KXUpgradesLayer::buyUpgrade(std::size_t row) {
         return;
     }
     if (!quill::Ledger::buyUpgrade(type)) return;
+    refreshBalance();
+    quill::showToast(std::string(kUpgradeRows[row].title) + " upgraded for " +
+                     quill::groupedNumber(price) + " coins.");
     progressBars_[row]->incrementPorgress();
-    costLabels_[row]->setString(std::to_string(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
+    costLabels_[row]->setString(
+        quill::groupedNumber(KXDBHelper::getRequredCoinsToUpgradePowerup(type)));
     upgradesChanged_ = true;
     KXSoundController::getSharedInstance()->playPowerupUpgradeSound();
 }

@@ -68,6 +68,13 @@ public:
     engine::Menu* getItemsMenu() const { return itemsMenu_; }
     engine::Menu* getBackMenu() const { return backMenu_; }
     engine::ScrollView* getScrollView() const { return scrollView_; }
+    /// The line under the top that says what the screen is for, and the coins and diamonds.
+    engine::Label* getExplanation() const { return explanation_; }
+    engine::Label* getBalance() const { return balance_; }
+    /// "More below", shown while the list has rows below the view.
+    engine::Node* getScrollHint() const { return scrollHint_; }
+    /// The balance line's text for `coins` and `diamonds`.
+    static std::string balanceText(int coins, int diamonds);
     /// Bomb, time freezer, word booster.
     const std::vector<engine::Label*>& getCountLabels() const { return countLabels_; }
     /// Autofill, water, hammer, scissor, for the bars and the cost labels.
@@ -111,6 +118,14 @@ public:
 private:
     /// The back button, centred at the bottom in a menu of its own.
     void addBackButton();
+    /// What the screen is for and the balance, under the top; returns its lower edge.
+    float addHeader();
+    void refreshBalance();
+    /// Makes the list's container as tall as its rows, from its top to `lowest` (the lowest
+    /// edge laid out), so the last row scrolls clear of the back button; the top shows first.
+    void fitList(engine::Node& container, float lowest);
+    void addScrollHint();
+    void updateScrollHint();
     /// The scroll view over everything above the back button; returns the container it
     /// scrolls, which the sections and rows go into.
     engine::Node& addScrollingList();
@@ -138,6 +153,10 @@ private:
     bool upgradesChanged_ = false;
     bool leaving_ = false;
     engine::ScrollView* scrollView_ = nullptr;
+    engine::Label* explanation_ = nullptr;
+    engine::Label* balance_ = nullptr;
+    engine::Node* scrollHint_ = nullptr;
+    float listTop_ = 0;  // the scroll view's top edge
     engine::Sprite* bombIcon_ = nullptr;
     engine::Sprite* boosterIcon_ = nullptr;
     engine::Sprite* background_ = nullptr;

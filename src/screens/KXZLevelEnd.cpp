@@ -11,6 +11,7 @@
 #include "app/ScreenScene.h"
 #include "data/GameShape.h"
 #include "data/KXDBController.h"
+#include "data/NumberText.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
@@ -39,6 +40,8 @@ constexpr engine::Color3B kMissedColour{255, 190, 170};
 constexpr const char* kEllipsis = "\u2026";
 constexpr float kFirstLineDrop = 0.043f;
 constexpr float kLineStep = 0.03f;
+// A lost run says why, larger than the lines above it, a line's step below them.
+constexpr quill::TextStyle kTimeUpStyle{32, quill::HouseFont::kText, {255, 150, 120}};
 // The button row's centre, this share of the panel's height above its bottom.
 constexpr float kButtonRowY = 0.2f;
 
@@ -84,9 +87,13 @@ void KXZLevelEnd::addEndScreenItems() {
     const float lastRowY = addResultRows(
         frame, starsBottom - kRowsGap * panel.box.size.height,
         {quill::formatted("%0.2f", static_cast<double>(session->lastRunAccuracy)),
-         quill::formatted("%d", session->lastRunCoins),
+         quill::groupedNumber(session->lastRunCoins),
          quill::formatted("%0.2f", static_cast<double>(db->getLevelWpm(stage, level)))});
-    addScoreLines(frame, lastRowY, report);
+    const float nextLineY = addScoreLines(frame, lastRowY, report);
+    // A run ends short of the paragraph only when its time runs out: it earns no star.
+    if (report.stars.stars == 0)
+        quill::addHouseLabel(*this, kTimeUpText, kTimeUpStyle, {frame.centreX(), nextLineY}, 2)
+            ->setTag(kTimeUpTag);
     addButtonRow(panel, stars);
 }
 
@@ -134,8 +141,8 @@ float KXZLevelEnd::addResultRows(const quill::ScreenFrame& frame, float firstRow
     return rowY;
 }
 
-void KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
-                                const RunReport& report) {
+float KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
+                                 const RunReport& report) {
     // How the stars came, then the words missed, one short line each, inside the panel's
     // border: a line longer than that (large figures) is drawn smaller rather than over it.
     std::vector<std::string> lines = report.stars.lines();
@@ -157,6 +164,7 @@ void KXZLevelEnd::addScoreLines(const quill::ScreenFrame& frame, float rowsEnd,
         if (width > kLineWidth) label->setScale(kLineWidth / width);
         lineY -= kLineStep * h;
     }
+    return lineY;
 }
 
 void KXZLevelEnd::addButtonRow(const Panel& panel, int stars) {
@@ -262,8 +270,9 @@ void KXZLevelEnd::nextButtonAction() {
 void KXZLevelEnd::presentStageLock(int stage) {
     popups_.showStageForm(quill::Ledger::stageStars(stage), [stage] {
         // The player touches Next again to go on.
-        if (quill::Ledger::unlockStage(stage))
-            KXSocialAPIController::getSharedInstance()->updateDataOnParse();
+        if (!quill::Ledger::unlockStage(stage)) return;
+        quill::confirmStageUnlocked(stage);
+        KXSocialAPIController::getSharedInstance()->updateDataOnParse();
     });
 }
 

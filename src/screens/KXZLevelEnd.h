@@ -61,6 +61,9 @@ public:
     /// The lines under the stars: how the run's stars came, and the words it missed.
     static constexpr int kScoreLineTag = 7100;  // + the line's index
     static constexpr int kMissedWordsTag = 7110;
+    /// The reason a lost run gives, under its lines.
+    static constexpr int kTimeUpTag = 7120;
+    static constexpr const char* kTimeUpText = "Time's up";
     /// The lines under the stars fit this many points, inside the panel's border; the missed
     /// words, each once, fill one line of it ("…" when more).
     static constexpr float kLineWidth = 500;
@@ -88,7 +91,8 @@ private:
     float addResultRows(const quill::ScreenFrame& frame, float firstRowY,
                         const std::vector<std::string>& values);
     /// How the stars came and the words missed, under the rows that ended at `rowsEnd`.
-    void addScoreLines(const quill::ScreenFrame& frame, float rowsEnd, const RunReport& report);
+    /// Returns the height the next line would take.
+    float addScoreLines(const quill::ScreenFrame& frame, float rowsEnd, const RunReport& report);
     /// Replay, next (with a star) and home, or after practice practice again and the map.
     void addButtonRow(const Panel& panel, int stars);
     /// Shuts the buttons once the screen has asked for the next scene.

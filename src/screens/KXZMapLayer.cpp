@@ -8,6 +8,8 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
+#include "engine/action/MoveTo.h"
+#include "engine/action/Sequence.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -27,6 +29,8 @@ constexpr float kStagePanelY = 0.6f;
 constexpr float kFirstTileRowY = 0.45f;
 constexpr float kTileRowStep = 0.12f;
 constexpr float kPracticeY = 0.09f;
+// A locked tile's shake: its offsets across, each reached in an equal share of the time.
+constexpr float kShakeOffsets[] = {-10, 10, -8, 8, -4, 0};
 // The back button's corner, in from the top-left corner.
 constexpr engine::Vec2 kBackInset{50, 50};
 
@@ -105,6 +109,8 @@ void KXZMapLayer::addLevels() {
             mark = engine::Sprite::createWithSpriteFrameName(lockFrame);
         mark->setPosition(tile->getPosition());
         addChild(mark.get(), kTileMarkZOrder);
+        tileMarks_.push_back(mark.get());
+        tileHomes_.push_back(tile->getPosition());
 
         addStarsOnTile(*tile, db->getLevelStars(stage_, i));
     }
@@ -143,7 +149,10 @@ void KXZMapLayer::addStarsOnTile(const engine::Node& tile, int stars) {
 void KXZMapLayer::mapIconAtion(int level) {
     if (isShopShowing() || isUnlockPopupShowing()) return;
     auto* db = KXDBController::sharedInstence();
-    if (db->getLevelStatus(stage_, level) == 0) return;
+    if (db->getLevelStatus(stage_, level) == 0) {
+        shakeLocked(level);
+        return;
+    }
     if (db->getUserLives() < 1) {
         presentUnlockPopup();
         return;
@@ -153,6 +162,33 @@ void KXZMapLayer::mapIconAtion(int level) {
     KXZSessionController::sharedInstence()->setCurrentLevelNum(level);
     applyPowerupLoadout();  // the start popup shows what the level offers
     addChild(KXGameStartPopup::create().get(), kStartPopupZOrder);
+}
+
+std::string KXZMapLayer::lockedText(int level) {
+    // A level is opened by winning the one before it.
+    if (level < 1) return "This level opens when its stage does.";
+    return quill::formatted("Win level %d to open level %d.", level, level + 1);
+}
+
+void KXZMapLayer::shakeLocked(int level) {
+    const auto i = static_cast<std::size_t>(level);
+    if (i >= tileMarks_.size() || !levelMenu_) return;
+    engine::Node* tile = levelMenu_->getChildByTag(kTileTagBase + level);
+    const engine::Vec2 home = tileHomes_[i];
+    const float step = kShakeSeconds / static_cast<float>(std::size(kShakeOffsets));
+    for (engine::Node* node : {tile, tileMarks_[i]}) {
+        if (!node) continue;
+        // A second touch starts the shake again from rest.
+        node->stopActionByTag(kShakeTag);
+        node->setPosition(home);
+        std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
+        for (const float dx : kShakeOffsets)
+            steps.push_back(engine::MoveTo::create(step, {home.x + dx, home.y}));
+        auto shake = engine::Sequence::create(steps);
+        shake->setTag(kShakeTag);
+        node->runAction(shake);
+    }
+    quill::showToast(lockedText(level));
 }
 
 void KXZMapLayer::addPracticeButton() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/ScreenFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -57,12 +60,19 @@ public:
     static constexpr int kPracticeButtonTag = 91;
     static constexpr const char* kPracticeFrame = "character_select_button.png";
     static constexpr const char* kPracticeCaption = "PRACTICE";
+    /// A touched lock shakes its tile for this long (the shake's action tag below).
+    static constexpr float kShakeSeconds = 0.36f;
+    static constexpr int kShakeTag = 7301;
+    /// What a locked level `level` tells the player, who touched it, about opening it.
+    static std::string lockedText(int level);
 
     KXZMapLayer() = default;
 
 private:
     void addStarsOnTile(const engine::Node& tile, int stars);
     void addPracticeButton();
+    /// A locked tile was touched: it shakes with its lock, and a toast says how to open it.
+    void shakeLocked(int level);
 
     quill::PopupHost popups_{this, kShopZOrder};
     engine::Menu* levelMenu_ = nullptr;
@@ -70,4 +80,7 @@ private:
     engine::Menu* practiceMenu_ = nullptr;
     quill::ScreenFrame frame_;
     int stage_ = 0;
+    // Each tile's number or lock, and where the tile and its mark rest, by level.
+    std::vector<engine::Node*> tileMarks_;
+    std::vector<engine::Vec2> tileHomes_;
 };

@@ -366,6 +366,7 @@ void KXZStages::unlockStage() {
     if (!quill::Ledger::unlockStage(stageToUnlock_)) return;
     lockIcons_[static_cast<std::size_t>(stageToUnlock_)]->removeFromParent();
     updateLabels();
+    quill::confirmStageUnlocked(stageToUnlock_);
     KXSocialAPIController::getSharedInstance()->updateDataOnParse();
     // The player touches the stage again to open its map.
 }

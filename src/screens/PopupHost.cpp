@@ -6,7 +6,9 @@
 #include "app/KXZSessionController.h"
 #include "app/Ledger.h"
 #include "app/Navigation.h"
+#include "app/ScreenScene.h"
 #include "data/KXDBController.h"
+#include "data/NumberText.h"
 #include "screens/KXShopeLayer.h"
 #include "screens/UnlockPopup.h"
 
@@ -76,7 +78,13 @@ void PopupHost::popupCallback(int tag) {
 void PopupHost::buyLife() {
     // The ledger checks again: the diamonds may have changed since the popup was built, and
     // the refill may have filled the lives meanwhile (a full stock takes no bought life).
-    Ledger::buyLife();
+    if (Ledger::buyLife())
+        showToast("Bought a life for " + groupedNumber(Ledger::kLifePrice) + " diamonds.");
+}
+
+void confirmStageUnlocked(int stage) {
+    showToast(formatted("Stage %d", stage + 1) + " opened for " +
+              groupedNumber(Ledger::stagePrice(Ledger::stageStars(stage))) + " diamonds.");
 }
 
 void PopupHost::closePopup() {

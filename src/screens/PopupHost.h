@@ -88,4 +88,8 @@ private:
     std::function<void()> unlock_;
 };
 
+/// Tells the player, in a toast, that `stage` has been opened with diamonds (whichever screen
+/// opened it).
+void confirmStageUnlocked(int stage);
+
 }  // namespace quill

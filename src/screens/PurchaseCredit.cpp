@@ -1,5 +1,6 @@
 #include "screens/PurchaseCredit.h"
 
+#include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
@@ -15,12 +16,6 @@ constexpr const char* kAnswerTimer = "purchase answer limit";
 struct TimerTarget : engine::Ref {};
 
 }  // namespace
-
-const ShopPack* findShopPack(std::string_view productId) {
-    for (const ShopPack& pack : kShopPacks)
-        if (productId == pack.productId) return &pack;
-    return nullptr;
-}
 
 PurchaseCredit& PurchaseCredit::shared() {
     static PurchaseCredit credit;
@@ -102,6 +97,9 @@ void PurchaseCredit::onProductPurchasedWithOrder(bool success, const char* produ
         engine::Director::getInstance()->getScheduler()->unschedule(kAnswerTimer, timer_.get());
     const std::string product = productId ? productId : "";
     const bool credited = credit(success, product.c_str(), orderId ? orderId : "");
+    if (credited)
+        if (const ShopPack* pack = findShopPack(product))
+            showToast("Bought " + packContents(*pack) + ".");
     if (shop_) shop_->onProductPurchased(credited, product.c_str());
 }
 

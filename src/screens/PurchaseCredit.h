@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/Ledger.h"
+#include "data/ShopPacks.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "social/KXSocialAPIController.h"
@@ -12,36 +13,6 @@
 class KXShopeLayer;
 
 namespace quill {
-
-enum class PackCurrency { kCoins, kDiamonds };
-
-/// One pack of the shop: the store's product id, the texts on its plank (fixed: the store's
-/// own prices are not read) and what a purchase adds to the player's coins or diamonds.
-struct ShopPack {
-    const char* productId;
-    const char* amountText;
-    const char* priceText;
-    PackCurrency currency;
-    int credit;
-};
-
-/// The coin packs first, then the diamond packs, each panel's five in plank order.
-inline constexpr std::array<ShopPack, 10> kShopPacks{{
-    {"gold_coins_5000", "5,000", "$0.99", PackCurrency::kCoins, 5000},
-    {"gold_coins_15000", "15,000", "$1.99", PackCurrency::kCoins, 15000},
-    {"gold_coins_40000", "40,000", "$4.99", PackCurrency::kCoins, 40000},
-    {"gold_coins_100000", "100,000", "$9.99", PackCurrency::kCoins, 100000},
-    {"gold_coins_500000", "500,000", "$24.99", PackCurrency::kCoins, 500000},
-    {"diamonds_10", "10", "$0.99", PackCurrency::kDiamonds, 10},
-    {"diamonds_25", "25", "$1.99", PackCurrency::kDiamonds, 25},
-    {"diamonds_75", "75", "$4.99", PackCurrency::kDiamonds, 75},
-    {"diamonds_200", "200", "$9.99", PackCurrency::kDiamonds, 200},
-    {"diamonds_500", "500", "$24.99", PackCurrency::kDiamonds, 500},
-}};
-inline constexpr std::size_t kPacksPerPanel = 5;
-
-/// The pack whose product id is `productId` in full; null for any other id.
-const ShopPack* findShopPack(std::string_view productId);
 
 /// Credits store purchases, whatever is on screen when the store answers. A purchase is asked
 /// for through here, so this object, which lives for the process, is the delegate the social

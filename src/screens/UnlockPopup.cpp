@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/ScreenScene.h"
+#include "data/NumberText.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -98,8 +99,9 @@ engine::RefPtr<engine::ColorLayer> createLivesForm(int diamonds,
 engine::RefPtr<engine::ColorLayer> createStageForm(int stars, int diamonds,
                                                    std::function<void(int)> callback) {
     const int price = stagePrice(stars);
-    char line2[64];
-    std::snprintf(line2, sizeof line2, "%d Stars or %d Diamonds", stars, price);
+    // The counts written as every screen writes them.
+    const std::string line2 =
+        quill::groupedNumber(stars) + " Stars or " + quill::groupedNumber(price) + " Diamonds";
     Form form;
     form.line1 = "To unlock this stage you need";
     form.line2 = line2;
@@ -115,8 +117,7 @@ engine::RefPtr<engine::ColorLayer> createStageForm(int stars, int diamonds,
 engine::RefPtr<engine::ColorLayer> createPurchaseForm(int amount, int kind,
                                                       std::function<void(int)> callback) {
     const bool coins = kind == kCoinsKind;
-    char line2[64];
-    std::snprintf(line2, sizeof line2, coins ? "%d Coins" : "%d Diamonds", amount);
+    const std::string line2 = quill::groupedNumber(amount) + (coins ? " Coins" : " Diamonds");
     Form form;
     form.line1 = coins ? "To purchase this upgrade you need" : "To purchase this power up you need";
     form.line2 = line2;

@@ -266,7 +266,7 @@ TEST_F(KXSandboxHostTest, PurchaseIsAnsweredByItsConfirmationBox) {
         Screen shop;
         SandboxPurchaseBox* box = askToBuy("diamonds_10", shop);
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(h.findLabel("Buy diamonds_10?"), nullptr);
+        EXPECT_NE(h.findLabel("Buy 10 diamonds for $0.99?"), nullptr);
         EXPECT_TRUE(shop.got.empty()) << "answered before the player chose";
         h.tap({20, 20});
         EXPECT_EQ(heardBelow, 0) << "the box let a touch through";

@@ -88,6 +88,7 @@ TEST_F(CoreLoopTest, ReplayWithNoLivesBuysALifeForExactlyFiveDiamondsThenPlays) 
     EXPECT_EQ(db().getUserDiamonds(), 0);
     EXPECT_EQ(db().getUserLives(), 1);
     EXPECT_TRUE(framesNamed("unlockPopupBg.png").empty()) << "the popup closed";
+    EXPECT_NE(h.findLabel("Bought a life for 5 diamonds."), nullptr);
 
     tapFrame("end_replay_button.png");
     EXPECT_NE(shown<KXGameLayer>(), nullptr);

@@ -130,3 +130,42 @@ TEST_F(KXCharacterLayerTest, EverythingIsOnScreenAndEachSelectButtonHangsUnderIt
 }
 
 }  // namespace
+
+namespace {
+
+// The character chosen now is marked, the male one when none was chosen yet.
+TEST_F(KXCharacterLayerTest, TheCurrentCharacterIsMarked) {
+    const struct {
+        int stored;  // -1: never chosen
+        const char* marked;
+        std::size_t selectButton;
+    } cases[] = {
+        {-1, "male_character.png", 0},
+        {KXCharacterLayer::kMaleTag, "male_character.png", 0},
+        {KXCharacterLayer::kFemaleTag, "female_character.png", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (c.stored < 0)
+            settings().deleteValueForKey(KXCharacterLayer::kCharacterKey);
+        else
+            settings().setIntegerForKey(KXCharacterLayer::kCharacterKey, c.stored);
+        open();
+        const auto marks = h.findAll(
+            [](engine::Node* n) { return n->getTag() == KXCharacterLayer::kCurrentMarkTag; });
+        ASSERT_EQ(marks.size(), 1u);
+        const engine::Rect mark = marks[0]->getBoundingBox();
+        const engine::Rect picture = button(c.marked)->getBoundingBox();
+        EXPECT_TRUE(mark.containsPoint({picture.getMinX(), picture.getMinY()}) &&
+                    mark.containsPoint({picture.getMaxX(), picture.getMaxY()}))
+            << "the mark goes round the picture";
+        const engine::Node* caption = h.findLabel(KXCharacterLayer::kCurrentCaption);
+        ASSERT_NE(caption, nullptr);
+        const engine::Node* select = button("character_select_button.png", c.selectButton);
+        EXPECT_NEAR(caption->getBoundingBox().getMidX(), select->getBoundingBox().getMidX(), 0.5);
+        EXPECT_LT(caption->getBoundingBox().getMaxY(), select->getBoundingBox().getMinY());
+        EXPECT_GT(caption->getBoundingBox().getMinY(), 0) << "on screen";
+    }
+}
+
+}  // namespace

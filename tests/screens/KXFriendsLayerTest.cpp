@@ -71,11 +71,15 @@ TEST_F(FriendsTest, EachSceneTypeAsksForItsListAndShowsItWithTitleAndAction) {
         const char* request;
         const char* title;
         const char* action;
+        const char* explanation;  // under the title
     };
     const Case cases[] = {
-        {KXFriendsLayer::kAskForLives, "getUserFriends", "Requests", "Send"},
-        {KXFriendsLayer::kLifeRequests, "getLifeRequests", "Friends", "Accept"},
-        {KXFriendsLayer::kLivesReceived, "getAcceptedLives", "Bank", "Accept"},
+        {KXFriendsLayer::kAskForLives, "getUserFriends", "Requests", "Send",
+         "Ask friends for a life: check them, then press Send."},
+        {KXFriendsLayer::kLifeRequests, "getLifeRequests", "Friends", "Accept",
+         "Friends who asked you for a life: check them, then press Accept."},
+        {KXFriendsLayer::kLivesReceived, "getAcceptedLives", "Bank", "Accept",
+         "Lives your friends gave you: check them, then press Accept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -88,6 +92,12 @@ TEST_F(FriendsTest, EachSceneTypeAsksForItsListAndShowsItWithTitleAndAction) {
         EXPECT_EQ(hostCalls().at(2), "removePorgress");
         EXPECT_EQ(label(c.title), c.title);
         EXPECT_EQ(label(c.action), c.action);
+        const engine::Node* explanation = h.findLabel(c.explanation);
+        ASSERT_NE(explanation, nullptr);
+        // Between the title and the list.
+        EXPECT_GT(explanation->getBoundingBox().getMinY(),
+                  screen->getCells()[0]->convertToWorldSpace({0, 0}).y +
+                      screen->getCells()[0]->getContentSize().height);
         ASSERT_EQ(screen->getCells().size(), kIds.size());
         for (std::size_t i = 0; i < kIds.size(); ++i) {
             EXPECT_EQ(screen->getCells()[i]->getNameLabel()->getString(), kNames[i]);
@@ -188,11 +198,12 @@ TEST_F(FriendsTest, TheActionGoesOutOnceForTheCheckedFriendsAndLeavesOnSuccess) 
         int type;
         const char* call;
         const char* leavesFor;
+        const char* confirmation;  // a toast on the screen it leaves for
     };
     const Case cases[] = {
-        {0, "sendLifeRequest sb-1,sb-3", "KXZMapLayer"},
-        {1, "acceptLifeRequest sb-1,sb-3", "StageSelection"},
-        {2, "userUsedLives sb-1,sb-3", "StageSelection"},
+        {0, "sendLifeRequest sb-1,sb-3", "KXZMapLayer", "Asked 2 friends for a life."},
+        {1, "acceptLifeRequest sb-1,sb-3", "StageSelection", "Sent a life to 2 friends."},
+        {2, "userUsedLives sb-1,sb-3", "StageSelection", "Took 2 lives from the bank."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -216,6 +227,8 @@ TEST_F(FriendsTest, TheActionGoesOutOnceForTheCheckedFriendsAndLeavesOnSuccess) 
         if (c.type == KXFriendsLayer::kLivesReceived) after.push_back("acknowledgeLives sb-1,sb-3");
         EXPECT_EQ(hostCalls(), after);
         EXPECT_TRUE(showing(c.leavesFor));
+        h.step();
+        EXPECT_NE(h.findLabel(c.confirmation), nullptr);
     }
 }
 

@@ -167,6 +167,34 @@ TEST_F(StartPopupTest, ScoresShowTwoDecimalsAndBadOnesLeaveTheBlockAsItWas) {
     }
 }
 
+// A friend's score is not a WPM: it has its own caption, and no line of either block runs
+// onto the background's inner border.
+TEST_F(StartPopupTest, TheTopScoresHaveTheirOwnCaptionAndEveryLineStaysInsideTheBorder) {
+    servePictures({});
+    auto* p = openPopup(0);
+    stageResult("sb-1", "Ann", "2310");
+    levelResult("sb-2", "Bo", "1520.5");
+    const engine::Rect panel = p->getBackground()->getBoundingBox();
+    const float border = 50;  // the inner border lies about 28 in from the edge
+    for (Slot slot : {KXGameStartPopup::kStageSlot, KXGameStartPopup::kLevelSlot}) {
+        const engine::Label* caption = p->getScoreCaption(slot);
+        const engine::Label* score = p->getScoreLabel(slot);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->getString(), "Best score");
+        const engine::Rect above = caption->getBoundingBox();
+        const engine::Rect figure = score->getBoundingBox();
+        EXPECT_GT(above.getMinY(), figure.getMaxY()) << "the caption is over the score";
+        EXPECT_NEAR(above.getMaxX(), figure.getMaxX(), 1) << "and ends where it ends";
+    }
+    for (engine::Node* node : h.findAll([&](engine::Node* n) {
+             return n->getParent() == p && dynamic_cast<engine::Label*>(n);
+         })) {
+        const engine::Rect box = node->getBoundingBox();
+        EXPECT_GE(box.getMinX(), panel.getMinX() + border) << node->getDescriptionText();
+        EXPECT_LE(box.getMaxX(), panel.getMaxX() - border) << node->getDescriptionText();
+    }
+}
+
 TEST_F(StartPopupTest, NamesFromTheHostStayOnOneLineWithinTheBar) {
     servePictures({});
     auto* p = openPopup(0);

@@ -261,7 +261,7 @@ TEST_F(ProgressLayerTest, TheFirstRunShowsAnExampleAndThirtyRunsFitTheirAxes) {
     };
 
     KXProgressLayer* layer = openProgress();
-    EXPECT_NE(h.findLabel("Finish a level to see your progress"), nullptr);
+    EXPECT_NE(h.findLabel("Finish a level to see your progress."), nullptr);
     EXPECT_NE(h.findLabel("Example"), nullptr);
     EXPECT_NE(named("chart-example"), nullptr);
     EXPECT_TRUE(layer->getWpmLine()->getPoints().empty());

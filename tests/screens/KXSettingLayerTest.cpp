@@ -213,6 +213,46 @@ TEST_F(KXSettingLayerTest, SignOutIsThereOnlyWhileSignedIn) {
     EXPECT_FALSE(signOut->isEnabled());
 }
 
+// Signed in, the column's seven buttons stand at their steps; signed out, the six left share
+// the column evenly, so no empty slot is left where sign-out stood. Either way the tray is
+// tucked under the board's lower edge, so nothing behind shows between them, and its
+// captions are in the house's text face.
+TEST_F(KXSettingLayerTest, TheColumnClosesUpWhenSignedOutAndTheTrayMeetsTheBoard) {
+    for (bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn);
+        settings().setBoolForKey("IS_USER_LOGGED_IN", signedIn);
+        KXSettingLayer* panel = openPanel(&delegate_);
+        const float height = panel->getContentSize().height;
+        std::vector<int> tags{KXSettingLayer::kSoundTag,     KXSettingLayer::kUpgradesTag,
+                              KXSettingLayer::kCharacterTag, KXSettingLayer::kAboutTag,
+                              KXSettingLayer::kTutorialTag,  KXSettingLayer::kSignOutTag,
+                              KXSettingLayer::kBackTag};
+        if (!signedIn) std::erase(tags, KXSettingLayer::kSignOutTag);
+        EXPECT_EQ(panel->getSignOutButton()->isVisible(), signedIn);
+        const float step = (0.64f - 0.1f) / static_cast<float>(tags.size() - 1);
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            EXPECT_NEAR(button(panel, tags[i])->getPositionY(),
+                        (0.64f - step * static_cast<float>(i)) * height, 0.01)
+                << "button " << tags[i];
+        if (signedIn) {
+            EXPECT_NEAR(button(panel, KXSettingLayer::kSignOutTag)->getPositionY(), 0.19f * height,
+                        0.01);
+        }
+
+        const engine::Sprite* tray = panel->getTray();
+        ASSERT_NE(tray, nullptr);
+        EXPECT_GT(tray->getBoundingBox().getMaxY(), 15) << "up behind the board's soft edge";
+        EXPECT_LT(tray->getLocalZOrder(), panel->getBackground()->getLocalZOrder());
+        for (const engine::Label* caption :
+             {panel->getCoachCaption(), panel->getLayoutCaption(), panel->getLayoutModeCaption()})
+            EXPECT_EQ(caption->getFontFile(), KXSettingLayer::kTrayCaptionFont);
+        for (engine::MenuItemSprite* item : {panel->getCoachButton(), panel->getProgressButton()})
+            EXPECT_LT(item->getBoundingBox().getMaxY(), 0) << "its buttons below the board";
+        h.director()->reset();
+        panel_ = nullptr;
+    }
+}
+
 // Each way on, tapped twice in one frame as a quick double tap can come: the first tap shuts
 // the panel's buttons, so at most one screen is built and the opener is told once.
 TEST_F(KXSettingLayerTest, EachWayOnActsOnceAndSlidesOutOrStaysAsItLeads) {

@@ -3,6 +3,7 @@
 
 #include "ScreenFixture.h"
 #include "data/GameShape.h"
+#include "data/NumberText.h"
 #include "screens/KXUpgradesLayer.h"
 #include "screens/KXZSignin.h"
 #include "screens/UnlockPopup.h"
@@ -56,7 +57,7 @@ TEST_F(UpgradesTest, BarsAndPricesFollowTheRenewTimeAndAnUpgradeMovesBoth) {
         KXUpgradeRefill* bar = screen_->getProgressBars()[1];
         engine::Label* cost = screen_->getCostLabels()[1];
         EXPECT_EQ(bar->filledSquares(), c.filled);
-        EXPECT_EQ(cost->getString(), std::to_string(c.price));
+        EXPECT_EQ(cost->getString(), quill::groupedNumber(c.price));
 
         h.tap(row(KXUpgradesLayer::kWaterTag));
         if (c.price == 0) {
@@ -69,7 +70,7 @@ TEST_F(UpgradesTest, BarsAndPricesFollowTheRenewTimeAndAnUpgradeMovesBoth) {
         EXPECT_EQ(db().getUserCoins(), 1000000 - c.price);
         EXPECT_FLOAT_EQ(db().getPowerupRenewTime(kPowerupWater), c.renew - 1.5f);
         EXPECT_EQ(bar->filledSquares(), c.filled + 1);
-        EXPECT_EQ(cost->getString(), std::to_string(cases[i + 1].price));
+        EXPECT_EQ(cost->getString(), quill::groupedNumber(cases[i + 1].price));
         EXPECT_EQ(soundsPlayed("powerupUpgradeSound.mp3"), 1);
         EXPECT_TRUE(screen_->areUpgradesChanged());
         EXPECT_FLOAT_EQ(db().getPowerupRenewTime(kPowerupHammer), 15.0f) << "its own row only";
@@ -158,9 +159,11 @@ TEST_F(UpgradesTest, TooFewCoinsNameThePriceAndTheBackKeyClosesTheShopFirst) {
     db().updateUserCoins(29999);
     db().updatePowerupRenewTime(kPowerupHammer, 12.0f);
     openUpgrades();
+    engine::ScrollView* list = screen_->getScrollView();
+    list->setContentOffset(list->getMaxContainerOffset());  // the hammer's row is low in it
     h.tap(row(KXUpgradesLayer::kHammerTag));
     EXPECT_EQ(db().getUserCoins(), 29999);
-    EXPECT_NE(h.findLabel("30000 Coins"), nullptr);
+    EXPECT_NE(h.findLabel("30,000 Coins"), nullptr);
     h.tap(popupButton("unlockShopButton.png"));
     ASSERT_TRUE(screen_->isShopShowing());
 
@@ -182,7 +185,11 @@ TEST_F(UpgradesTest, TheBackButtonLeavesOnceAndSaysWhetherAnythingWasUpgraded) {
         countBuilds(
             quill::screen::kMainMenu, [] { return KXZSignin::createScene(); }, built);
         openUpgrades();
-        if (upgrade) h.tap(row(KXUpgradesLayer::kHammerTag));
+        if (upgrade) {
+            engine::ScrollView* list = screen_->getScrollView();
+            list->setContentOffset(list->getMaxContainerOffset());
+            h.tap(row(KXUpgradesLayer::kHammerTag));
+        }
         doubleTapInOneFrame(h.findByFrameName("BackButtonUpgrade.png"));
         h.step();
         EXPECT_EQ(built, 1);
@@ -223,6 +230,50 @@ TEST_F(UpgradesTest, WithBothStepsSeenNoVeilShows) {
     EXPECT_FALSE(screen->hasGestureRecognizer());
     EXPECT_TRUE(screen->getItemsMenu()->isEnabled());
     EXPECT_TRUE(screen->getBackMenu()->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Vec2 low = node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
+    return {low, node->getBoundingBox().size};
+}
+
+// The top says what the screen is for and what the player has; the list says it goes on
+// below, and its last row scrolls fully into view above the back button, on a short window
+// and a tall one.
+TEST_F(UpgradesTest, TheBalanceShowsAndTheLastRowScrollsClearOfBack) {
+    // Frames of 768 x 1024, 864 and 1152 visible.
+    for (const engine::Size window :
+         {engine::Size{768, 1024}, engine::Size{800, 900}, engine::Size{600, 900}}) {
+        SCOPED_TRACE(window.width);
+        h.window().setFrameSize(window);
+        db().updateUserCoins(12500);
+        db().updateDiamonds(30);
+        openUpgrades();
+        EXPECT_NE(screen_->getExplanation(), nullptr);
+        EXPECT_EQ(screen_->getBalance()->getString(), "Coins: 12,500    Diamonds: 30");
+        engine::ScrollView* list = screen_->getScrollView();
+        EXPECT_GE(worldBox(screen_->getExplanation()).getMinY(), worldBox(list).getMaxY() - 0.5f);
+
+        const bool scrolls = list->getMaxContainerOffset().y > list->getMinContainerOffset().y;
+        EXPECT_EQ(screen_->getScrollHint()->isVisible(), scrolls);
+        list->setContentOffset(list->getMaxContainerOffset());
+        EXPECT_FALSE(screen_->getScrollHint()->isVisible()) << "nothing more below";
+        const engine::Rect scissor = worldBox(row(KXUpgradesLayer::kScissorTag));
+        EXPECT_GE(scissor.getMinY(), worldBox(list).getMinY());
+        EXPECT_GT(
+            scissor.getMinY(),
+            worldBox(screen_->getBackMenu()->getChildByTag(KXUpgradesLayer::kBackTag)).getMaxY());
+
+        h.tap(row(KXUpgradesLayer::kScissorTag));
+        EXPECT_EQ(db().getUserCoins(), 12000) << "the last row takes its touch";
+        EXPECT_EQ(screen_->getBalance()->getString(), "Coins: 12,000    Diamonds: 30");
+        EXPECT_NE(h.findLabel("Scissor upgraded for 500 coins."), nullptr);
+        db().updatePowerupRenewTime(kPowerupScissor, 15.0f);
+    }
 }
 
 }  // namespace

@@ -278,6 +278,7 @@ TEST_F(LevelEndTest, UnlockAfterTheRefillFilledTheLivesSpendsNothing) {
     EXPECT_FALSE(screen->isUnlockPopupShowing());
     EXPECT_EQ(db().getUserLives(), 5);
     EXPECT_EQ(db().getUserDiamonds(), 15);
+    EXPECT_EQ(h.findLabel("Bought a life for 5 diamonds."), nullptr) << "nothing was bought";
 }
 
 TEST_F(LevelEndTest, PopupCancelClosesAndAskFriendsLeavesForTheFriendsScreen) {
@@ -456,6 +457,36 @@ TEST_F(LevelEndTest, TheLinesUnderTheStarsStayInsideThePanel) {
         const engine::Rect box = line->getBoundingBox();
         EXPECT_LE(box.size.width, KXZLevelEnd::kLineWidth + 0.01f);
         EXPECT_NEAR(box.getMidX(), 384, 0.01);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run that earned no star ran out of time, and says so between its lines and the buttons;
+// a won run, even a poor one, does not.
+TEST_F(LevelEndTest, ALostRunSaysTimesUpUnderItsLinesAndAboveTheButtons) {
+    for (int runStars : {0, 1, 3}) {
+        SCOPED_TRACE(runStars);
+        StarBreakdown stars;
+        stars.budget = 120;
+        stars.used = 120;
+        stars.left = runStars == 0 ? 0 : 30;
+        stars.stars = runStars;
+        lastRunReport() = {false, stars, {"missed", "words"}};
+        showResults(0, 0, 2);  // a level won before: its stored stars do not count here
+        const engine::Node* timeUp = h.findByTag(KXZLevelEnd::kTimeUpTag);
+        if (runStars > 0) {
+            EXPECT_EQ(timeUp, nullptr);
+            continue;
+        }
+        ASSERT_NE(timeUp, nullptr);
+        EXPECT_EQ(static_cast<const engine::Label*>(timeUp)->getString(), "Time's up");
+        const engine::Rect box = timeUp->getBoundingBox();
+        EXPECT_LT(box.getMaxY(),
+                  h.findByTag(KXZLevelEnd::kMissedWordsTag)->getBoundingBox().getMinY());
+        EXPECT_GT(box.getMinY(), button(KXZLevelEnd::kReplayTag)->getBoundingBox().getMaxY());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "game/KXGameLayer.h"
+#include "screens/KXGameStartPopup.h"
 #include "screens/KXZStages.h"
 
 namespace {
@@ -108,12 +109,25 @@ TEST_F(MapLayerTest, MissingStarPanelFrameFallsBackToTheFirstStages) {
     EXPECT_EQ(framesNamed("tsStarbg_1.png").size(), 1u);
 }
 
-TEST_F(MapLayerTest, LockedTileIgnoresTheTouch) {
+// A locked tile opens nothing: it shakes with its lock, back to rest, and a toast says how
+// to open it.
+TEST_F(MapLayerTest, ALockedTileShakesAndSaysHowToOpenIt) {
     openMap(0);
-    h.tap(tile(1));
+    engine::Node* locked = tile(1);
+    const engine::Vec2 home = locked->getPosition();
+    h.tap(locked);
     h.step();
     EXPECT_EQ(soundsPlayed("tapSound.mp3"), 0);
     EXPECT_NE(shown<KXZMapLayer>(), nullptr);
+    EXPECT_EQ(h.findAll([](engine::Node* n) { return dynamic_cast<KXGameStartPopup*>(n); }).size(),
+              0u);
+    EXPECT_NE(h.findLabel("Win level 1 to open level 2."), nullptr);
+    h.stepSeconds(KXZMapLayer::kShakeSeconds / 4);
+    EXPECT_NE(locked->getPositionX(), home.x) << "shaking";
+    EXPECT_EQ(locked->getPositionY(), home.y);
+    h.tap(locked);  // again while it shakes: from rest once more, and back to rest
+    h.stepSeconds(KXZMapLayer::kShakeSeconds + 0.1);
+    EXPECT_EQ(locked->getPosition(), home);
 }
 
 TEST_F(MapLayerTest, OpenTilePreparesTheSessionAndOpensTheStartPopup) {

@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Toast.h"
 #include "screens/KXFriendsLayer.h"
 #include "screens/KXZStages.h"
 #include "screens/StandInScreens.h"
@@ -153,6 +154,7 @@ TEST_F(StagesTest, DiamondsOpenALockedStageOnlyWhenThereAreEnough) {
          {Case{56, "unlockButton.png", 0, 1}, Case{55, "unlockShopButton.png", 55, 0},
           Case{60, "unlockButton.png", 4, 1}}) {
         SCOPED_TRACE(c.diamonds);
+        engine::Toast::dismiss();  // the case before's confirmation
         db().updateDiamonds(c.diamonds);
         db().updateStageStatus(1, 0);
         auto* social = KXSocialAPIController::getSharedInstance();
@@ -170,6 +172,7 @@ TEST_F(StagesTest, DiamondsOpenALockedStageOnlyWhenThereAreEnough) {
         EXPECT_EQ(db().getUserDiamonds(), c.diamondsAfter);
         EXPECT_EQ(db().getStageStatus(1), c.statusAfter);
         EXPECT_EQ(hasLock(card(1)), c.statusAfter == 0);
+        EXPECT_EQ(h.findLabel("Stage 2 opened for 56 diamonds.") != nullptr, c.statusAfter == 1);
         EXPECT_NE(h.findLabel(std::to_string(c.diamondsAfter)), nullptr) << "the counter";
         const auto& calls = social->getHostCalls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateDataOnParse"), c.statusAfter)

@@ -549,8 +549,8 @@ void credits(Painter& p, const Entry& e) {
     };
     const Line rows[] = {{"Game design and code", true},
                          {"The Quillmoor team", false},
-                         {"Placeholder art and sound", true},
-                         {"Drawn and played by our own tools", false},
+                         {"Art and sound", true},
+                         {"Made by the game's own generator", false},
                          {"Fonts", true},
                          {"DejaVu Sans, Liberation Serif", false},
                          {"Built with", true},
