@@ -35,15 +35,15 @@ constexpr float kCellGap = 20;
 constexpr std::uint8_t kDisabledOpacity = 128;
 
 constexpr const char* kErrorTitle = "Error";
-constexpr const char* kFriendListError = "Sorry an error occurred while getting friend list";
+constexpr const char* kFriendListError = "Sorry an error occured while getting friend list";
 constexpr const char* kNoFriendsTitle = "Friends not found";
 constexpr const char* kNoFriends = "Sorry couldn't find any of your friends who are using this app";
 constexpr const char* kNotFoundTitle = "Request Not Found";
-constexpr const char* kNoRequests = "Sorry could not find any request from friends";
-constexpr const char* kNoLives = "Sorry could not find any accepted life request";
+constexpr const char* kNoRequests = "Sorry could not find and request from friends";
+constexpr const char* kNoLives = "Sorry could not find any accpted life request";
 constexpr const char* kActionErrorTitle = "Error!";
-constexpr const char* kPostError = "Error occurred while posting requests, please try again";
-constexpr const char* kConnectionError = "Error occurred while making connections...";
+constexpr const char* kPostError = "Error occured while posting requests, please try again";
+constexpr const char* kConnectionError = "Error occured while making connections...";
 constexpr const char* kLivesFullTitle = "Lives full";
 constexpr const char* kLivesFull = "You already have all your lives; the gifts will wait for you.";
 

@@ -68,7 +68,7 @@ struct Row {
 // Bought with diamonds, one unit at a time.
 constexpr std::array<Row, 3> kUnitRows{{
     {KXUpgradesLayer::kBombTag, kPowerupBomb, "BombUpgradeIcon.png", "Bomb", "You have %d bomb",
-     "You have %d bombs", "bomb"},
+     "You have %d boms", "bomb"},
     {KXUpgradesLayer::kFreezeTag, kPowerupFreeze, "FreezUpgradeIcon.png", "Freeze",
      "You have %d time freezer", "You have %d time freezers", "time freezer"},
     {KXUpgradesLayer::kBoosterTag, kPowerupWordBooster, "FlashIconUpgrade.png", "Word Booster",

@@ -62,7 +62,7 @@ public:
     void backButtonPressed();
 
     /// What a diamond row of `type` says of `count` owned units: the singular for exactly one,
-    /// the plural otherwise ("You have 0 bombs", "You have 1 bomb", "You have 2 bombs").
+    /// the plural otherwise ("You have 0 boms", "You have 1 bomb", "You have 2 boms").
     static std::string ownedText(int type, int count);
 
     engine::Menu* getItemsMenu() const { return itemsMenu_; }

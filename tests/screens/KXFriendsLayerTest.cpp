@@ -147,17 +147,17 @@ TEST_F(FriendsTest, AListThatFailsOrIsEmptySaysSoAndLeaves) {
         const char* leavesFor;
     };
     const Case cases[] = {
-        {0, false, "Error|Sorry an error occurred while getting friend list", "KXZMapLayer"},
+        {0, false, "Error|Sorry an error occured while getting friend list", "KXZMapLayer"},
         {0, true,
          "Friends not found|Sorry couldn't find any of your friends who are using this app",
          "KXZMapLayer"},
-        {1, false, "Request Not Found|Sorry could not find any request from friends",
+        {1, false, "Request Not Found|Sorry could not find and request from friends",
          "StageSelection"},
-        {1, true, "Request Not Found|Sorry could not find any request from friends",
+        {1, true, "Request Not Found|Sorry could not find and request from friends",
          "StageSelection"},
-        {2, false, "Request Not Found|Sorry could not find any accepted life request",
+        {2, false, "Request Not Found|Sorry could not find any accpted life request",
          "StageSelection"},
-        {2, true, "Request Not Found|Sorry could not find any accepted life request",
+        {2, true, "Request Not Found|Sorry could not find any accpted life request",
          "StageSelection"},
     };
     for (const Case& c : cases) {
@@ -234,9 +234,9 @@ TEST_F(FriendsTest, TheActionGoesOutOnceForTheCheckedFriendsAndLeavesOnSuccess) 
 
 TEST_F(FriendsTest, AFailedActionSaysSoAndStaysForARetry) {
     const std::pair<int, const char*> cases[] = {
-        {0, "Error!|Error occurred while posting requests, please try again"},
-        {1, "Error!|Error occurred while making connections..."},
-        {2, "Error!|Error occurred while making connections..."},
+        {0, "Error!|Error occured while posting requests, please try again"},
+        {1, "Error!|Error occured while making connections..."},
+        {2, "Error!|Error occured while making connections..."},
     };
     for (const auto& [type, box] : cases) {
         SCOPED_TRACE(box);

@@ -94,9 +94,9 @@ TEST_F(UpgradesTest, OwnedCountsReadInTheSingularForExactlyOne) {
     const struct {
         int type, count;
         const char* text;
-    } cases[] = {{kPowerupBomb, 0, "You have 0 bombs"},
+    } cases[] = {{kPowerupBomb, 0, "You have 0 boms"},
                  {kPowerupBomb, 1, "You have 1 bomb"},
-                 {kPowerupBomb, 2, "You have 2 bombs"},
+                 {kPowerupBomb, 2, "You have 2 boms"},
                  {kPowerupFreeze, 0, "You have 0 time freezers"},
                  {kPowerupFreeze, 1, "You have 1 time freezer"},
                  {kPowerupWordBooster, 1, "You have 1 word booster"},
@@ -112,7 +112,7 @@ TEST_F(UpgradesTest, TenDiamondsBuyOneUnitAndNineOpenThePopup) {
     h.tap(row(KXUpgradesLayer::kBombTag));
     EXPECT_EQ(db().getUserDiamonds(), 9);
     EXPECT_EQ(db().getPowerupStatus(kPowerupBomb), 2);
-    EXPECT_EQ(screen_->getCountLabels()[0]->getString(), "You have 2 bombs");
+    EXPECT_EQ(screen_->getCountLabels()[0]->getString(), "You have 2 boms");
     EXPECT_EQ(soundsPlayed("powerupUpgradeSound.mp3"), 1);
     EXPECT_FALSE(screen_->areUpgradesChanged()) << "only coin upgrades count";
 
