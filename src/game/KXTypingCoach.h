@@ -70,6 +70,7 @@ public:
 
 private:
     void show();
+    void tellSteps() const;
 
     const quill::KeyboardLayout* layout_;
     engine::Rect area_;
