@@ -83,8 +83,7 @@ struct LegendAtlas {
             if (texts[i].text.empty()) continue;
             engine::TextStyle style;
             style.fontSize = texts[i].size;
-            if (!engine::FontCache::getInstance()->render(texts[i].text, kFont, style,
-                                                          images[i]) ||
+            if (!engine::FontCache::getInstance()->render(texts[i].text, kFont, style, images[i]) ||
                 images[i].width > kAtlasWidth - 2 * kPadding) {
                 images[i] = {};
                 continue;
