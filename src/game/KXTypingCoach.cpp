@@ -159,8 +159,10 @@ void KXTypingCoach::keyPressed(int keyCode) {
         std::find(dead.levels.begin(), dead.levels.end(), code) != dead.levels.end() ||
         (inPlace != us.end() && inPlace->base == code);
     if (!isDead) {
-        engine::logVerbose("Coach: key code 0x%X is not the dead key lit; the light stays",
-                           static_cast<unsigned>(keyCode));
+        // A modifier held for the dead key comes first; any other key is told too.
+        engine::logVerbose("Coach: key code 0x%X went down; the dead key %s stays lit",
+                           static_cast<unsigned>(keyCode),
+                           stepName(*layout_, stroke_->deadStep()).c_str());
         return;
     }
     deadPressed_ = true;

@@ -4,12 +4,13 @@
 #
 # - English (Dvorak) and Swiss German: the settings panel's tray names the keymap as the system
 #   does (the game's log says what it read; the screenshots show the tray).
-# - German and French: stage 1's first level holds "a@b tête café fin". On the way the panel
-#   lights AltGr and its key for "@", then the dead key for "ê", and once that key went down
-#   the "e" after it; the desktop's input method hands the game "ê" (and on German "é", from
-#   its dead acute) as one character, the words count, the level is won with every keystroke
-#   right, and the run's history holds "ê" typed once and never missed. A screenshot of the
-#   panel is kept at each step.
+# - German and French: stage 1's first level holds "a@b tête café naïf fin". On the way the
+#   panel lights AltGr and its key for "@", then the dead key for "ê", and once that key went
+#   down the "e" after it, and the same for "ï", whose dead key needs AltGr on German and Shift
+#   on French; the desktop's input method hands the game each composed letter (and on German
+#   "é", from its dead acute) as one character, the words count, the level is won with every
+#   keystroke right, and the run's history holds "ê" and "ï" each typed once and never
+#   missed. A screenshot of the panel is kept at each step.
 #
 #     RealWindowKeymaps.sh GAME PACK SCRATCH
 #
@@ -86,7 +87,7 @@ for file in "$pack"/sd/*; do
     [ "$(basename "$file")" = ParagraphText.plist ] || ln -s "$(realpath "$file")" "$scratch/pack/sd/"
 done
 ln -s "$(realpath "$pack/sounds")" "$scratch/pack/sounds"
-readonly paragraph='a@b tête café fin'
+readonly paragraph='a@b tête café naïf fin'
 awk -v text="$paragraph" '
     /<key>Stage 0<\/key>/ { first = 1 }
     first && /<string>/ {
@@ -161,10 +162,23 @@ tray_names() {  # SHOT NAME LAYOUT [VARIANT]
 tray_names tray-dvorak "English (Dvorak)" us dvorak
 tray_names tray-swiss "German (Switzerland)" ch
 
-# Stage 1's first level, typed with the keys of LAYOUT: the panel's steps logged and shot.
-play_level() {  # LAYOUT AT_KEY DEAD_KEY DEAD_KEYCODE ACUTE...
-    local layout=$1 at_key=$2 dead=$3 dead_keycode=$4
-    shift 4
+# The dead key DEAD lit for CHARACTER, pressed with xdotool's KEYS, then BASE lit.
+dead_key_step() {  # LAYOUT CHARACTER DEAD KEYS BASE SHOT
+    local layout=$1 character=$2 dead=$3 press=$4 base=$5
+    logged "Coach: \"$character\" is the dead key $dead, then $base; $dead is lit" ||
+        fail "$layout: the panel did not light the dead key $dead for $character"
+    shot "$6"
+    keys "$press"
+    logged "Coach: the dead key $dead went down; $base is lit for \"$character\"" ||
+        fail "$layout: after the dead key $dead went down the panel did not light $base"
+}
+
+# Stage 1's first level, typed with the keys of LAYOUT: the panel's steps logged and shot. The
+# dead keys are pressed by their place (X's keycode, with their modifiers): asked for a dead
+# keysym, xdotool may pick another key that makes the same accent (German's AltGr+Ä for ^),
+# which is not the key lit.
+play_level() {  # LAYOUT AT_KEY CIRCUMFLEX ITS_PRESS ACUTE_PRESSES DIAERESIS ITS_PRESS
+    local layout=$1 at_key=$2
     start_game "level-$layout" "$layout"
     click 384 235.5  # Play
     wait_for 10 "the stage selection" logged "memory on StageSelection"
@@ -182,15 +196,12 @@ play_level() {  # LAYOUT AT_KEY DEAD_KEY DEAD_KEYCODE ACUTE...
     logged "Coach: \"@\" is AltGr+$at_key" || fail "$layout: the panel did not light AltGr+$at_key"
     shot "coach-altgr-$layout"
     keys at b space t  # "at" by its name: xdotool presses AltGr and the key for it
-    logged "Coach: \"ê\" is the dead key $dead, then e; $dead is lit" ||
-        fail "$layout: the panel did not light the dead key $dead for ê"
-    shot "coach-dead-key-$layout"
-    # The key the panel lit, by its place (xdotool would pick the same accent on another key).
-    keys "$dead_keycode"
-    logged "Coach: the dead key $dead went down; e is lit for \"ê\"" ||
-        fail "$layout: after the dead key $dead went down the panel did not light e"
+    dead_key_step "$layout" "ê" "$3" "$4" e "coach-dead-key-$layout"
     shot "coach-dead-then-e-$layout"
-    keys e t e space c a f "$@" space f i n space
+    # shellcheck disable=SC2086  # the presses of é, one word each
+    keys e t e space c a f $5 space n a
+    dead_key_step "$layout" "ï" "$6" "$7" i "coach-dead-diaeresis-$layout"
+    keys i f space f i n space
     wait_for 15 "the level end (every word must have arrived whole)" logged "memory on KXZLevelEnd"
     stop_game
 
@@ -202,13 +213,19 @@ play_level() {  # LAYOUT AT_KEY DEAD_KEY DEAD_KEYCODE ACUTE...
     [ "${stars:-0}" -ge 1 ] 2>/dev/null || fail "$layout: the level was not won ($row)"
     awk -v k="$keys_right" 'BEGIN { exit !(k == 100) }' ||
         fail "$layout: keys right is '$keys_right', not 100: a dead key made a keystroke of its own"
-    row=$(sqlite3 "$scratch/level-$layout/data/Quillmoor.sqlite" \
-        "SELECT TYPED, MISSED FROM KeyErrors WHERE KEY = 'ê'")
-    [ "$row" = "1|0" ] || fail "$layout: ê counted '$row' (typed|missed), not one right press"
-    echo "$layout: @ with AltGr+$at_key, ê with the dead key $dead then e: won, every key right"
+    for letter in ê ï; do
+        row=$(sqlite3 "$scratch/level-$layout/data/Quillmoor.sqlite" \
+            "SELECT TYPED, MISSED FROM KeyErrors WHERE KEY = '$letter'")
+        [ "$row" = "1|0" ] ||
+            fail "$layout: $letter counted '$row' (typed|missed), not one right press"
+    done
+    echo "$layout: @ with AltGr+$at_key, ê and ï each with a dead key then the letter:" \
+        "won, every key right"
 }
-play_level de q "^" 49 dead_acute e  # ^ left of 1; é from the dead acute left of backspace
-play_level fr "à" "^" 34 eacute      # ^ right of P; é on its own key
+# German: ^ left of 1 (keycode 49), é from the dead acute left of backspace, the dead ¨ on
+# AltGr+Ü (keycode 34). French: ^ right of P (34), ¨ on Shift and the same key, é on a key.
+play_level de q "^" 49 "dead_acute e" "AltGr+ü" ISO_Level3_Shift+34
+play_level fr "à" "^" 34 eacute "Shift+^" shift+34
 
 for name in tray-dvorak tray-swiss coach-altgr-de coach-dead-key-de coach-dead-then-e-de \
     coach-altgr-fr coach-dead-key-fr coach-dead-then-e-fr; do
