@@ -135,6 +135,7 @@ bool KXKeyboardNode::init() {
     const auto& keys = layout_->keys();
     caps_.reserve(keys.size());
     legends_.reserve(keys.size());
+    altGrLegends_.reserve(keys.size());
     // Two texts a key: its legend and its AltGr legend.
     std::vector<LegendText> texts;
     for (const quill::KeyboardKey& key : keys) {
@@ -169,7 +170,7 @@ bool KXKeyboardNode::init() {
             return sprite.get();
         };
         legends_.push_back(legend(2 * i, altGr ? kMainShift : 0, kLegendColour, "legend"));
-        legend(2 * i + 1, kAltGrShift, kAltGrLegendColour, "altgr-legend");
+        altGrLegends_.push_back(legend(2 * i + 1, kAltGrShift, kAltGrLegendColour, "altgr-legend"));
     }
 
     auto light = [this](const char* frame) {
@@ -264,6 +265,10 @@ engine::Sprite* KXKeyboardNode::getKeyCap(int key) const {
 
 engine::Sprite* KXKeyboardNode::getKeyLegend(int key) const {
     return valid(key) ? legends_[static_cast<std::size_t>(key)] : nullptr;
+}
+
+engine::Sprite* KXKeyboardNode::getKeyAltGrLegend(int key) const {
+    return valid(key) ? altGrLegends_[static_cast<std::size_t>(key)] : nullptr;
 }
 
 void KXKeyboardNode::setKeyTint(int key, const engine::Color3B& colour) {
