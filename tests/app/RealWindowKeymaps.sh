@@ -155,7 +155,7 @@ tray_names() {  # SHOT NAME LAYOUT [VARIANT]
     start_game "$shot_name" "$@"
     click 96 64  # the settings button, bottom left
     sleep 1
-    logged "Coach: the system's keymap is $name" || fail "the game did not read \"$name\""
+    wait_for 5 "the game to read \"$name\"" logged "Coach: the system's keymap is $name"
     shot "$shot_name"
     stop_game
 }
@@ -165,12 +165,12 @@ tray_names tray-swiss "German (Switzerland)" ch
 # The dead key DEAD lit for CHARACTER, pressed with xdotool's KEYS, then BASE lit.
 dead_key_step() {  # LAYOUT CHARACTER DEAD KEYS BASE SHOT
     local layout=$1 character=$2 dead=$3 press=$4 base=$5
-    logged "Coach: \"$character\" is the dead key $dead, then $base; $dead is lit" ||
-        fail "$layout: the panel did not light the dead key $dead for $character"
+    wait_for 5 "$layout: the panel to light the dead key $dead for $character" \
+        logged "Coach: \"$character\" is the dead key $dead, then $base; $dead is lit"
     shot "$6"
     keys "$press"
-    logged "Coach: the dead key $dead went down; $base is lit for \"$character\"" ||
-        fail "$layout: after the dead key $dead went down the panel did not light $base"
+    wait_for 5 "$layout: the panel to light $base once the dead key $dead went down" \
+        logged "Coach: the dead key $dead went down; $base is lit for \"$character\""
 }
 
 # Stage 1's first level, typed with the keys of LAYOUT: the panel's steps logged and shot. The
@@ -193,7 +193,8 @@ play_level() {  # LAYOUT AT_KEY CIRCUMFLEX ITS_PRESS ACUTE_PRESSES DIAERESIS ITS
     sleep 4.5                                     # 3-2-1-GO!
 
     keys a
-    logged "Coach: \"@\" is AltGr+$at_key" || fail "$layout: the panel did not light AltGr+$at_key"
+    wait_for 5 "$layout: the panel to light AltGr+$at_key for @" \
+        logged "Coach: \"@\" is AltGr+$at_key"
     shot "coach-altgr-$layout"
     keys at b space t  # "at" by its name: xdotool presses AltGr and the key for it
     dead_key_step "$layout" "ê" "$3" "$4" e "coach-dead-key-$layout"
