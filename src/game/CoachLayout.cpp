@@ -20,7 +20,14 @@ const KeyboardLayout* systemKeyboardLayout() {
         }
         return nullptr;
     }
-    return &KeyboardLayout::fromKeymap(*keymap);
+    const KeyboardLayout& layout = KeyboardLayout::fromKeymap(*keymap);
+    // The name as the system gives it, each time the player's keymap changes.
+    static const KeyboardLayout* last = nullptr;
+    if (&layout != last) {
+        last = &layout;
+        engine::logVerbose("Coach: the system's keymap is %s", layout.name().c_str());
+    }
+    return &layout;
 }
 
 const KeyboardLayout& coachKeyboardLayout() {

@@ -21,18 +21,28 @@ constexpr float kCapHeight = 44;
 constexpr float kGap = KXKeyboardNode::kPitch - kCapHeight;
 constexpr float kLetterSize = 20;
 constexpr float kTwoLineSize = 13;
+// The AltGr levels, smaller and in a colour of their own in the cap's right part, as printed
+// keyboards set them apart; the plain and Shift levels move left to make room.
+constexpr float kAltGrSize = 11;
+constexpr float kAltGrOneLineSize = 12;
+constexpr float kAltGrShift = 11;
+constexpr float kMainShift = -6;
 constexpr float kSymbolSize = 18;
 constexpr float kFingerSize = 16;
-// The marker sits in the cap's lower right corner, clear of its legend.
-constexpr float kMarkerInset = 9;
+// The marker sits small at the middle of the cap's lower edge, between its legends, and under
+// them.
+constexpr float kMarkerRise = 5;
+constexpr float kMarkerScale = 0.75f;
 const engine::Color3B kLegendColour{40, 42, 52};
+const engine::Color3B kAltGrLegendColour{30, 80, 170};
 const engine::Color3B kLayoutNameColour{235, 235, 240};
-// Draw order inside the node: the plate and the caps in one batch with the lit caps over
-// them, then the legends, then the markers.
+// Draw order inside the node: the plate and the caps in one batch with the lit caps and the
+// markers over them, then the legends, then the plate's words.
 constexpr int kCapZ = 1;
 constexpr int kLightZ = 2;
+constexpr int kMarkerZ = 2;
 constexpr int kLegendZ = 3;
-constexpr int kMarkerZ = 4;
+constexpr int kLabelZ = 4;  // the plate's words
 
 // The frame whose shape fits a key `units` wide; wide keys stretch the 2-key cap.
 const char* capFrame(const quill::KeyboardKey& key, bool lit) {
@@ -41,30 +51,39 @@ const char* capFrame(const quill::KeyboardKey& key, bool lit) {
     return lit ? "coachKeyLit.png" : "coachKey.png";
 }
 
+bool twoLines(const std::string& text) {
+    return text.find('\n') != std::string::npos;
+}
+
 float legendSize(const quill::KeyboardKey& key) {
-    if (key.legend.find('\n') != std::string::npos) return kTwoLineSize;
+    if (twoLines(key.legend)) return kTwoLineSize;
     return key.kind == Kind::Character ? kLetterSize : kSymbolSize;
 }
 
-/// Every key's legend rendered once into one texture, side by side in rows, so the legends
+// A text to render and its size; an empty text has no picture.
+struct LegendText {
+    std::string text;
+    float size = 0;
+};
+
+/// Every key's legends rendered once into one texture, side by side in rows, so the legends
 /// draw as one batch rather than one texture each.
 struct LegendAtlas {
     engine::RefPtr<engine::Texture2D> texture;
-    std::vector<engine::Rect> rects;  // per key, in texture pixels; empty for no legend
+    std::vector<engine::Rect> rects;  // per text, in texture pixels; empty for no picture
 
-    static LegendAtlas build(const std::vector<quill::KeyboardKey>& keys) {
+    static LegendAtlas build(const std::vector<LegendText>& texts) {
         constexpr int kAtlasWidth = 512;
         constexpr int kPadding = 2;  // clear pixels, so filtering never bleeds a neighbour in
-        std::vector<engine::Image> images(keys.size());
+        std::vector<engine::Image> images(texts.size());
         LegendAtlas atlas;
-        atlas.rects.resize(keys.size());
+        atlas.rects.resize(texts.size());
         int x = kPadding, y = kPadding, rowHeight = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].legend.empty()) continue;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].text.empty()) continue;
             engine::TextStyle style;
-            style.fontSize = legendSize(keys[i]);
-            if (!engine::FontCache::getInstance()->render(keys[i].legend, kFont, style,
-                                                          images[i]) ||
+            style.fontSize = texts[i].size;
+            if (!engine::FontCache::getInstance()->render(texts[i].text, kFont, style, images[i]) ||
                 images[i].width > kAtlasWidth - 2 * kPadding) {
                 images[i] = {};
                 continue;
@@ -84,7 +103,7 @@ struct LegendAtlas {
         sheet.width = kAtlasWidth;
         sheet.height = y + rowHeight + kPadding;
         sheet.rgba.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 0);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             const engine::Image& image = images[i];
             if (image.empty()) continue;
             const auto left = static_cast<std::size_t>(atlas.rects[i].origin.x);
@@ -116,7 +135,15 @@ bool KXKeyboardNode::init() {
     const auto& keys = layout_->keys();
     caps_.reserve(keys.size());
     legends_.reserve(keys.size());
-    const LegendAtlas legends = LegendAtlas::build(keys);
+    altGrLegends_.reserve(keys.size());
+    // Two texts a key: its legend and its AltGr legend.
+    std::vector<LegendText> texts;
+    for (const quill::KeyboardKey& key : keys) {
+        texts.push_back({key.legend, legendSize(key)});
+        texts.push_back(
+            {key.altGrLegend, twoLines(key.altGrLegend) ? kAltGrSize : kAltGrOneLineSize});
+    }
+    const LegendAtlas legends = LegendAtlas::build(texts);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int key = static_cast<int>(i);
         auto cap = engine::Sprite::createWithSpriteFrameName(capFrame(keys[i], false));
@@ -126,19 +153,24 @@ bool KXKeyboardNode::init() {
         addChild(cap.get(), kCapZ);
         caps_.push_back(cap.get());
 
-        engine::Sprite* legend = nullptr;
-        if (legends.rects[i].size.width > 0) {
-            auto sprite = engine::Sprite::createWithTexture(legends.texture, legends.rects[i]);
-            sprite->setColor(kLegendColour);
-            sprite->setPosition(keyCentre(key));
-            sprite->setDisplayName("legend:" + keys[i].name);
+        const bool altGr = !keys[i].altGrLegend.empty();
+        auto legend = [&](std::size_t text, float dx, const engine::Color3B& colour,
+                          const char* name) -> engine::Sprite* {
+            if (texts[text].text.empty()) return nullptr;
+            if (legends.rects[text].size.width <= 0) {
+                engine::log("KXKeyboardNode: cannot draw the %s of key %s; it stays blank", name,
+                            keys[i].name.c_str());
+                return nullptr;
+            }
+            auto sprite = engine::Sprite::createWithTexture(legends.texture, legends.rects[text]);
+            sprite->setColor(colour);
+            sprite->setPosition(keyCentre(key) + engine::Vec2{dx, 0});
+            sprite->setDisplayName(std::string(name) + ":" + keys[i].name);
             addChild(sprite.get(), kLegendZ);
-            legend = sprite.get();
-        } else if (!keys[i].legend.empty()) {
-            engine::log("KXKeyboardNode: cannot draw the legend of key %s; its cap stays blank",
-                        keys[i].name.c_str());
-        }
-        legends_.push_back(legend);
+            return sprite.get();
+        };
+        legends_.push_back(legend(2 * i, altGr ? kMainShift : 0, kLegendColour, "legend"));
+        altGrLegends_.push_back(legend(2 * i + 1, kAltGrShift, kAltGrLegendColour, "altgr-legend"));
     }
 
     auto light = [this](const char* frame) {
@@ -158,6 +190,7 @@ bool KXKeyboardNode::init() {
 
     auto marker = [this] {
         auto sprite = engine::Sprite::createWithSpriteFrameName("coachFinger.png");
+        sprite->setScale(kMarkerScale);
         sprite->setVisible(false);
         addChild(sprite.get(), kMarkerZ);
         return sprite.get();
@@ -176,7 +209,7 @@ bool KXKeyboardNode::init() {
         label->setColor(fingerColour(finger));
         label->setPosition(fingerAt);
         label->setVisible(false);
-        addChild(label.get(), kMarkerZ);
+        addChild(label.get(), kLabelZ);
         fingerLabels_.push_back(label.get());
     }
 
@@ -185,7 +218,7 @@ bool KXKeyboardNode::init() {
     missing->setPosition(fingerAt);
     missing->setVisible(false);
     missing->setName("coach-missing");
-    addChild(missing.get(), kMarkerZ);
+    addChild(missing.get(), kLabelZ);
     notOnKeyboard_ = missing.get();
 
     // Right of the bottom row's last key (the space bar, or AltGr where the keymap has it).
@@ -203,7 +236,7 @@ bool KXKeyboardNode::init() {
     const float width = name->getContentSize().width;
     if (width > room && width > 0) name->setScale(room / width);
     name->setPosition((rowRight + kWidth - kMarginX) / 2, fingerAt.y);
-    addChild(name.get(), kMarkerZ);
+    addChild(name.get(), kLabelZ);
     layoutName_ = name.get();
     return true;
 }
@@ -232,6 +265,10 @@ engine::Sprite* KXKeyboardNode::getKeyCap(int key) const {
 
 engine::Sprite* KXKeyboardNode::getKeyLegend(int key) const {
     return valid(key) ? legends_[static_cast<std::size_t>(key)] : nullptr;
+}
+
+engine::Sprite* KXKeyboardNode::getKeyAltGrLegend(int key) const {
+    return valid(key) ? altGrLegends_[static_cast<std::size_t>(key)] : nullptr;
 }
 
 void KXKeyboardNode::setKeyTint(int key, const engine::Color3B& colour) {
@@ -273,8 +310,7 @@ void KXKeyboardNode::placeMarker(engine::Sprite* marker, int key, const engine::
     }
     const engine::Vec2 at = keyCentre(key);
     const engine::Size size = keySize(key);
-    marker->setPosition(at.x + size.width / 2 - kMarkerInset,
-                        at.y - size.height / 2 + kMarkerInset + 2);
+    marker->setPosition(at.x, at.y - size.height / 2 + kMarkerRise);
     marker->setColor(colour);
     marker->setVisible(true);
 }

@@ -64,6 +64,8 @@ public:
     engine::Sprite* getKeyCap(int key) const;
     /// The legend's picture ("legend:NAME"), or null for a key without one.
     engine::Sprite* getKeyLegend(int key) const;
+    /// The AltGr characters' picture ("altgr-legend:NAME"), or null for a key without them.
+    engine::Sprite* getKeyAltGrLegend(int key) const;
     engine::Sprite* getNextLight() const { return next_; }
     engine::Sprite* getShiftLight() const { return shift_; }
     engine::Sprite* getAltGrLight() const { return altGr_; }
@@ -92,6 +94,7 @@ private:
     const quill::KeyboardLayout* layout_;
     std::vector<engine::Sprite*> caps_;
     std::vector<engine::Sprite*> legends_;
+    std::vector<engine::Sprite*> altGrLegends_;
     engine::Sprite* next_ = nullptr;
     engine::Sprite* shift_ = nullptr;
     engine::Sprite* altGr_ = nullptr;

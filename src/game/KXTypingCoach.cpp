@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -18,6 +19,15 @@ void tellUnreachable(const quill::KeyboardLayout& layout, char32_t c) {
     if (!told.insert({layout.name(), c}).second) return;
     engine::log("Coach: %s cannot make \"%s\" (U+%04X); the panel says it is not on this keyboard",
                 layout.name().c_str(), quill::encodeUtf8(c).c_str(), static_cast<unsigned>(c));
+}
+
+// "AltGr+q", "Shift+^": a step as the player presses it, for the log.
+std::string stepName(const quill::KeyboardLayout& layout, const quill::KeyStroke& step) {
+    const auto& keys = layout.keys();
+    std::string out;
+    if (step.shift >= 0) out += "Shift+";
+    if (step.altGr >= 0) out += "AltGr+";
+    return out + keys[static_cast<std::size_t>(step.key)].name;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -111,6 +121,28 @@ void KXTypingCoach::show() {
     nextAltGr_ = step ? step->altGr : -1;
     keyboard_->highlight(nextKey_, nextShift_, nextAltGr_);
     keyboard_->showFinger(nextKey_);
+    tellSteps();
+}
+
+// The steps of a character beyond a key and Shift go to the verbose log: what the desktop's
+// keys do with them is what a player's report needs.
+void KXTypingCoach::tellSteps() const {
+    if (!stroke_ || !shownWord_ || shownTyped_.size() >= shownWord_->size()) return;
+    if (stroke_->deadKey < 0 && stroke_->altGr < 0) return;
+    const quill::DecodedChar c = quill::decodeUtf8(*shownWord_, shownTyped_.size());
+    const std::string character = shownWord_->substr(shownTyped_.size(), c.bytes);
+    const std::string key = stepName(*layout_, *stroke_);
+    if (stroke_->deadKey < 0) {
+        engine::logVerbose("Coach: \"%s\" is %s", character.c_str(), key.c_str());
+        return;
+    }
+    const std::string dead = stepName(*layout_, stroke_->deadStep());
+    if (deadStep_)
+        engine::logVerbose("Coach: \"%s\" is the dead key %s, then %s; %s is lit",
+                           character.c_str(), dead.c_str(), key.c_str(), dead.c_str());
+    else
+        engine::logVerbose("Coach: the dead key %s went down; %s is lit for \"%s\"", dead.c_str(),
+                           key.c_str(), character.c_str());
 }
 
 void KXTypingCoach::keyPressed(int keyCode) {
@@ -126,7 +158,13 @@ void KXTypingCoach::keyPressed(int keyCode) {
     const bool isDead =
         std::find(dead.levels.begin(), dead.levels.end(), code) != dead.levels.end() ||
         (inPlace != us.end() && inPlace->base == code);
-    if (!isDead) return;
+    if (!isDead) {
+        // A modifier held for the dead key comes first; any other key is told too.
+        engine::logVerbose("Coach: key code 0x%X went down; the dead key %s stays lit",
+                           static_cast<unsigned>(keyCode),
+                           stepName(*layout_, stroke_->deadStep()).c_str());
+        return;
+    }
     deadPressed_ = true;
     show();
 }

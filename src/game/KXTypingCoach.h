@@ -47,8 +47,9 @@ public:
 
     /// A character is about to be typed into the field (not yet in it).
     void characterTyped(std::string_view character);
-    /// A key went down (its key code: the character it types, a dead key's accent): the dead
-    /// key of a two-step character moves the light on to the key after it.
+    /// A key went down (its key code: the character it types; for a dead key its accent, or
+    /// where the backend has no code for it, as SDL under X has none, the US key in its
+    /// place): the dead key of a two-step character moves the light on to the key after it.
     void keyPressed(int keyCode);
     /// Reads the source and moves the lights (every frame does this too).
     void refresh();
@@ -70,6 +71,7 @@ public:
 
 private:
     void show();
+    void tellSteps() const;
 
     const quill::KeyboardLayout* layout_;
     engine::Rect area_;

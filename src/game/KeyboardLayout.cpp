@@ -49,29 +49,30 @@ bool isLetterPair(char32_t base, char32_t shifted) {
     return false;
 }
 
-std::string joined(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return a + " " + b;
-}
-
-// A cap shows its letter's capital, or its shifted character over its plain one, with the
-// AltGr characters to their right, as printed keyboards show them.
-std::string legendFor(const KeyboardKey& key) {
-    auto at = [&key](int level) {
-        const char32_t c = key.levels[static_cast<std::size_t>(level)];
-        // Combining marks have nothing to stand on.
-        const bool drawable = c > U' ' && !(c >= 0x300 && c <= 0x36F);
-        return drawable ? encodeUtf8(c) : std::string();
-    };
-    const bool letter = isLetterPair(key.base, key.shifted);
-    // Shift+AltGr is shown only where it is no capital of the AltGr letter, as caps are printed.
-    const bool fourth = !isLetterPair(key.levels[2], key.levels[3]);
-    const std::string top = joined(letter ? encodeUtf8(key.shifted) : at(1), fourth ? at(3) : "");
-    const std::string bottom = joined(letter ? std::string() : at(0), at(2));
+std::string lines(const std::string& top, const std::string& bottom) {
     if (top.empty()) return bottom;
     if (bottom.empty()) return top;
     return top + "\n" + bottom;
+}
+
+std::string drawable(char32_t c) {
+    // Combining marks have nothing to stand on.
+    return c > U' ' && !(c >= 0x300 && c <= 0x36F) ? encodeUtf8(c) : std::string();
+}
+
+// A cap shows its letter's capital, or its shifted character over its plain one, as printed
+// keyboards show them.
+std::string legendFor(const KeyboardKey& key) {
+    if (isLetterPair(key.base, key.shifted)) return encodeUtf8(key.shifted);
+    return lines(drawable(key.levels[1]), drawable(key.levels[0]));
+}
+
+// The AltGr characters, Shift+AltGr over AltGr, the latter alone where the former is its
+// capital or itself again.
+std::string altGrLegendFor(const KeyboardKey& key) {
+    const std::string third = drawable(key.levels[2]);
+    if (isLetterPair(key.levels[2], key.levels[3]) || key.levels[2] == key.levels[3]) return third;
+    return lines(drawable(key.levels[3]), third);
 }
 
 struct Slot {
@@ -217,6 +218,7 @@ KeyboardLayout::KeyboardLayout(const engine::Keymap& keymap, bool fallback)
                         if (key.levels[l] && (key.mods[l] & KeymapKey::kAltGr)) anyAltGr = true;
                 }
                 key.legend = legendFor(key);
+                key.altGrLegend = altGrLegendFor(key);
                 const char32_t own = key.levels[0];
                 key.name = own > U' ' ? encodeUtf8(own) : xkb;
                 if (keyNamed(key.name) >= 0) key.name = xkb;

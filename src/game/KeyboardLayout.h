@@ -43,7 +43,10 @@ struct KeyboardKey {
     std::array<bool, kLevels> dead{};
     /// The modifiers of each level, as engine::KeymapKey::Modifier bits.
     std::array<std::uint8_t, kLevels> mods{};
-    std::string legend;  // what the cap shows (UTF-8; two lines for two characters)
+    /// What the cap shows (UTF-8; two lines for two characters): the plain and Shift levels,
+    /// and apart, drawn smaller in the cap's right corner, the AltGr levels.
+    std::string legend;
+    std::string altGrLegend;
     /// Unique on its layout, for records and checks: the unshifted character in UTF-8 ("f",
     /// ";"), else the key's XKB name ("AE12"), else "space", "backspace", "shift-left",
     /// "shift-right", "altgr", "tab", "caps", "enter".

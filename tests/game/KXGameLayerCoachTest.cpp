@@ -176,7 +176,9 @@ TEST_F(GameLayerCoach, AltGrAndADeadKeyThenItsLetterAreLitInTurn) {
         const char* dead;   // the dead key of ê
         char32_t deadCode;  // what the dead key reports as it goes down
     } cases[] = {
-        {"de", "q", "^", U'^'},
+        // Under X the dead key comes as the US key in its place; a backend that knows its
+        // accent gives that.
+        {"de", "q", "^", U'`'},
         {"fr", "\u00E0", "^", U'^'},
     };
     for (const Case& c : cases) {

@@ -45,6 +45,11 @@ protected:
     }
 };
 
+bool inside(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+}
+
 TEST_F(KXKeyboardNodeTest, EveryKeyHasACapOnThePlateAndNoTwoOverlap) {
     std::vector<const KeyboardLayout*> layouts = {&KeyboardLayout::usQwerty()};
     for (const char* id : {"de", "fr", "ch(fr)", "us(intl)"})
@@ -64,8 +69,22 @@ TEST_F(KXKeyboardNodeTest, EveryKeyHasACapOnThePlateAndNoTwoOverlap) {
             for (int b = a + 1; b < count; ++b)
                 EXPECT_FALSE(box.intersectsRect(keyboard->getKeyCap(b)->getBoundingBox()))
                     << what << " and " << layout->keys()[static_cast<std::size_t>(b)].name;
-            if (!layout->keys()[static_cast<std::size_t>(a)].legend.empty()) {
-                EXPECT_NE(keyboard->getKeyLegend(a), nullptr) << what;
+            // Its legends lie on it, the AltGr characters right of the others and clear of them.
+            const engine::Sprite* legend = keyboard->getKeyLegend(a);
+            const engine::Sprite* altGr = keyboard->getKeyAltGrLegend(a);
+            const auto& key = layout->keys()[static_cast<std::size_t>(a)];
+            EXPECT_EQ(legend != nullptr, !key.legend.empty()) << what;
+            EXPECT_EQ(altGr != nullptr, !key.altGrLegend.empty()) << what;
+            if (legend) {
+                EXPECT_TRUE(inside(box, legend->getBoundingBox())) << what << " legend";
+            }
+            if (altGr) {
+                EXPECT_TRUE(inside(box, altGr->getBoundingBox())) << what << " AltGr";
+            }
+            if (legend && altGr) {
+                EXPECT_FALSE(legend->getBoundingBox().intersectsRect(altGr->getBoundingBox()))
+                    << what;
+                EXPECT_LT(legend->getPositionX(), altGr->getPositionX()) << what;
             }
         }
     }

@@ -43,6 +43,11 @@ Shift shiftOf(const KeyboardLayout& layout, int shift) {
     return isLeftHand(keyAt(layout, shift).finger) ? Shift::Left : Shift::Right;
 }
 
+// A cap's two legends: "legend | AltGr legend", or the first alone.
+std::string capText(const KeyboardKey& key) {
+    return key.altGrLegend.empty() ? key.legend : key.legend + " | " + key.altGrLegend;
+}
+
 TEST(KeyboardLayout, NamesTheKeyItsModifiersAndTheFingerForEachCharacter) {
     COMPILED(de, "de", "");
     COMPILED(fr, "fr", "");
@@ -50,7 +55,7 @@ TEST(KeyboardLayout, NamesTheKeyItsModifiersAndTheFingerForEachCharacter) {
     struct Case {
         const KeyboardLayout* layout;
         char32_t c;
-        const char* legend;  // of the key pressed
+        const char* legend;  // of the key pressed: its legend | its AltGr legend
         Shift shift;
         bool altGr;
         Finger finger;
@@ -64,28 +69,28 @@ TEST(KeyboardLayout, NamesTheKeyItsModifiersAndTheFingerForEachCharacter) {
         {&us, U'?', "?\n/", Shift::Left, false, F::RightPinky, ""},
         {&us, U'!', "!\n1", Shift::Right, false, F::LeftPinky, ""},
         {&us, U'6', "^\n6", Shift::None, false, F::RightIndex, ""},
-        {&de, U'z', "Z \u00A5\n\u2190", Shift::None, false, F::RightIndex, ""},
-        {&de, U'\'', "' \u02D8\n# \u2019", Shift::Left, false, F::RightPinky, ""},
-        {&de, U'?', "? \u00BF\n\u00DF \\", Shift::Left, false, F::RightPinky, ""},
-        {&de, U'@', "Q \u03A9\n@", Shift::None, true, F::LeftPinky, ""},
-        {&de, U'\u20AC', "E \u20AC\n\u20AC", Shift::None, true, F::LeftMiddle, ""},
-        {&de, U'{', "/ \u215E\n7 {", Shift::None, true, F::RightIndex, ""},
-        {&de, U'\u00EA', "E \u20AC\n\u20AC", Shift::None, false, F::LeftMiddle,
-         "\u00B0 \u2033\n^ \u2032"},
-        {&fr, U'a', "A\n\u00E6", Shift::None, false, F::LeftPinky, ""},
-        {&fr, U'M', "M \u00BA\n\u00B5", Shift::Left, false, F::RightPinky, ""},
-        {&fr, U'@', "0 \u00B0\n\u00E0 @", Shift::None, true, F::RightPinky, ""},
-        {&fr, U'\u00E9', "2 \u215B\n\u00E9 ~", Shift::None, false, F::LeftRing, ""},
-        {&fr, U'\u00EA', "E \u00A2\n\u20AC", Shift::None, false, F::LeftMiddle,
-         "\u00A8 \u00B0\n^ \u00A8"},
-        {&fr, U'\u00CF', "I \u0131\n\u2192", Shift::Left, false, F::RightMiddle,
-         "\u00A8 \u00B0\n^ \u00A8"},
+        {&de, U'z', "Z | \u00A5\n\u2190", Shift::None, false, F::RightIndex, ""},
+        {&de, U'\'', "'\n# | \u02D8\n\u2019", Shift::Left, false, F::RightPinky, ""},
+        {&de, U'?', "?\n\u00DF | \u00BF\n\\", Shift::Left, false, F::RightPinky, ""},
+        {&de, U'@', "Q | \u03A9\n@", Shift::None, true, F::LeftPinky, ""},
+        {&de, U'\u20AC', "E | \u20AC", Shift::None, true, F::LeftMiddle, ""},
+        {&de, U'{', "/\n7 | \u215E\n{", Shift::None, true, F::RightIndex, ""},
+        {&de, U'\u00EA', "E | \u20AC", Shift::None, false, F::LeftMiddle,
+         "\u00B0\n^ | \u2033\n\u2032"},
+        {&fr, U'a', "A | \u00E6", Shift::None, false, F::LeftPinky, ""},
+        {&fr, U'M', "M | \u00BA\n\u00B5", Shift::Left, false, F::RightPinky, ""},
+        {&fr, U'@', "0\n\u00E0 | \u00B0\n@", Shift::None, true, F::RightPinky, ""},
+        {&fr, U'\u00E9', "2\n\u00E9 | \u215B\n~", Shift::None, false, F::LeftRing, ""},
+        {&fr, U'\u00EA', "E | \u00A2\n\u20AC", Shift::None, false, F::LeftMiddle,
+         "\u00A8\n^ | \u00B0\n\u00A8"},
+        {&fr, U'\u00CF', "I | \u0131\n\u2192", Shift::Left, false, F::RightMiddle,
+         "\u00A8\n^ | \u00B0\n\u00A8"},
     };
     for (const auto& c : cases) {
         const std::string what = c.layout->name() + " '" + encodeUtf8(c.c) + "'";
         const auto stroke = c.layout->strokeFor(c.c);
         ASSERT_TRUE(stroke) << what;
-        EXPECT_EQ(keyAt(*c.layout, stroke->key).legend, c.legend) << what;
+        EXPECT_EQ(capText(keyAt(*c.layout, stroke->key)), c.legend) << what;
         EXPECT_EQ(stroke->finger, c.finger) << what;
         EXPECT_EQ(keyAt(*c.layout, stroke->key).finger, c.finger) << what;
         EXPECT_EQ(shiftOf(*c.layout, stroke->shift), c.shift) << what;
@@ -95,7 +100,7 @@ TEST(KeyboardLayout, NamesTheKeyItsModifiersAndTheFingerForEachCharacter) {
         }
         if (*c.deadLegend) {
             ASSERT_GE(stroke->deadKey, 0) << what;
-            EXPECT_EQ(keyAt(*c.layout, stroke->deadKey).legend, c.deadLegend) << what;
+            EXPECT_EQ(capText(keyAt(*c.layout, stroke->deadKey)), c.deadLegend) << what;
             EXPECT_EQ(stroke->deadStep().key, stroke->deadKey);
         } else {
             EXPECT_EQ(stroke->deadKey, -1) << what;
@@ -296,8 +301,8 @@ std::string legendShows(const KeyboardKey& key, char32_t c) {
     // A letter's cap shows one of its cases.
     for (char32_t shown : {c, static_cast<char32_t>(c - 0x20), static_cast<char32_t>(c + 0x20),
                            static_cast<char32_t>(c - 1), static_cast<char32_t>(c + 1)})
-        if (key.legend.find(encodeUtf8(shown)) != std::string::npos) return "";
-    return "legend \"" + key.legend + "\" lacks it";
+        if (capText(key).find(encodeUtf8(shown)) != std::string::npos) return "";
+    return "legend \"" + capText(key) + "\" lacks it";
 }
 
 TEST(KeyboardLayout, EveryLayoutMakesWhatXkbDataSaysWithTheModifiersItNeeds) {
@@ -355,7 +360,7 @@ TEST(KeyboardLayout, EveryLayoutMakesWhatXkbDataSaysWithTheModifiersItNeeds) {
             // Its cap shows it; a dead key's character shows the accent on the dead key.
             const KeyboardKey& key = keyAt(*layout, stroke->key);
             if (stroke->deadKey >= 0) {
-                EXPECT_FALSE(keyAt(*layout, stroke->deadKey).legend.empty()) << where;
+                EXPECT_FALSE(capText(keyAt(*layout, stroke->deadKey)).empty()) << where;
             } else if (key.kind != Kind::Space) {
                 EXPECT_EQ(legendShows(key, ch), "") << where;
             }

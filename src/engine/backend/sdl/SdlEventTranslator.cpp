@@ -17,6 +17,50 @@ InputEvent keyEvent(InputEvent::Type type, int code) {
     return ev;
 }
 
+// What a US keyboard types at a key of the typing area, 0 off it.
+int usKeyAt(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 'a' + (s - SDL_SCANCODE_A);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return '1' + (s - SDL_SCANCODE_1);
+    switch (s) {
+        case SDL_SCANCODE_0:
+            return '0';
+        case SDL_SCANCODE_MINUS:
+            return '-';
+        case SDL_SCANCODE_EQUALS:
+            return '=';
+        case SDL_SCANCODE_LEFTBRACKET:
+            return '[';
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return ']';
+        case SDL_SCANCODE_BACKSLASH:
+        case SDL_SCANCODE_NONUSHASH:  // the same place on an ISO keyboard
+            return '\\';
+        case SDL_SCANCODE_SEMICOLON:
+            return ';';
+        case SDL_SCANCODE_APOSTROPHE:
+            return '\'';
+        case SDL_SCANCODE_GRAVE:
+            return '`';
+        case SDL_SCANCODE_COMMA:
+            return ',';
+        case SDL_SCANCODE_PERIOD:
+            return '.';
+        case SDL_SCANCODE_SLASH:
+            return '/';
+        default:
+            return 0;
+    }
+}
+
+// The key's code for the game: SDL's, or for a key SDL has no code for (under X a dead key
+// comes as SDLK_UNKNOWN's scancode form), what a US keyboard has in its place, so the coach
+// still learns which key went down.
+int codeOf(const SDL_Keysym& k) {
+    if (k.sym != SDLK_UNKNOWN && k.sym != SDLK_SCANCODE_MASK) return static_cast<int>(k.sym);
+    const int us = usKeyAt(k.scancode);
+    return us ? us : static_cast<int>(k.sym);
+}
+
 InputEvent plainEvent(InputEvent::Type type) {
     InputEvent ev;
     ev.type = type;
@@ -131,7 +175,7 @@ void SdlEventTranslator::key(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
     if (down && e.key.repeat) return;
     const auto type = down ? InputEvent::Type::KeyPressed : InputEvent::Type::KeyReleased;
-    out.push_back(keyEvent(type, isBackKey(k) ? kKeyCodeBack : static_cast<int>(k.sym)));
+    out.push_back(keyEvent(type, isBackKey(k) ? kKeyCodeBack : codeOf(k)));
 }
 
 void SdlEventTranslator::window(const SDL_Event& e, std::vector<InputEvent>& out) {

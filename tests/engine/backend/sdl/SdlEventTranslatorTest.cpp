@@ -164,6 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), text("\xc3\xa9t\xc3\xa9"),
                          key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
                         {"pressed 97", "text \xc3\xa9t\xc3\xa9", "released 97"}},
+        // As SDL hands them over under X: the dead ^ of a German and of a French keyboard have
+        // no code of their own, only their place; keys off the typing area keep what they have.
+        TranslationCase{"AKeyWithoutACodeIsTheUsKeyInItsPlace",
+                        {key(SDL_KEYDOWN, SDL_SCANCODE_GRAVE, SDLK_SCANCODE_MASK),
+                         key(SDL_KEYUP, SDL_SCANCODE_GRAVE, SDLK_SCANCODE_MASK),
+                         key(SDL_KEYDOWN, SDL_SCANCODE_LEFTBRACKET, SDLK_SCANCODE_MASK),
+                         key(SDL_KEYDOWN, SDL_SCANCODE_NONUSHASH, SDLK_UNKNOWN),
+                         key(SDL_KEYDOWN, SDL_SCANCODE_0, SDLK_UNKNOWN),
+                         key(SDL_KEYDOWN, SDL_SCANCODE_F13, SDLK_SCANCODE_MASK)},
+                        {"pressed 96", "released 96", "pressed 91", "pressed 92", "pressed 48",
+                         "pressed " + std::to_string(SDLK_SCANCODE_MASK)}},
         TranslationCase{"MinimiseAndAppLifecycleAreReportedOnce",
                         {window(SDL_WINDOWEVENT_MINIMIZED), plain(SDL_APP_WILLENTERBACKGROUND),
                          window(SDL_WINDOWEVENT_RESTORED), plain(SDL_APP_DIDENTERFOREGROUND),
