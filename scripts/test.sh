@@ -14,7 +14,7 @@ set -e
 # pages, and what the real-window test drives and reads the game with (its own X server, keys
 # and clicks, the window's properties, screenshots, the stores).
 quill_install_test_deps desktop-file-utils appstream appstream-util lintian dpkg-dev help2man \
-  xvfb xdotool x11-utils imagemagick sqlite3
+  xvfb xdotool x11-utils x11-xkb-utils imagemagick sqlite3
 jobs=$(quill_jobs)
 export QUILL_QUIET_LOG=1
 
