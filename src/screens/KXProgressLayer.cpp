@@ -436,6 +436,9 @@ void KXProgressLayer::addHeatKeyboard(engine::Vec2 centre, float width) {
             {70, 45, 30}, {1, 0});
         share->setName("share:" + name);
         share->setLocalZOrder(10);
+        // The share takes the corner an AltGr legend sits in on ISO layouts; the heat is about
+        // the key, so its main legend is enough here.
+        if (engine::Sprite* altGr = keyboard->getKeyAltGrLegend(key)) altGr->setVisible(false);
     }
 
     const float keyboardTop = centre.y + KXKeyboardNode::kHeight * scale / 2;
