@@ -7,6 +7,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Scheduler.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
 
@@ -33,6 +34,11 @@ engine::Node* scopeOf(engine::Node* node) {
         root = p;
     }
     return root;
+}
+
+bool menuTakesTouches(const engine::MenuItem& item) {
+    const auto* menu = dynamic_cast<const engine::Menu*>(item.getParent());
+    return menu && menu->isEnabled();
 }
 
 std::vector<engine::Rect> placesOf(const std::vector<engine::MenuItem*>& items) {
@@ -154,18 +160,22 @@ bool KeyboardFocus::isRingShown() const {
 void KeyboardFocus::resolve(const engine::KeyReach& reach) {
     std::erase_if(remembered_, [](const auto& entry) { return !entry.first->isRunning(); });
     engine::MenuItem* target = ring_->getTarget();
-    // Still shown and in the top scope: it keeps the focus even while it slides (a page turns).
-    if (target && scope_ == reach.scope && engine::FocusRing::isShown(*target) &&
-        target->isEnabled() && scopeOf(target) == reach.scope)
-        return;
+    // A button the player chose, still shown in the top scope, keeps the focus even while it
+    // slides (a page turns). One the focus only started on is chosen again each time, so a
+    // panel sliding in ends with it on its main action, not on the button first in view.
+    const bool kept = target && scope_ == reach.scope && engine::FocusRing::isShown(*target) &&
+                      target->isEnabled() && menuTakesTouches(*target) &&
+                      scopeOf(target) == reach.scope;
+    if (kept && chosen_) return;
     if (target && scope_ && scope_ != reach.scope && scope_->isRunning() &&
         engine::FocusRing::isShown(*target))
         remembered_.emplace_back(scope_, target);
     engine::MenuItem* next = nullptr;
+    bool restored = false;
     for (auto it = remembered_.rbegin(); it != remembered_.rend() && !next; ++it)
         if (it->first.get() == reach.scope && std::find(reach.items.begin(), reach.items.end(),
                                                         it->second.get()) != reach.items.end())
-            next = it->second.get();
+            next = it->second.get(), restored = true;
     std::erase_if(remembered_, [&](const auto& entry) { return entry.first.get() == reach.scope; });
     if (!next && !reach.items.empty()) {
         const auto places = placesOf(reach.items);
@@ -179,11 +189,13 @@ void KeyboardFocus::resolve(const engine::KeyReach& reach) {
     }
     ring_->setTarget(next);
     scope_ = next ? reach.scope : nullptr;
+    chosen_ = restored;
 }
 
 void KeyboardFocus::focus(engine::MenuItem* item, engine::Node* scope) {
     ring_->setTarget(item);
     scope_ = scope;
+    chosen_ = true;
     if (item) scrollIntoView(*item);
 }
 
@@ -207,11 +219,22 @@ void KeyboardFocus::keyPressed(int code, engine::Event* event) {
     if (reach.typing) return;
     resolve(reach);
     engine::MenuItem* target = ring_->getTarget();
-    if (!target) return;
+    if (!target) {
+        // No button to reach: what shows is a card or a veil that a tap anywhere puts away
+        // ("Tap anywhere"), so a press taps the middle of the screen.
+        if (!isPress) return;
+        event->stopPropagation();
+        auto* director = engine::Director::getInstance();
+        const engine::Vec2 origin = director->getVisibleOrigin();
+        const engine::Size size = director->getVisibleSize();
+        tap({origin.x + size.width / 2, origin.y + size.height / 2});
+        return;
+    }
     event->stopPropagation();
     const bool wasShown = ring_->isVisible();
     ring_->setVisible(true);
     if (isPress) {
+        chosen_ = true;
         press(target);
         return;
     }
@@ -226,7 +249,10 @@ void KeyboardFocus::keyPressed(int code, engine::Event* event) {
 void KeyboardFocus::press(engine::MenuItem* item) {
     scrollIntoView(*item);
     const engine::Rect bounds = engine::FocusRing::worldBounds(*item);
-    const engine::Vec2 centre{bounds.getMidX(), bounds.getMidY()};
+    tap({bounds.getMidX(), bounds.getMidY()});
+}
+
+void KeyboardFocus::tap(engine::Vec2 centre) {
     engine::RefPtr<KeyboardFocus> keep(this);
     auto* events = engine::Director::getInstance()->getEventDispatcher();
     pressing_ = true;

@@ -18,6 +18,8 @@ namespace quill {
 /// - Tab / Shift+Tab walk the buttons in reading order, the arrows move to the nearest button
 ///   that way (FocusOrder.h). Return and Space press the focused one by a tap on its centre,
 ///   the same path as a touch, so sounds, disabled menus and overlays behave as for a touch.
+///   With no button to reach (a first-run card, a tutorial's veil), they tap the middle of the
+///   screen, which is what such a card asks for.
 /// - The focus starts on the screen's main action (MenuItem::setMainAction), else the first
 ///   button. A popup (a node with KeyScope::kModal) takes it while it shows; when it goes, the
 ///   focus goes back to the button it was on.
@@ -57,6 +59,8 @@ private:
     void resolve(const engine::KeyReach& reach);
     void focus(engine::MenuItem* item, engine::Node* scope);
     void press(engine::MenuItem* item);
+    /// A touch down and up at `point`, through the dispatcher as the window's would go.
+    void tap(engine::Vec2 point);
     bool typingHasTheKeys() const;
 
     engine::RefPtr<engine::FocusRing> ring_;
@@ -67,6 +71,9 @@ private:
     engine::RefPtr<engine::EventListenerKeyboard> keys_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touches_;
     bool pressing_ = false;
+    // The player put the focus where it is (a move, a press), rather than it only starting
+    // there.
+    bool chosen_ = false;
 };
 
 }  // namespace quill

@@ -65,6 +65,7 @@ bool SandboxSpinner::init() {
     addChild(caption.get(), 2);
 
     // A busy host takes the touches; the keys still reach the game.
+    setKeyScope(engine::KeyScope::kModal);
     auto modal = engine::EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
     modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
