@@ -94,6 +94,9 @@ int moveFocus(const std::vector<engine::Rect>& places, int from, FocusMove move)
         const engine::Rect& b = places[i];
         const bool level = horizontal ? a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY()
                                       : a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX();
+        // Askew, it must lie more that way than across: the end of a row does not jump to a
+        // button far above it.
+        if (!level && offset.across > offset.along) continue;
         const float score = offset.along + 3 * offset.across + (level ? 0 : kAskew);
         if (score < bestScore) best = i, bestScore = score;
     }

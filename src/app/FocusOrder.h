@@ -18,9 +18,10 @@ std::vector<int> readingOrder(const std::vector<engine::Rect>& places);
 
 /// The index `move` takes the focus to from `from` (an index of `places`, or -1 for none).
 /// Tab and Shift+Tab wrap round the reading order; from none they go to its first and last.
-/// An arrow goes to the nearest place whose centre lies that way, a place straight across
-/// counting as nearer than one askew (so a grid moves by rows and columns), and stays put
-/// when none does; from none it goes to the first. -1 when there are no places.
+/// An arrow goes to the nearest place whose centre lies that way, a place level with it
+/// (overlapping it across the way) counting as nearer than one askew, which must lie more that
+/// way than across (so a grid moves by rows and columns); it stays put when none does, and
+/// from none it goes to the first. -1 when there are no places.
 ///
 ///     moveFocus({{0, 0, 50, 50}, {100, 0, 50, 50}}, 0, FocusMove::kRight)   // 1
 int moveFocus(const std::vector<engine::Rect>& places, int from, FocusMove move);
