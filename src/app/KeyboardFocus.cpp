@@ -109,7 +109,7 @@ KeyboardFocus* KeyboardFocus::get() {
 }
 
 void KeyboardFocus::moveTo(engine::MenuItem* item) {
-    if (auto* focus = get(); focus && item) focus->focus(item, scopeOf(item));
+    if (auto* focus = get(); focus && item) focus->focus(item);
 }
 
 void KeyboardFocus::start() {
@@ -157,26 +157,34 @@ bool KeyboardFocus::isRingShown() const {
            engine::FocusRing::isShown(*ring_->getTarget());
 }
 
+void KeyboardFocus::forgetWhatLeft() {
+    // Buttons are held, never their screens: a screen kept alive after it left would still
+    // answer the back key.
+    if (ring_->getTarget() && !ring_->getTarget()->isRunning()) ring_->setTarget(nullptr);
+    std::erase_if(remembered_, [](const auto& item) { return !item->isRunning(); });
+}
+
 void KeyboardFocus::resolve(const engine::KeyReach& reach) {
-    std::erase_if(remembered_, [](const auto& entry) { return !entry.first->isRunning(); });
+    forgetWhatLeft();
     engine::MenuItem* target = ring_->getTarget();
+    engine::Node* targetScope = target ? scopeOf(target) : nullptr;
+    const bool shown = target && engine::FocusRing::isShown(*target);
     // A button the player chose, still shown in the top scope, keeps the focus even while it
     // slides (a page turns). One the focus only started on is chosen again each time, so a
     // panel sliding in ends with it on its main action, not on the button first in view.
-    const bool kept = target && scope_ == reach.scope && engine::FocusRing::isShown(*target) &&
-                      target->isEnabled() && menuTakesTouches(*target) &&
-                      scopeOf(target) == reach.scope;
+    const bool kept =
+        shown && targetScope == reach.scope && target->isEnabled() && menuTakesTouches(*target);
     if (kept && chosen_) return;
-    if (target && scope_ && scope_ != reach.scope && scope_->isRunning() &&
-        engine::FocusRing::isShown(*target))
-        remembered_.emplace_back(scope_, target);
+    // Covered by a popup: it is where the focus goes back to.
+    if (shown && targetScope != reach.scope) remembered_.emplace_back(target);
     engine::MenuItem* next = nullptr;
     bool restored = false;
     for (auto it = remembered_.rbegin(); it != remembered_.rend() && !next; ++it)
-        if (it->first.get() == reach.scope && std::find(reach.items.begin(), reach.items.end(),
-                                                        it->second.get()) != reach.items.end())
-            next = it->second.get(), restored = true;
-    std::erase_if(remembered_, [&](const auto& entry) { return entry.first.get() == reach.scope; });
+        if (scopeOf(it->get()) == reach.scope &&
+            std::find(reach.items.begin(), reach.items.end(), it->get()) != reach.items.end())
+            next = it->get(), restored = true;
+    std::erase_if(remembered_,
+                  [&](const auto& item) { return scopeOf(item.get()) == reach.scope; });
     if (!next && !reach.items.empty()) {
         const auto places = placesOf(reach.items);
         for (int i : readingOrder(places)) {
@@ -188,18 +196,17 @@ void KeyboardFocus::resolve(const engine::KeyReach& reach) {
         }
     }
     ring_->setTarget(next);
-    scope_ = next ? reach.scope : nullptr;
     chosen_ = restored;
 }
 
-void KeyboardFocus::focus(engine::MenuItem* item, engine::Node* scope) {
+void KeyboardFocus::focus(engine::MenuItem* item) {
     ring_->setTarget(item);
-    scope_ = scope;
     chosen_ = true;
     if (item) scrollIntoView(*item);
 }
 
 void KeyboardFocus::frame() {
+    forgetWhatLeft();
     // Only while the ring shows: a popup that opens takes it at once, and one that closes
     // gives it back, where the player is looking.
     if (!ring_->isVisible()) return;
@@ -243,7 +250,7 @@ void KeyboardFocus::keyPressed(int code, engine::Event* event) {
     const auto at = std::find(reach.items.begin(), reach.items.end(), target);
     const int from = at == reach.items.end() ? -1 : static_cast<int>(at - reach.items.begin());
     const int to = moveFocus(placesOf(reach.items), from, move);
-    if (to >= 0) focus(reach.items[static_cast<std::size_t>(to)], reach.scope);
+    if (to >= 0) focus(reach.items[static_cast<std::size_t>(to)]);
 }
 
 void KeyboardFocus::press(engine::MenuItem* item) {

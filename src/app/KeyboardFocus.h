@@ -57,17 +57,17 @@ private:
     /// Keeps the focus on a button the scope still shows, else brings back the one remembered
     /// for the scope, else its main action, else its first button.
     void resolve(const engine::KeyReach& reach);
-    void focus(engine::MenuItem* item, engine::Node* scope);
+    void focus(engine::MenuItem* item);
+    /// Lets go of buttons no longer in the running scene.
+    void forgetWhatLeft();
     void press(engine::MenuItem* item);
     /// A touch down and up at `point`, through the dispatcher as the window's would go.
     void tap(engine::Vec2 point);
     bool typingHasTheKeys() const;
 
     engine::RefPtr<engine::FocusRing> ring_;
-    engine::RefPtr<engine::Node> scope_;
-    // The buttons scopes covered by a popup were focused on, to go back to.
-    std::vector<std::pair<engine::RefPtr<engine::Node>, engine::RefPtr<engine::MenuItem>>>
-        remembered_;
+    // The buttons the focus was on when a popup covered them, to go back to.
+    std::vector<engine::RefPtr<engine::MenuItem>> remembered_;
     engine::RefPtr<engine::EventListenerKeyboard> keys_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touches_;
     bool pressing_ = false;
