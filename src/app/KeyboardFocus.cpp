@@ -16,8 +16,10 @@ namespace quill {
 namespace {
 
 engine::RefPtr<KeyboardFocus>& current() {
-    static engine::RefPtr<KeyboardFocus> focus;
-    return focus;
+    // Never destroyed, as the Director is not: the buttons it holds unregister from the
+    // Director when they go, which must not happen during static destruction.
+    static auto* focus = new engine::RefPtr<KeyboardFocus>;
+    return *focus;
 }
 
 constexpr const char* kFrameKey = "keyboardFocus";
