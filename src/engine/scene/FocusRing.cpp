@@ -1,6 +1,7 @@
 #include "engine/scene/FocusRing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/Quad.h"
@@ -91,18 +92,46 @@ KeyReach FocusRing::reach(Node& root, const Rect& visible) {
 void FocusRing::draw(DrawList& list, const AffineTransform& world, const DrawState& state) {
     if (!target_ || !isShown(*target_) || state.opacity == 0) return;
     const Rect b = worldBounds(*target_);
-    // Four bands round the button: the dark edge first, the gold over it, inset by the edge.
-    auto frame = [&](float out, float width, Color4B colour) {
-        const float x0 = b.getMinX() - out, y0 = b.getMinY() - out;
-        const float w = b.size.width + 2 * out, h = b.size.height + 2 * out;
-        const Rect bands[4] = {{x0, y0, w, width},
-                               {x0, y0 + h - width, w, width},
-                               {x0, y0 + width, width, h - 2 * width},
-                               {x0 + w - width, y0 + width, width, h - 2 * width}};
-        for (const Rect& band : bands) addQuad(list, world, band, colour, 0, QuadUV{}, state.clip);
+    const float outermost = kGap + kBand + kEdge;
+    // The corners' centres, shared by both bands so their curves run side by side; a small
+    // button gets rounder corners rather than overlapping ones.
+    const float radius =
+        std::min({kRadius, b.size.width / 2 + outermost, b.size.height / 2 + outermost});
+    const float inset = radius - outermost;
+    const float cx0 = b.getMinX() + inset, cx1 = b.getMaxX() - inset;
+    const float cy0 = b.getMinY() + inset, cy1 = b.getMaxY() - inset;
+    // One band `width` wide whose outer edge is `out` beyond the button's bounds.
+    auto band = [&](float out, float width, Color4B colour) {
+        const float outer = radius - (outermost - out);
+        const float inner = std::max(0.f, outer - width);
+        const float x0 = b.getMinX() - out, x1 = b.getMaxX() + out;
+        const float y0 = b.getMinY() - out, y1 = b.getMaxY() + out;
+        const Rect sides[4] = {{cx0, y0, cx1 - cx0, outer - inner},
+                               {cx0, y1 - (outer - inner), cx1 - cx0, outer - inner},
+                               {x0, cy0, outer - inner, cy1 - cy0},
+                               {x1 - (outer - inner), cy0, outer - inner, cy1 - cy0}};
+        for (const Rect& side : sides) addQuad(list, world, side, colour, 0, QuadUV{}, state.clip);
+        const Vec2 centres[4] = {{cx1, cy1}, {cx0, cy1}, {cx0, cy0}, {cx1, cy0}};
+        for (int corner = 0; corner < 4; ++corner) {
+            for (int step = 0; step < kCornerSteps; ++step) {
+                const float a0 = (corner + static_cast<float>(step) / kCornerSteps) * kQuarter;
+                const float a1 = (corner + static_cast<float>(step + 1) / kCornerSteps) * kQuarter;
+                const Vec2 c = centres[corner];
+                const Vec2 points[4] = {{c.x + inner * std::cos(a0), c.y + inner * std::sin(a0)},
+                                        {c.x + outer * std::cos(a0), c.y + outer * std::sin(a0)},
+                                        {c.x + outer * std::cos(a1), c.y + outer * std::sin(a1)},
+                                        {c.x + inner * std::cos(a1), c.y + inner * std::sin(a1)}};
+                DrawVertex v[4];
+                for (int i = 0; i < 4; ++i) {
+                    const Vec2 w = world.apply(points[i]);
+                    v[i] = {w.x, w.y, 0, 0, colour};
+                }
+                list.addQuad(0, v, state.clip);
+            }
+        }
     };
-    frame(kGap + kBand + kEdge, kBand + 2 * kEdge, kDark);
-    frame(kGap + kBand, kBand, kGold);
+    band(outermost, kBand + 2 * kEdge, kDark);
+    band(kGap + kBand, kBand, kGold);
 }
 
 }  // namespace engine

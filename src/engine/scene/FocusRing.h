@@ -20,8 +20,8 @@ struct KeyReach {
     bool typing = false;
 };
 
-/// The visible mark of the keyboard's focus: a ring in the house's gold, edged dark so it
-/// shows on light and dark art, drawn around the focused button wherever it moves (it follows
+/// The visible mark of the keyboard's focus: a round-cornered ring in the house's gold, edged dark
+/// so it shows on light and dark art, drawn around the focused button wherever it moves (it follows
 /// the button's world bounds every frame). It draws nothing while hidden, without a target,
 /// or while the target is not shown in the running scene. Meant to be the Director's overlay
 /// (Director::setOverlay), so it is drawn over every scene and popup. It holds its target.
@@ -36,6 +36,9 @@ public:
     static constexpr float kGap = 6;
     static constexpr float kBand = 5;
     static constexpr float kEdge = 2;
+    /// The ring's outer corner radius, as round as the house's buttons.
+    static constexpr float kRadius = 18;
+    static constexpr int kCornerSteps = 6;
     static constexpr Color4B kGold{255, 208, 64, 255};
     static constexpr Color4B kDark{58, 30, 8, 230};
 
@@ -57,6 +60,8 @@ protected:
     FocusRing() = default;
 
 private:
+    static constexpr float kQuarter = 1.57079632679f;  // a quarter turn, in radians
+
     RefPtr<MenuItem> target_;
 };
 
