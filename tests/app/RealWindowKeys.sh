@@ -14,6 +14,7 @@
 # failed or timed out, 77 when a tool is missing (as RealWindowTyping.sh).
 set -uo pipefail
 run_seconds=110
+# shellcheck source=tests/app/RealWindow.sh
 source "$(dirname "$0")/RealWindow.sh"
 
 key() {  # KEY...: each pressed and released, a little apart as a player's are

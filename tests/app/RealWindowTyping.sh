@@ -15,6 +15,7 @@
 # (ctest reports it as skipped; scripts/test.sh installs them). Xvfb and the game are stopped
 # on every way out, and the whole run is bounded.
 set -uo pipefail
+# shellcheck source=tests/app/RealWindow.sh
 source "$(dirname "$0")/RealWindow.sh"
 
 # The desktop ties the window to its menu entry by class, and shows the icon the game set.
