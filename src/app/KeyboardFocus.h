@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -13,7 +12,7 @@ namespace quill {
 
 /// The keyboard's way round every screen, part of the screen kit: installed once per launch,
 /// it moves one focus over the buttons the running scene shows and marks it with the engine's
-/// FocusRing (the Director's overlay), so no screen handles these keys itself.
+/// FocusRing (the Director's overlay), so a screen need not handle these keys itself.
 ///
 /// - Tab / Shift+Tab walk the buttons in reading order, the arrows move to the nearest button
 ///   that way (FocusOrder.h). Return and Space press the focused one by a tap on its centre,
