@@ -2,14 +2,34 @@
 
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/MenuItem.h"
 
 namespace quill {
 
-/// The order in which the keyboard is to move through a screen's buttons: the screen adds
-/// them as it builds them, in the order a player reads them. Nothing moves the focus yet; the
-/// order is kept so the keyboard can come without each screen being taken apart again.
-/// The items are the screen's own and live as long as it; the order does not hold them.
+/// Where a key sends the keyboard's focus: Tab and Shift+Tab through the reading order, the
+/// arrows to the nearest button that way.
+enum class FocusMove { kNext, kPrevious, kLeft, kRight, kUp, kDown };
+
+/// The indices of `places` (buttons' bounds in design space) in reading order: rows from the
+/// top down, each from left to right. A place whose centre lies within the height of a row's
+/// first place joins that row.
+std::vector<int> readingOrder(const std::vector<engine::Rect>& places);
+
+/// The index `move` takes the focus to from `from` (an index of `places`, or -1 for none).
+/// Tab and Shift+Tab wrap round the reading order; from none they go to its first and last.
+/// An arrow goes to the nearest place whose centre lies that way, a place level with it
+/// (overlapping it across the way) counting as nearer than one askew, which must lie more that
+/// way than across (so a grid moves by rows and columns); it stays put when none does, and
+/// from none it goes to the first. -1 when there are no places.
+///
+///     moveFocus({{0, 0, 50, 50}, {100, 0, 50, 50}}, 0, FocusMove::kRight)   // 1
+int moveFocus(const std::vector<engine::Rect>& places, int from, FocusMove move);
+
+/// The order in which a screen lists its buttons as it builds them, in the order a player
+/// reads them, for tests that check what a screen offers. The keyboard itself walks the
+/// buttons it finds shown in reading order (KeyboardFocus.h), so a screen never has to list
+/// them. The items are the screen's own and live as long as it; the order does not hold them.
 ///
 ///     focus_.add(replay);
 ///     focus_.add(home);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/KeyboardFocus.h"
 #include "app/Navigation.h"
 #include "engine/backend/headless/HeadlessWindow.h"
 #include "engine/base/Log.h"
@@ -57,6 +58,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // The Director's only policy is fixed width, which is the one this game wants.
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     director->setAnimationInterval(1.0 / 60);
+    quill::KeyboardFocus::install();
     // A durable write: it would hold the first frame back.
     runAfterFirstFrame(
         [] { engine::SettingsStore::getInstance()->setBoolForKey("IS_FIRST_TIME", true); });

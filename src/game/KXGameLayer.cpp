@@ -11,9 +11,12 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/base/Log.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerKeyboard.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/DifficultySchedule.h"
 #include "game/KXCountdown.h"
@@ -77,6 +80,8 @@ KXGameLayer::~KXGameLayer() {
 
 bool KXGameLayer::init() {
     if (!engine::Layer::init()) return false;
+    // Keys are for typing here; only a popup over the level (the pause) is reached by them.
+    setKeyScope(engine::KeyScope::kTyping);
     auto* notifications = engine::NotificationCenter::getInstance();
     // The back key's listener is a child of its own: it must keep listening while the level
     // itself is paused.
@@ -138,6 +143,13 @@ void KXGameLayer::addGameLayerItems() {
     gestureRecognizer_->setTouchRect({0, 0}, winSize_.width, winSize_.height);
     gestureRecognizer_->addTouchListenersToNode(layout_.background);
     gestureRecognizer_->setDelegate(this);
+    // Space and Return move the introductions on as a tap does (typing has not begun yet).
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](int code, engine::Event*) {
+        if (code == engine::kKeyCodeSpace || code == engine::kKeyCodeReturn) didRecognizeGesture(0);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
 
     if (paragraphMissing) {
         abandonUnreadableLevel(s, l);

@@ -29,6 +29,7 @@ KXPausePopup::KXPausePopup(engine::Size winSize, bool canReplay, std::function<v
 
 bool KXPausePopup::init() {
     if (!engine::ColorLayer::init()) return false;
+    setKeyScope(engine::KeyScope::kModal);
     const float W = winSize_.width, H = winSize_.height;
     auto panel = engine::Sprite::createWithSpriteFrameName("pause_popup_background.png");
     panel->setPosition(W / 2, H / 2);

@@ -97,10 +97,12 @@ bool SandboxPurchaseBox::init() {
     buy->setPosition(centre.x + 20, row);
     cancel->setAnchorPoint({0, 0});
     buy->setAnchorPoint({0, 0});
+    buy->setMainAction(true);
     addChild(engine::Menu::create(cancel, buy).get(), 4);
 
     auto* events = director->getEventDispatcher();
     // Modal: what the buttons do not take ends here, never on the screen below.
+    setKeyScope(engine::KeyScope::kModal);
     auto modal = engine::EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
     modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };

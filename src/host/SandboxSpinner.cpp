@@ -64,7 +64,9 @@ bool SandboxSpinner::init() {
     caption->setPosition(centre.x, centre.y - 100);
     addChild(caption.get(), 2);
 
-    // A busy host takes the touches; the keys still reach the game.
+    // A busy host takes the touches, and the focus keys reach nothing under it; the back key
+    // still reaches the game.
+    setKeyScope(engine::KeyScope::kModal);
     auto modal = engine::EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
     modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };

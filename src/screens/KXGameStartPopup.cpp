@@ -81,6 +81,7 @@ void KXGameStartPopup::addPopupItems() {
     auto dim = engine::ColorLayer::create({0, 0, 0, 128}, w, h);
     dim->setPosition(origin_);
     addChild(dim.get());
+    setKeyScope(engine::KeyScope::kModal);
     // Modal: the screen under the popup (the map's practice button too) takes no touch.
     auto modal = engine::EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
@@ -113,6 +114,7 @@ void KXGameStartPopup::addPopupItems() {
     play->setPosition(background->getPositionX(),
                       box.getMinY() + 15 + play->getContentSize().height / 2);
     playItem_ = play.get();
+    play->setMainAction(true);
 
     auto menu = engine::Menu::create(exit, play);
     menu->setPosition(0, 0);

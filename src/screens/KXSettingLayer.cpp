@@ -57,6 +57,8 @@ engine::RefPtr<KXSettingLayer> KXSettingLayer::create() {
 
 bool KXSettingLayer::init() {
     if (!engine::Layer::init()) return false;
+    // Slides in over the main menu and takes the keyboard while it shows.
+    setKeyScope(engine::KeyScope::kModal);
     presented_ = false;
     addSettingItems();
     // Off screen until presented, and hidden there, so nothing counts it as shown.

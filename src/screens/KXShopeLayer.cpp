@@ -59,6 +59,7 @@ bool KXShopeLayer::init() {
     addShopeItems();
 
     // Modal: a touch the shop's buttons do not take ends here, never on the screen below.
+    setKeyScope(engine::KeyScope::kModal);
     auto modal = engine::EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
     modal->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };

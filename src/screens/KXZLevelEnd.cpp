@@ -1,5 +1,6 @@
 #include "screens/KXZLevelEnd.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,11 @@ void KXZLevelEnd::addButtonRow(const Panel& panel, int stars) {
             [this](engine::MenuItem* touched) { endMenuCallback(touched->getTag()); }));
         focus_.add(items.back().get());
     }
+    // The keyboard starts on Next when the level was won, else on Replay.
+    const bool hasNext =
+        std::any_of(row.begin(), row.end(), [](const Button& b) { return b.tag == kNextTag; });
+    for (const auto& item : items)
+        item->setMainAction(item->getTag() == (hasNext ? kNextTag : kReplayTag));
     // Centred on the screen whether one, two or three buttons show.
     buttonMenu_ =
         quill::addButtonRow(*this, items, panel.centreX,

@@ -90,10 +90,17 @@ void KXZMapLayer::addLevels() {
     const std::string lockFrame = quill::formatted("lockIcon_%d.png", stage_ + 1);
 
     std::vector<engine::RefPtr<engine::MenuItem>> tiles;
+    // Where the keyboard starts: the first open level not yet won, else the first open one.
+    int mainTile = -1;
+    for (int i = 0; i < count && mainTile < 0; ++i)
+        if (db->getLevelStatus(stage_, i) != 0 && db->getLevelStars(stage_, i) == 0) mainTile = i;
+    for (int i = 0; i < count && mainTile < 0; ++i)
+        if (db->getLevelStatus(stage_, i) != 0) mainTile = i;
     for (int i = 0; i < count; ++i) {
         auto tile = engine::MenuItemSprite::createWithFrameName(
             tileFrame, [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kTileTagBase + i);
+        tile->setMainAction(i == mainTile);
         // Four columns at fifths of the width, the rows down from the first.
         const int column = i % kColumns;
         const int row = i / kColumns;

@@ -95,6 +95,7 @@ void KXZSignin::addMainScreenItems() {
 
     auto play = quill::frameButton("mainMenuPlayeButton.png", kPlayTag, onItem);
     play->setPosition(frame_.at(kPlayAt));
+    play->setMainAction(true);
 
     auto signIn = quill::frameButton("facbookButton.png", kSignInTag, onItem);
     const float playBottom = play->getPositionY() - play->getContentSize().height / 2;

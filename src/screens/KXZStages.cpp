@@ -6,15 +6,18 @@
 #include "app/BackKey.h"
 #include "app/KXSoundController.h"
 #include "app/KXZSessionController.h"
+#include "app/KeyboardFocus.h"
 #include "app/Ledger.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
 #include "engine/action/MoveTo.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListenerKeyboard.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/service/SettingsStore.h"
@@ -80,6 +83,7 @@ bool KXZStages::init() {
     addPagination();
     if (KXDBController::sharedInstence()->getUserLives() < kMaxLives) addLivesCountdown();
     addFocusOrder();
+    addPageKeys();
 
     KXSoundController::getSharedInstance()->playMainTheme();
     showFirstTutorial();
@@ -180,6 +184,29 @@ void KXZStages::addFocusOrder() {
     for (int tag : {kLivesTag, kMailboxTag}) focus_.add(topButton(tag));
 }
 
+void KXZStages::addPageKeys() {
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](int code, engine::Event* event) {
+        if (leaving_ || tutorialShowing_ || isUnlockPopupShowing() || isShopShowing()) return;
+        using namespace engine;
+        auto* focus = quill::KeyboardFocus::get();
+        engine::MenuItem* focused = focus ? focus->focused() : nullptr;
+        const bool onCard = !focused || focused->getParent() == stageMenu_;
+        // The arrows turn the pages from a stage card; elsewhere they move the focus.
+        int gesture = -1;
+        if (code == kKeyCodePageDown || (onCard && code == kKeyCodeRight)) gesture = 1;
+        if (code == kKeyCodePageUp || (onCard && code == kKeyCodeLeft)) gesture = 2;
+        if (gesture < 0) return;
+        event->stopPropagation();
+        didRecognizeGesture(gesture);
+        quill::KeyboardFocus::moveTo(dynamic_cast<engine::MenuItem*>(
+            stageMenu_->getChildByTag(kStageTagBase + currentPage_)));
+        if (focus && !tutorialShowing_) focus->getRing()->setVisible(true);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
+}
+
 void KXZStages::addStages() {
     auto* db = KXDBController::sharedInstence();
     auto container = engine::Layer::create();
@@ -193,6 +220,8 @@ void KXZStages::addStages() {
             quill::formatted("stageIcon_%d.png", i + 1),
             [this, i](engine::MenuItem*) { mapIconAtion(i); });
         tile->setTag(kStageTagBase + i);
+        // Only the page shown can be reached, so the keyboard starts on the stage shown.
+        tile->setMainAction(true);
         tile->setPosition(frame_.centreX() + static_cast<float>(i) * frame_.size.width,
                           frame_.centreY());
         auto lock = engine::Sprite::createWithSpriteFrameName("stageLockIcon.png");

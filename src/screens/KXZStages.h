@@ -130,6 +130,8 @@ private:
     /// The time to the next life under the top bar, while lives are below the maximum.
     void addLivesCountdown();
     void addFocusOrder();
+    /// Page Up / Page Down, and the arrows from a stage card, turn the pages.
+    void addPageKeys();
     engine::MenuItem* topButton(int tag) const;
 
     engine::Vec2 dotPosition(int page) const;

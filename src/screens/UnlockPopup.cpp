@@ -36,6 +36,7 @@ engine::RefPtr<engine::ColorLayer> create(const Form& form, std::function<void(i
     // The dimming layer covers the visible screen; its children use design coordinates.
     auto dim = engine::ColorLayer::create({0, 0, 0, 128}, size.width, size.height);
     dim->setPosition(origin);
+    dim->setKeyScope(engine::KeyScope::kModal);
     const engine::Vec2 centre{size.width / 2, size.height / 2};
 
     auto panel = engine::Sprite::createWithSpriteFrameName("unlockPopupBg.png");
@@ -69,6 +70,8 @@ engine::RefPtr<engine::ColorLayer> create(const Form& form, std::function<void(i
     for (const auto& wanted : form.buttons) {
         auto item = button(wanted.frame, wanted.tag, callback);
         placeOnRow(item, wanted.x ? wanted.x(item->getContentSize().width) : 0);
+        // The form's first offer (unlock, or the shop) is where the keyboard starts.
+        item->setMainAction(&wanted == &form.buttons.front());
     }
     auto menu = engine::Menu::createWithArray(items);
     dim->addChild(menu.get(), 1);

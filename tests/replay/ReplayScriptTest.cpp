@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"# comment\n\n   \nwait 1\nclock +1800\nclock 5\nbackground\nforeground\n"
                   "tap 1.5 -2\nswipe 0 0 700 1000\ntap-frame \"a.png\"\ntap-frame a.png 3\n"
-                  "tap-label \"Go on\" 1\ntext \"hi there\"\nbackspace\nkey back\nshot s1\n"
+                  "tap-label \"Go on\" 1\ntext \"hi there\"\nbackspace\nkey back\nkey shift-tab\n"
+                  "key page-down\nshot s1\n"
                   "tree menu.tree\nsettings after_run\nexpect-scene KXZMainMenuLayer\n"
                   "expect-label \"Level 1\"\nexpect-no-label X\nexpect-frame f.png\n"
                   "expect-setting music 1\ngoto KXZStageSelection\nset-stage 2\nset-level -1\n"
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"clock +1.5\n", 1, "+N"},
         ParseCase{"clock +9223372036854775807\n", 1, "a century"},
         ParseCase{"wait 86401\n", 1, "a day"}, ParseCase{"tap-label Play 0\n", 1, "a count from 1"},
-        ParseCase{"tap-label Play 1 2\n", 1, "usage"}, ParseCase{"key home\n", 1, "back"},
+        ParseCase{"tap-label Play 1 2\n", 1, "usage"},
+        ParseCase{"key home\n", 1, "back, tab, shift-tab"},
         ParseCase{"shot ../escape\n", 1, "plain file name"},
         ParseCase{"shot .hidden\n", 1, "plain file name"}, ParseCase{"tree log\n", 1, "records"},
         ParseCase{"tree host.txt\n", 1, "records"}, ParseCase{"expect-setting music\n", 1, "usage"},

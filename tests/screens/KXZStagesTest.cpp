@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "app/KeyboardFocus.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Toast.h"
 #include "screens/KXFriendsLayer.h"
@@ -71,6 +73,30 @@ TEST_F(StagesTest, SwipesTurnOnePageEachWayAndStopAtBothEnds) {
     }
     EXPECT_NE(shown<KXZStages>(), nullptr) << "no swipe touched a card";
     EXPECT_EQ(soundsPlayed("tapSound.mp3"), 0);
+}
+
+TEST_F(StagesTest, PageKeysAndTheArrowsFromACardTurnThePages) {
+    quill::KeyboardFocus::install();
+    auto* stages = openStages();
+    using namespace engine;
+    struct Step {
+        int key;
+        int page;
+        const char* focused;  // the card shown, or the button the arrows went to
+    } steps[] = {
+        {kKeyCodeRight, 1, "card"},  {kKeyCodePageDown, 2, "card"}, {kKeyCodePageUp, 1, "card"},
+        {kKeyCodeLeft, 0, "card"},   {kKeyCodeLeft, 0, "card"},     {kKeyCodeDown, 0, "button"},
+        {kKeyCodeLeft, 0, "button"}, {kKeyCodePageDown, 1, "card"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("key " + std::to_string(step.key));
+        h.pressKey(step.key);
+        h.stepSeconds(KXZStages::kPageTurnSeconds + 0.1);
+        EXPECT_EQ(stages->getCurrentPage(), step.page);
+        engine::Node* focused = quill::KeyboardFocus::get()->focused();
+        EXPECT_EQ(focused == card(step.page), std::string(step.focused) == "card");
+    }
+    EXPECT_NE(shown<KXZStages>(), nullptr) << "no key opened a stage";
 }
 
 TEST_F(StagesTest, ASwipeDuringATurnStillEndsOnAPage) {

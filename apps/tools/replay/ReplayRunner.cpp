@@ -429,9 +429,9 @@ std::string ReplayRunner::backspace(const Args&) {
     return {};
 }
 
-std::string ReplayRunner::key(const Args&) {
+std::string ReplayRunner::key(const Args& a) {
     InputEvent e;
-    e.keyCode = engine::kKeyCodeBack;
+    e.keyCode = ScriptValue::keyCode(a[0]).value_or(engine::kKeyCodeBack);
     e.type = InputEvent::Type::KeyPressed;
     send(e);
     e.type = InputEvent::Type::KeyReleased;

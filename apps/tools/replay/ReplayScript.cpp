@@ -21,7 +21,7 @@ enum class Arg {
     FileName,  // plain file name
     DumpName,  // plain file name that is not one of the record files
     Integer,
-    BackKey,   // the word "back"
+    KeyName,   // a key's name (ScriptValue::keyCode)
     HostMode,  // one of the sandbox host's modes
     OnOff,     // "on" or "off"
 };
@@ -51,7 +51,7 @@ const std::vector<Signature>& signatures() {
         {"tap-label", {A::Text}, {A::Ordinal}, "tap-label \"TEXT\" [K]"},
         {"text", {A::Text}, {}, "text \"STRING\""},
         {"backspace", {}, {}, "backspace"},
-        {"key", {A::BackKey}, {}, "key back"},
+        {"key", {A::KeyName}, {}, "key NAME"},
         {"shot", {A::FileName}, {}, "shot NAME"},
         {"tree", {A::DumpName}, {}, "tree NAME"},
         {"settings", {A::FileName}, {}, "settings NAME"},
@@ -130,8 +130,8 @@ std::string checkArg(Arg kind, const std::string& word) {
         }
         case Arg::Integer:
             return ScriptValue::integer(word) ? "" : "a whole number";
-        case Arg::BackKey:
-            return word == "back" ? "" : "the key name back";
+        case Arg::KeyName:
+            return ScriptValue::keyCode(word) ? "" : "a key name: " + ScriptValue::keyNames();
         case Arg::HostMode:
             for (const char* mode : kHostModes)
                 if (word == mode) return "";

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/backend/InputEvent.h"
+
 namespace replay {
 
 namespace {
@@ -57,6 +59,36 @@ bool ScriptValue::isPlainFileName(const std::string& word) {
 std::string ScriptValue::withExtension(const std::string& name, const std::string& extension) {
     if (name.size() > extension.size() && name.ends_with(extension)) return name;
     return name + extension;
+}
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+constexpr NamedKey kKeys[] = {
+    {"back", engine::kKeyCodeBack},          {"tab", engine::kKeyCodeTab},
+    {"shift-tab", engine::kKeyCodeBackTab},  {"return", engine::kKeyCodeReturn},
+    {"space", engine::kKeyCodeSpace},        {"left", engine::kKeyCodeLeft},
+    {"right", engine::kKeyCodeRight},        {"up", engine::kKeyCodeUp},
+    {"down", engine::kKeyCodeDown},          {"page-up", engine::kKeyCodePageUp},
+    {"page-down", engine::kKeyCodePageDown},
+};
+
+}  // namespace
+
+std::optional<int> ScriptValue::keyCode(const std::string& name) {
+    for (const NamedKey& key : kKeys)
+        if (name == key.name) return key.code;
+    return std::nullopt;
+}
+
+std::string ScriptValue::keyNames() {
+    std::string names;
+    for (const NamedKey& key : kKeys) names += (names.empty() ? "" : ", ") + std::string(key.name);
+    return names;
 }
 
 }  // namespace replay

@@ -19,6 +19,11 @@ public:
     /// `name` with `extension` (".png") appended unless it already ends in it, so "shot first"
     /// and "shot first.png" both write first.png.
     static std::string withExtension(const std::string& name, const std::string& extension);
+    /// The key code of a key's name in scripts ("back", "tab", "shift-tab", "return", "space",
+    /// "left", "right", "up", "down", "page-up", "page-down").
+    static std::optional<int> keyCode(const std::string& name);
+    /// Those names, comma-separated, for messages.
+    static std::string keyNames();
 };
 
 }  // namespace replay

@@ -217,6 +217,7 @@ void Director::drawScene() {
     drawList_.clear();
     drawList_.clearColor = clearColor_;
     if (running_) running_->visit(drawList_, AffineTransform::identity(), DrawState{});
+    if (running_ && overlay_) overlay_->visit(drawList_, AffineTransform::identity(), DrawState{});
     if (!window_) return;
     const Viewport viewport = getViewport();
     const bool unchanged =
@@ -236,8 +237,13 @@ void Director::drawScene() {
     }
 }
 
+void Director::setOverlay(const RefPtr<Node>& overlay) {
+    overlay_ = overlay;
+}
+
 void Director::reset() {
     pending_.reset();
+    overlay_.reset();
     if (RefPtr<Scene> old = std::move(running_)) {
         old->onExit();
         old->cleanup();

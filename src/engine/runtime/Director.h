@@ -17,6 +17,7 @@ namespace engine {
 class ActionManager;
 class EventDispatcher;
 class FrameClock;
+class Node;
 class Scene;
 class Scheduler;
 class TransitionFade;
@@ -69,6 +70,11 @@ public:
     /// cross-fade. The last call in a frame wins.
     void replaceScene(const RefPtr<Scene>& scene);
     Scene* getRunningScene() const { return running_.get(); }
+    /// A node drawn over whatever scene runs, in design space, on every frame and screenshot
+    /// (the keyboard's focus ring); it is not part of any scene, so it runs no timers or
+    /// actions and hears no input. Null for none.
+    void setOverlay(const RefPtr<Node>& overlay);
+    Node* getOverlay() const { return overlay_.get(); }
     /// Called by a TransitionFade when its fade is over: its incoming scene takes its place.
     void finishTransition(TransitionFade* transition);
 
@@ -144,6 +150,7 @@ private:
     double animationInterval_ = 1.0 / 60;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
+    RefPtr<Node> overlay_;
     bool pendingAlreadyEntered_ = false;
     bool ended_ = false;
     bool animationStopped_ = false;

@@ -50,6 +50,8 @@ bool captureRunningScene(Image& out, Size pixels) {
     DrawList list;
     list.clearColor = director->getClearColor();
     scene->visit(list, AffineTransform::identity(), DrawState{});
+    if (Node* overlay = director->getOverlay())
+        overlay->visit(list, AffineTransform::identity(), DrawState{});
     return renderDrawList(list, director->getViewportFor(pixels), out);
 }
 

@@ -24,6 +24,9 @@ public:
     bool isSelected() const { return selected_; }
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    /// Marks the screen's main action, where the keyboard's focus starts (Play, Next).
+    void setMainAction(bool main) { mainAction_ = main; }
+    bool isMainAction() const { return mainAction_; }
     /// The touchable area in the item's own space.
     Rect rect() const { return {0, 0, getContentSize().width, getContentSize().height}; }
 
@@ -34,6 +37,7 @@ private:
     MenuItemCallback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool mainAction_ = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,11 @@ namespace engine {
 class Action;
 class Touch;
 
+/// How the keyboard's focus (FocusRing.h) treats a node's subtree: as part of what holds it
+/// (kNone), as a popup that takes the focus while it shows (kModal: only its own buttons are
+/// reached), or as typing that keeps every key (kTyping: no button is reached by keys).
+enum class KeyScope : std::uint8_t { kNone, kModal, kTyping };
+
 /// The scene-graph element everything on screen derives from. A parent holds its children;
 /// children are kept in drawing order (local z-order, ties in order of arrival).
 ///
@@ -128,6 +133,8 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
+    void setKeyScope(KeyScope scope) { keyScope_ = scope; }
+    KeyScope getKeyScope() const { return keyScope_; }
 
     // --- space ------------------------------------------------------------------------------
     AffineTransform getNodeToParentTransform() const;
@@ -231,6 +238,7 @@ private:
     bool ignoreAnchor_ = false;
     bool running_ = false;
     bool paused_ = false;
+    KeyScope keyScope_ = KeyScope::kNone;
     int localZOrder_ = 0;
     int tag_ = kInvalidTag;
     std::string name_;

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+static_assert(kKeyCodeTab == SDLK_TAB && kKeyCodeReturn == SDLK_RETURN &&
+              kKeyCodeSpace == SDLK_SPACE && kKeyCodePageUp == SDLK_PAGEUP &&
+              kKeyCodePageDown == SDLK_PAGEDOWN && kKeyCodeLeft == SDLK_LEFT &&
+              kKeyCodeRight == SDLK_RIGHT && kKeyCodeUp == SDLK_UP && kKeyCodeDown == SDLK_DOWN);
+
 namespace {
 
 bool isBackKey(const SDL_Keysym& k) {
@@ -59,6 +64,15 @@ int codeOf(const SDL_Keysym& k) {
     if (k.sym != SDLK_UNKNOWN && k.sym != SDLK_SCANCODE_MASK) return static_cast<int>(k.sym);
     const int us = usKeyAt(k.scancode);
     return us ? us : static_cast<int>(k.sym);
+}
+
+// The codes the rest of the engine sees: Escape and the Android back key as one, Shift+Tab as
+// one key, the keypad's Enter as Return.
+int keyCode(const SDL_Keysym& k) {
+    if (isBackKey(k)) return kKeyCodeBack;
+    if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT)) return kKeyCodeBackTab;
+    if (k.sym == SDLK_KP_ENTER) return kKeyCodeReturn;
+    return codeOf(k);
 }
 
 InputEvent plainEvent(InputEvent::Type type) {
@@ -175,7 +189,7 @@ void SdlEventTranslator::key(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
     if (down && e.key.repeat) return;
     const auto type = down ? InputEvent::Type::KeyPressed : InputEvent::Type::KeyReleased;
-    out.push_back(keyEvent(type, isBackKey(k) ? kKeyCodeBack : codeOf(k)));
+    out.push_back(keyEvent(type, keyCode(k)));
 }
 
 void SdlEventTranslator::window(const SDL_Event& e, std::vector<InputEvent>& out) {

@@ -44,11 +44,13 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     e.tfinger.y = y;
     return e;
 }
-SDL_Event key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint8 repeat = 0) {
+SDL_Event key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint8 repeat = 0,
+              Uint16 mod = 0) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
 }
@@ -175,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                          key(SDL_KEYDOWN, SDL_SCANCODE_F13, SDLK_SCANCODE_MASK)},
                         {"pressed 96", "released 96", "pressed 91", "pressed 92", "pressed 48",
                          "pressed " + std::to_string(SDLK_SCANCODE_MASK)}},
+        TranslationCase{"ShiftTabIsOneKeyAndKeypadEnterIsReturn",
+                        {key(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB, 0, KMOD_LSHIFT),
+                         key(SDL_KEYUP, SDL_SCANCODE_TAB, SDLK_TAB, 0, KMOD_RSHIFT),
+                         key(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB),
+                         key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
+                        {"pressed 5", "released 5", "pressed 9", "pressed 13"}},
         TranslationCase{"MinimiseAndAppLifecycleAreReportedOnce",
                         {window(SDL_WINDOWEVENT_MINIMIZED), plain(SDL_APP_WILLENTERBACKGROUND),
                          window(SDL_WINDOWEVENT_RESTORED), plain(SDL_APP_DIDENTERFOREGROUND),
