@@ -3,30 +3,20 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace engine::fontmatch {
 
 namespace {
-
-// One configuration for the process: loading it scans the font folders, which is slow.
-FcConfig* config() {
-    static FcConfig* const loaded = FcInitLoadConfigAndFonts();
-    return loaded;
-}
-
-std::mutex& configMutex() {
-    static std::mutex m;
-    return m;
-}
 
 // The best match for `pattern` (taken over); `accept` vets the match before its file is kept.
 template <typename Accept>
 std::string matchFile(FcPattern* pattern, Accept accept) {
     std::string path;
     if (!pattern) return path;
-    std::lock_guard<std::mutex> lock(configMutex());
-    FcConfig* cfg = config();
+    // A configuration of its own each time: one kept for the process is never freed whole,
+    // which LeakSanitizer reports, and the lookups are few (each font once, each character
+    // no fallback has once per rasterizer).
+    FcConfig* cfg = FcInitLoadConfigAndFonts();
     if (cfg) {
         FcConfigSubstitute(cfg, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -38,6 +28,7 @@ std::string matchFile(FcPattern* pattern, Accept accept) {
                 path = reinterpret_cast<const char*>(file);
             FcPatternDestroy(match);
         }
+        FcConfigDestroy(cfg);
     }
     FcPatternDestroy(pattern);
     return path;
