@@ -7,7 +7,7 @@
 // (OUT/NAME/committed.png, made.png, difference.png). Exit 0 when every picture matches within
 // the tolerance, 1 when one differs or is missing, 77 (skipped) when the installed font
 // packages are not the versions DOCS/fonts.txt records. With QUILL_UPDATE_SCREENS=1 it copies
-// the made pictures over DOCS and writes DOCS/fonts.txt instead.
+// the made pictures that differ (or are new) over DOCS and writes DOCS/fonts.txt instead.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -180,7 +180,14 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
+        engine::Image a, b, difference;
+        const bool readable = load(committed, a) && load(made, b);
+        long different = -1;
+        if (readable && a.width == b.width && a.height == b.height)
+            different = countDifferent(e, a, b, difference);
         if (updating) {
+            // A picture that still matches is left as it is, so only real changes show in git.
+            if (different == 0) continue;
             std::error_code ec;
             fs::copy_file(made, committed, fs::copy_options::overwrite_existing, ec);
             if (ec) {
@@ -190,16 +197,12 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        engine::Image a, b, difference;
-        if (!load(committed, a) || !load(made, b)) {
+        if (!readable) {
             std::printf("%s: cannot read %s or %s\n", e.picture.c_str(), committed.c_str(),
                         made.c_str());
             ++failures;
             continue;
         }
-        long different = -1;
-        if (a.width == b.width && a.height == b.height)
-            different = countDifferent(e, a, b, difference);
         if (different == 0) continue;
         ++failures;
         const fs::path saved = out / fs::path(e.picture).stem();

@@ -83,6 +83,19 @@ float scaleOf(TTF_Font* face, TTF_Font* house) {
     return h > line * 5 / 4 && h > 0 ? float(line) / float(h) : 1.f;
 }
 
+// Monochrome glyphs are drawn white; anything else brought its own colours.
+bool hasColour(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    bool found = false;
+    for (int y = 0; y < s->h && !found; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch;
+        for (int x = 0; x < s->w && !found; ++x)
+            found = row[x * 4 + 3] > 0 && (row[x * 4] & row[x * 4 + 1] & row[x * 4 + 2]) != 255;
+    }
+    SDL_UnlockSurface(s);
+    return found;
+}
+
 // Lays `src` over `out` at (x, y), straight alpha, clipped to `out`.
 void blendOver(SDL_Surface* src, Image& out, int x0, int y0) {
     SDL_LockSurface(src);
@@ -265,7 +278,8 @@ std::vector<std::string> TtfTextRasterizer::wrap(std::vector<Face>& faces, const
 }
 
 bool TtfTextRasterizer::renderRuns(std::vector<Face>& faces, const std::string& utf8,
-                                   const TextStyle& style, int pixelSize, Image& out) {
+                                   const TextStyle& style, int pixelSize, Image& out,
+                                   Image* colour) {
     const bool wrapped = style.boxWidth > 0 || utf8.find('\n') != std::string::npos;
     const std::vector<std::string> lines =
         wrapped ? wrap(faces, utf8, style.boxWidth, pixelSize) : std::vector<std::string>{utf8};
@@ -312,7 +326,16 @@ bool TtfTextRasterizer::renderRuns(std::vector<Face>& faces, const std::string& 
             }
             const int baseline =
                 top + TTF_FontAscent(house) - int(std::lround(TTF_FontAscent(f) * scale));
-            blendOver(rgba, out, x, baseline);
+            if (colour && hasColour(rgba)) {
+                if (colour->empty()) {
+                    colour->width = out.width;
+                    colour->height = out.height;
+                    colour->rgba.assign(out.rgba.size(), 0);
+                }
+                blendOver(rgba, *colour, x, baseline);
+            } else {
+                blendOver(rgba, out, x, baseline);
+            }
             int w = 0, h = 0;
             TTF_SizeUTF8(f, run.text.c_str(), &w, &h);
             x += int(std::lround(w * scale));
@@ -323,6 +346,17 @@ bool TtfTextRasterizer::renderRuns(std::vector<Face>& faces, const std::string& 
 }
 
 bool TtfTextRasterizer::render(const std::string& utf8, const TextStyle& style, Image& out) {
+    return draw(utf8, style, out, nullptr);
+}
+
+bool TtfTextRasterizer::renderLayers(const std::string& utf8, const TextStyle& style, Image& out,
+                                     Image& colour) {
+    colour = Image{};
+    return draw(utf8, style, out, &colour);
+}
+
+bool TtfTextRasterizer::draw(const std::string& utf8, const TextStyle& style, Image& out,
+                             Image* colour) {
     out = Image{};
     const std::string& path = style.fontPath.empty() ? defaultFontPath() : style.fontPath;
     const int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
@@ -334,7 +368,7 @@ bool TtfTextRasterizer::render(const std::string& utf8, const TextStyle& style, 
         return true;
     }
     for (const Run& run : runs(list, utf8, size))
-        if (run.face != 0) return renderRuns(list, utf8, style, size, out);
+        if (run.face != 0) return renderRuns(list, utf8, style, size, out, colour);
 
     // The style's font has every character: SDL_ttf lays the text out as one piece.
     const SDL_Color white{255, 255, 255, 255};

@@ -43,6 +43,9 @@ public:
     /// Empty text gives a 0-wide image one line tall (callers still need a height). A font that
     /// cannot be opened gives false, an empty image and one log line per font path.
     bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
+    /// Emoji runs go to `colour`.
+    bool renderLayers(const std::string& utf8, const TextStyle& style, Image& out,
+                      Image& colour) override;
 
     /// The font file each character of `utf8` is drawn with, in order (a character no font has
     /// is drawn, as a box, with the style's font). Empty when the style's font cannot be opened.
@@ -72,7 +75,8 @@ private:
     std::vector<std::string> wrap(std::vector<Face>& faces, const std::string& utf8, float boxWidth,
                                   int pixelSize);
     bool renderRuns(std::vector<Face>& faces, const std::string& utf8, const TextStyle& style,
-                    int pixelSize, Image& out);
+                    int pixelSize, Image& out, Image* colour);
+    bool draw(const std::string& utf8, const TextStyle& style, Image& out, Image* colour);
 
     bool ready_ = false;
     bool fallbacksLooked_ = false;

@@ -136,6 +136,24 @@ TEST(TtfTextRasterizer, NamesInEveryScriptFindAFontForEachCharacter) {
     EXPECT_LT(fox.width, rendered(r, "Mika WW Tanaka").width);
 }
 
+// Asked for layers, the emoji goes to the colour image and the ink keeps only white glyphs.
+TEST(TtfTextRasterizer, EmojiGoToTheColourLayer) {
+    TtfTextRasterizer r;
+    Image ink, colour;
+    ASSERT_TRUE(r.renderLayers("Mika \U0001F98A Tanaka", {}, ink, colour));
+    ASSERT_EQ(colour.width, ink.width);
+    ASSERT_EQ(colour.height, ink.height);
+    std::size_t coloured = 0, tinted = 0;
+    for (std::size_t i = 0; i < ink.rgba.size(); i += 4) {
+        coloured += colour.rgba[i + 3] > 128 && colour.rgba[i + 2] < 128;
+        tinted += ink.rgba[i + 3] > 0 && (ink.rgba[i] & ink.rgba[i + 1] & ink.rgba[i + 2]) != 255;
+    }
+    EXPECT_GT(coloured, 20u);
+    EXPECT_EQ(tinted, 0u);
+    ASSERT_TRUE(r.renderLayers("Mika \u7530\u4E2D Tanaka", {}, ink, colour));
+    EXPECT_TRUE(colour.empty());
+}
+
 // Text that needs a fallback is measured and wrapped with the same runs it is drawn with.
 TEST(TtfTextRasterizer, MixedTextWrapsInsideTheBox) {
     TtfTextRasterizer r;
