@@ -1,7 +1,7 @@
 // Cost of drawing one busy game frame on a 768 x 1024 software target: first straight through
 // SDL_RenderGeometry (the floor any engine path is measured against), then the same primitives
 // as a scene graph run through a whole engine frame (update, visit, draw list, render).
-// The engine's target is at most 1.3 x the raw figure.
+// The engine's target is at most 1.3 x the raw figure. Last, the cost of drawing one text.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SoftwareRenderDevice.h"
+#include "engine/backend/sdl/TtfTextRasterizer.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -221,6 +222,30 @@ void BM_EngineFrameWithLabels(benchmark::State& state) {
     runEngineFrames(state, true);
 }
 BENCHMARK(BM_EngineFrameWithLabels)->Unit(benchmark::kMillisecond);
+
+// Drawing a label's text into its image, as a label does once per string: Latin text, which its
+// font covers alone, must not pay for the fallback fonts; a name with an emoji and CJK does.
+void rasterize(benchmark::State& state, const std::string& text) {
+    engine::TtfTextRasterizer rasterizer;
+    engine::TextStyle style;
+    style.fontSize = 35;
+    engine::Image image;
+    for (auto _ : state) {
+        rasterizer.render(text, style, image);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+    state.SetItemsProcessed(state.iterations());  // strings
+}
+
+void BM_TextLatin(benchmark::State& state) {
+    rasterize(state, "J\u00FCrgen Wei\u00DF scored 2,310 on the third level");
+}
+BENCHMARK(BM_TextLatin)->Unit(benchmark::kMicrosecond);
+
+void BM_TextWithFallbacks(benchmark::State& state) {
+    rasterize(state, "Mika \U0001F98A Tanaka \u7530\u4E2D \u7F8E\u54B2 on the third level");
+}
+BENCHMARK(BM_TextWithFallbacks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -38,9 +38,10 @@ its finger.
 This package holds the game, and the replay and balance tools its developers
 test and tune it with.")
 # The libraries the programs link come from dpkg-shlibdeps (dpkg-dev); the labels' default
-# font is found through fontconfig, and DejaVu Sans is the one asked for.
+# font is found through fontconfig, and DejaVu Sans is the one asked for; characters it lacks
+# are drawn with the colour emoji font or the CJK fallback, found the same way.
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "quillmoor-data (= ${quill_deb_version}), fonts-dejavu-core")
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "quillmoor-data (= ${quill_deb_version}), fonts-dejavu-core, fonts-noto-color-emoji, fonts-droid-fallback")
 
 set(CPACK_DEBIAN_DATA_PACKAGE_NAME quillmoor-data)
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)

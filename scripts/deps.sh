@@ -12,7 +12,7 @@ QUILL_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev libplist-dev libcurl4-openssl-dev
   libcairo2-dev libmp3lame-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji fonts-droid-fallback
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev xkb-data libx11-data x11-xkb-utils
 )
 

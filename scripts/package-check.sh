@@ -46,7 +46,7 @@ fi
 
 depends=$(dpkg-deb -f "$game" Depends)
 for needed in quillmoor-data libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 \
-  libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4 libplist3 fonts-dejavu-core; do
+  libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4 libplist3 fonts-dejavu-core fonts-noto-color-emoji fonts-droid-fallback; do
   [[ "$depends" == *"$needed"* ]] || fail "quillmoor's Depends does not name $needed: $depends"
 done
 data_depends=$(dpkg-deb -f "$data" Depends)

@@ -92,7 +92,7 @@ void GameApp::addSearchPathsForAndroid(const char* path) {
 }
 
 void expansionFileLoaded(const std::string& path) {
-    engine::log("Expansion has been loaded");
+    engine::logVerbose("Expansion has been loaded");
     GameApp::isExpansionLoaded = true;
     GameApp::addSearchPathsForAndroid(path.c_str());
 }

@@ -178,7 +178,7 @@ const char* KXDBHelper::getBestStars(const char* cloud) {
 }
 
 const char* KXDBHelper::getBestStages(const char* cloud) {
-    engine::log("Stages....");
+    engine::logVerbose("Stages....");
     {
         quill::ProgressUnit unit;
         const exchange::Merge m = exchange::mergeStages(getStagesString(), textOf(cloud));
@@ -186,12 +186,12 @@ const char* KXDBHelper::getBestStages(const char* cloud) {
         if (m.text != getStagesString()) store().setStringForKey(kStageKey, m.text);
         countStarsAgain();
     }
-    engine::log("Stage Data Completed");
+    engine::logVerbose("Stage Data Completed");
     return getStagesStringForJava();
 }
 
 const char* KXDBHelper::getBestLevels(const char* cloud) {
-    engine::log("Levels....");
+    engine::logVerbose("Levels....");
     {
         quill::ProgressUnit unit;
         const auto stages = exchange::split(textOf(cloud), ':');
@@ -210,12 +210,12 @@ const char* KXDBHelper::getBestLevels(const char* cloud) {
         }
         countStarsAgain();
     }
-    engine::log("Level Data Completed");
+    engine::logVerbose("Level Data Completed");
     return getLevelsStringForJava();
 }
 
 const char* KXDBHelper::getBestPowerups(const char* cloud) {
-    engine::log("powerups....");
+    engine::logVerbose("powerups....");
     {
         quill::ProgressUnit unit;
         const std::string local = getPowerupsString();
@@ -223,7 +223,7 @@ const char* KXDBHelper::getBestPowerups(const char* cloud) {
         refuse(m.refused);
         if (m.text != local) store().setStringForKey(kPowerupKey, m.text);
     }
-    engine::log("Powerup Data Completed");
+    engine::logVerbose("Powerup Data Completed");
     return getPowerupStringForJava();
 }
 

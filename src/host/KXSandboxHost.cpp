@@ -262,8 +262,8 @@ public:
         if (r.result == Read::kText && parse(r.text, *s)) return s;
         *s = seeded();
         if (r.result == Read::kMissing) {
-            engine::log("Sandbox host: no state at %s; starting from the sandbox friends",
-                        path().c_str());
+            engine::logVerbose("Sandbox host: no state at %s; starting from the sandbox friends",
+                               path().c_str());
         } else {
             s->lastOrder = salvageOrder(r.text);
             // Whatever it holds may still be worth something to someone: never written over.
@@ -396,8 +396,13 @@ public:
         const bool there = r.result != Read::kMissing;
         CloudCopy copy;
         if (r.result == Read::kText && parse(r.text, copy)) return copy;
-        engine::log("Sandbox host: %s cloud copy at %s; nothing merged", there ? "damaged" : "no",
-                    cloudPath().c_str());
+        // A first sign-in has no cloud copy yet: only a damaged one is news to the player.
+        if (there)
+            engine::log("Sandbox host: damaged cloud copy at %s; nothing merged",
+                        cloudPath().c_str());
+        else
+            engine::logVerbose("Sandbox host: no cloud copy at %s; nothing merged",
+                               cloudPath().c_str());
         add(there ? "cloud damaged" : "cloud missing");
         return std::nullopt;
     }
@@ -626,7 +631,7 @@ void KXSandboxHost::request(std::string call, std::function<void(Core&)> answer)
 }
 
 void KXSandboxHost::notice(std::string call) {
-    engine::log("Sandbox host: %s", call.c_str());
+    engine::logVerbose("Sandbox host: %s", call.c_str());
     core_->add(std::move(call));
 }
 
@@ -741,7 +746,7 @@ void KXSandboxHost::getLevelResults(const std::string& stage, const std::string&
 void KXSandboxHost::purchaseProducts(const std::string& productId, unsigned token) {
     request("purchaseProducts " + productId, [productId, token](Core& core) {
         if (core.purchasesFail_ || productId.empty()) {
-            engine::log("Sandbox host: purchase of '%s' failed", productId.c_str());
+            engine::logVerbose("Sandbox host: purchase of '%s' failed", productId.c_str());
             core.failPurchase(token);
             return;
         }

@@ -200,7 +200,8 @@ void KXGameStartPopup::onStageResultsAchieved(bool success, const char* socialId
                                               const char* score) {
     if (!success) return;
     showResult(kStageSlot, socialId, name, score);
-    engine::log("Stage Results:\nName: %s, FBID: %s", name ? name : "", socialId ? socialId : "");
+    engine::logVerbose("Stage Results:\nName: %s, FBID: %s", name ? name : "",
+                       socialId ? socialId : "");
     dowloadImage();
 }
 
@@ -208,7 +209,8 @@ void KXGameStartPopup::onLevelResultsAchieved(bool success, const char* socialId
                                               const char* score) {
     if (!success) return;
     showResult(kLevelSlot, socialId, name, score);
-    engine::log("Level Results:\nName: %s, FBID: %s", name ? name : "", socialId ? socialId : "");
+    engine::logVerbose("Level Results:\nName: %s, FBID: %s", name ? name : "",
+                       socialId ? socialId : "");
     dowloadImage();
 }
 

@@ -411,7 +411,7 @@ void KXUpgradesLayer::leave() {
     leaving_ = true;
     itemsMenu_->setEnabled(false);
     backMenu_->setEnabled(false);
-    engine::log(upgradesChanged_ ? "updating upgrades...." : "update not needed");
+    engine::logVerbose(upgradesChanged_ ? "updating upgrades...." : "update not needed");
     quill::Navigation::open(quill::screen::kMainMenu);
     KXSoundController::getSharedInstance()->playBackSound();
 }

@@ -258,21 +258,21 @@ void KXSocialAPIController::nullifyDelegate() {
 bool KXSocialAPIController::queuedToLoop(const char* reply, std::function<void()> again) {
     if (std::this_thread::get_id() == loopThread_) return false;
     // Screens may only be touched from the loop; the queue is the one thing safe to use here.
-    engine::log("Host reply %s arrived off the game thread; queued for it", reply);
+    engine::logVerbose("Host reply %s arrived off the game thread; queued for it", reply);
     engine::Director::getInstance()->getTaskQueue().post(std::move(again));
     return true;
 }
 
 KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, const char* reply) {
     if (!delegate_) {
-        engine::log("Host reply %s dropped: no screen is waiting for it", reply);
+        engine::logVerbose("Host reply %s dropped: no screen is waiting for it", reply);
         return nullptr;
     }
     if (cameTooLate(kind, token, reply)) return nullptr;
     if (token == 0) token = latest_[kind];
     if (token == 0 || pending_[kind] != token) {
-        engine::log("Host reply %s dropped: it answers no current request (token %u)", reply,
-                    token);
+        engine::logVerbose("Host reply %s dropped: it answers no current request (token %u)", reply,
+                           token);
         return nullptr;
     }
     pending_[kind] = 0;
@@ -282,8 +282,8 @@ KXSocialAPIDelegate* KXSocialAPIController::claim(Kind kind, unsigned token, con
 bool KXSocialAPIController::cameTooLate(Kind kind, unsigned token, const char* reply) {
     if (token == 0) token = latest_[kind];
     if (token == 0 || token != timedOut_[kind]) return false;
-    engine::log("Host reply %s dropped: it came after the request's time limit (token %u)", reply,
-                token);
+    engine::logVerbose("Host reply %s dropped: it came after the request's time limit (token %u)",
+                       reply, token);
     return true;
 }
 
@@ -439,7 +439,7 @@ void KXSocialAPIController::onImageDownloaded(std::string path) {
     if (delegate_)
         delegate_->onImageDownloaded(path.c_str());
     else
-        engine::log("Host reply onImageDownloaded dropped: no screen is waiting for it");
+        engine::logVerbose("Host reply onImageDownloaded dropped: no screen is waiting for it");
 }
 
 // --- Lists ---

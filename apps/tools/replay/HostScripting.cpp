@@ -431,7 +431,7 @@ std::string runHostMode(const Args& args) {
         host->setPurchasesFail(mode == "purchases-fail");
     else
         return "unknown host mode '" + mode + "'";
-    engine::log("replay: the sandbox host %s from now on", mode.c_str());
+    engine::logVerbose("replay: the sandbox host %s from now on", mode.c_str());
     record("host-mode " + mode);
     return {};
 }

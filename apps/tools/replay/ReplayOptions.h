@@ -22,6 +22,10 @@ struct ReplayOptions {
     bool window = false;
     // With --window: the real window's keyboard and pointer reach the game too.
     bool liveInput = false;
+    // Standard error shows the log as the desktop game's terminal does: developers' lines only
+    // with --verbose.
+    bool terminal = false;
+    bool verbose = false;
     bool help = false;
 
     /// False with the reason in `error` for an unknown option, a missing or bad value, or a

@@ -176,6 +176,10 @@ void ReplayRunner::prepareEngine() {
     // The game's own text, picture and screenshot code; Platform stays headless below.
     engine::installSdlServices();
     harness_ = std::make_unique<engine::testing::Harness>(options_.seed);
+    if (options_.terminal) {
+        engine::logbuffer::setEcho(true);
+        engine::logbuffer::setVerbose(options_.verbose);
+    }
     if (!options_.window) {
         const engine::Size frame = harness_->window().getFrameSize();
         screen_ = std::make_unique<ScreenshotDevice>(static_cast<int>(frame.width),

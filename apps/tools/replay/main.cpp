@@ -2,7 +2,7 @@
 // --window on a real window in real time, measured.
 //
 //     quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS] [--seed N]
-//                      [--window [--live-input]] [--] SCRIPT OUTDIR
+//                      [--window [--live-input]] [--terminal [--verbose]] [--] SCRIPT OUTDIR
 //
 // Exit status 0 when every line ran and held, 1 when an expectation failed or the game crashed,
 // 2 for a malformed script or command line. The format is described in docs/replay.md.

@@ -22,6 +22,14 @@ public:
     virtual ~TextRasterizer() = default;
     /// False (and an empty image) when the font cannot be loaded; callers log and fall back.
     virtual bool render(const std::string& utf8, const TextStyle& style, Image& out) = 0;
+    /// As render, but the glyphs that bring their own colours (emoji) go to `colour` instead,
+    /// an image of the same size, so they can be drawn untinted; `colour` is left empty when
+    /// the text has none. By default every glyph is ink.
+    virtual bool renderLayers(const std::string& utf8, const TextStyle& style, Image& out,
+                              Image& colour) {
+        colour = Image{};
+        return render(utf8, style, out);
+    }
 };
 
 }  // namespace engine

@@ -47,7 +47,8 @@ std::string FontCache::resolve(const std::string& fontFile) {
 }
 
 bool FontCache::render(const std::string& utf8, const std::string& fontFile, TextStyle style,
-                       Image& out) {
+                       Image& out, Image* colour) {
+    if (colour) *colour = Image{};
     TextRasterizer* rasterizer = getRasterizer();
     if (!rasterizer) {
         if (!missingRasterizerReported_)
@@ -57,14 +58,18 @@ bool FontCache::render(const std::string& utf8, const std::string& fontFile, Tex
         out = Image{};
         return false;
     }
+    auto draw = [&] {
+        return colour ? rasterizer->renderLayers(utf8, style, out, *colour)
+                      : rasterizer->render(utf8, style, out);
+    };
     style.fontPath = resolve(fontFile);
-    if (rasterizer->render(utf8, style, out)) return true;
+    if (draw()) return true;
     if (style.fontPath.empty()) return false;
     // Found but unreadable: remember that and use the default font from now on.
     reportOnce(fontFile, "cannot be opened");
     resolved_[fontFile].clear();
     style.fontPath.clear();
-    return rasterizer->render(utf8, style, out);
+    return draw();
 }
 
 void FontCache::setRasterizerFactory(RasterizerFactory factory) {

@@ -24,8 +24,10 @@ public:
     /// Full path of the font to use for `fontFile`; "" stands for the default font.
     std::string resolve(const std::string& fontFile);
     /// Renders `utf8` with `fontFile` (resolved as above); false, with an empty image, when not
-    /// even the default font works or no rasterizer is installed.
-    bool render(const std::string& utf8, const std::string& fontFile, TextStyle style, Image& out);
+    /// even the default font works or no rasterizer is installed. With `colour`, the glyphs
+    /// that bring their own colours are rendered into it apart (TextRasterizer::renderLayers).
+    bool render(const std::string& utf8, const std::string& fontFile, TextStyle style, Image& out,
+                Image* colour = nullptr);
 
     /// Makes the rasterizer when text is first rendered (and again after setRasterizer(null)).
     void setRasterizerFactory(RasterizerFactory factory);

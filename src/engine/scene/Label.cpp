@@ -64,12 +64,13 @@ void Label::renderText() {
     style.fontSize = fontSize_;
     style.boxWidth = oneLine_ ? 0 : box_.width;
     style.alignment = alignment_;
-    Image image;
-    if (!FontCache::getInstance()->render(text_, fontFile_, style, image))
+    Image image, colour;
+    if (!FontCache::getInstance()->render(text_, fontFile_, style, image, &colour))
         log("Label: cannot render \"%s\"; drawn empty", text_.c_str());
     ++renderCount_;
     textSize_ = {static_cast<float>(image.width), static_cast<float>(image.height)};
     texture_ = image.empty() ? nullptr : Texture2D::create(std::move(image));
+    colourTexture_ = colour.empty() || !texture_ ? nullptr : Texture2D::create(std::move(colour));
     Size content = textSize_;
     if (box_.width > 0) content.width = box_.width;
     if (box_.height > 0) content.height = box_.height;
@@ -97,6 +98,10 @@ void Label::draw(DrawList& list, const AffineTransform& world, const DrawState& 
                        scale(state.color.b, textColor_.b), scale(state.opacity, textColor_.a)};
     addQuad(list, world, {x, y, textSize_.width, textSize_.height}, tint, texture_->getId(),
             QuadUV{}, state.clip);
+    // An emoji keeps its colours whatever the text's colour; it fades with the text.
+    if (colourTexture_)
+        addQuad(list, world, {x, y, textSize_.width, textSize_.height}, {255, 255, 255, tint.a},
+                colourTexture_->getId(), QuadUV{}, state.clip);
 }
 
 }  // namespace engine

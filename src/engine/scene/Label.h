@@ -16,7 +16,8 @@ enum class TextVAlignment { Top, Center, Bottom };
 /// content size is the rendered text's size (in design units) right after create or
 /// setString; it is rendered again only when the text or the font, size, alignment or box
 /// change. Colour is a tint: setColor (the node's colour, cascading as usual) times
-/// setTextColor, so recolouring never re-renders.
+/// setTextColor, so recolouring never re-renders. Emoji keep their own colours: they are a
+/// second texture drawn over the text untinted, faded with it.
 ///
 /// With a box width the text wraps to it and is aligned within it; the content size is then
 /// the box width by the text height, or by the box height when that is set (text at the top).
@@ -63,6 +64,9 @@ public:
     std::size_t getRenderCount() const { return renderCount_; }
     /// The rendered text; null while the text is empty.
     Texture2D* getTexture() const { return texture_.get(); }
+    /// The glyphs that bring their own colours (emoji), drawn over the text untinted; null when
+    /// the text has none.
+    Texture2D* getColourTexture() const { return colourTexture_.get(); }
 
     std::string getDescriptionText() const override { return text_; }
     void draw(DrawList& list, const AffineTransform& world, const DrawState& state) override;
@@ -86,6 +90,7 @@ private:
     TextVAlignment vAlignment_ = TextVAlignment::Top;
     Color4B textColor_;
     RefPtr<Texture2D> texture_;
+    RefPtr<Texture2D> colourTexture_;
     Size textSize_;
     std::size_t renderCount_ = 0;
     bool oneLine_ = false;

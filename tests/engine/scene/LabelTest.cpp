@@ -127,6 +127,33 @@ TEST(Label, DrawsOneQuadTintedByNodeAndTextColour) {
     EXPECT_NEAR(list.vertices[2].y, 200 + s.height / 2, 1e-3);
 }
 
+// An emoji keeps its own colours under a tinted text: it is a second quad, untinted but faded
+// with the text, over the same rectangle.
+TEST(Label, EmojiAreDrawnUntintedOverTheTintedText) {
+    Harness h;
+    auto scene = Scene::create();
+    auto plain = Label::create("Mika Tanaka", "", 24);
+    auto fox = Label::create("Mika \U0001F98A Tanaka", "", 24);
+    fox->setColor({255, 255, 0});
+    fox->setTextColor({255, 255, 255, 128});
+    scene->addChild(fox);
+    h.runScene(scene);
+    h.step();
+    EXPECT_EQ(plain->getColourTexture(), nullptr);
+    ASSERT_NE(fox->getColourTexture(), nullptr);
+    const DrawList& list = h.lastDrawList();
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].texture, fox->getTexture()->getId());
+    EXPECT_EQ(list.commands[1].texture, fox->getColourTexture()->getId());
+    ASSERT_EQ(list.vertices.size(), 8u);
+    EXPECT_EQ(list.vertices[0].color, Color4B(255, 255, 0, 128));
+    EXPECT_EQ(list.vertices[4].color, Color4B(255, 255, 255, 128));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list.vertices[i].x, list.vertices[i + 4].x);
+        EXPECT_EQ(list.vertices[i].y, list.vertices[i + 4].y);
+    }
+}
+
 TEST(Label, EmptyTextHasOneLineOfHeightAndDrawsNothing) {
     Harness h;
     auto scene = Scene::create();

@@ -47,7 +47,7 @@ RasterRenderDevice::Simd chooseSimd(RasterRenderDevice::Simd wanted) {
         return raster::cpuHasAvx2() ? Simd::Avx2 : Simd::Sse2;
     }
     if (wanted == Simd::Avx2 && !raster::cpuHasAvx2()) {
-        log("RasterRenderDevice: no AVX2 on this processor; filling with SSE2");
+        logVerbose("RasterRenderDevice: no AVX2 on this processor; filling with SSE2");
         return Simd::Sse2;
     }
     return wanted;

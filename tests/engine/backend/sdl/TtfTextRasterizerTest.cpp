@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/backend/sdl/FontMatch.h"
 #include "engine/backend/sdl/TtfTextRasterizer.h"
 #include "engine/base/Log.h"
 
@@ -89,6 +90,81 @@ TEST(TtfTextRasterizer, AlignmentPlacesTheShortLastLine) {
     EXPECT_GT(centre[TextAlignment::Center], 0.35);
     EXPECT_LT(centre[TextAlignment::Center], 0.65);
     EXPECT_GT(centre[TextAlignment::Right], 0.7);
+}
+
+// Friends' names come from the network in any script: none may show a missing-glyph box, in
+// either of the pack's fonts, and the emoji keeps its colours at the line's height.
+TEST(TtfTextRasterizer, NamesInEveryScriptFindAFontForEachCharacter) {
+    struct Name {
+        const char* text;
+        const char* drawnWith;  // the fallback's file some character is drawn with
+    };
+    const Name names[] = {
+        {"J\u00FCrgen Wei\u00DF", ""},
+        {"\u03A3\u03BF\u03C6\u03AF\u03B1 \u03A0\u03B1\u03C0\u03AC", ""},
+        {"\u0414\u043C\u0438\u0442\u0440\u0438\u0439 \u0418\u0432\u0430\u043D\u043E\u0432", ""},
+        {"\u7530\u4E2D \u7F8E\u54B2", "DroidSansFallbackFull.ttf"},
+        {"Mika \U0001F98A Tanaka", "NotoColorEmoji.ttf"},
+    };
+    const std::string serif = fontmatch::installedFile("Liberation Serif:bold");
+    ASSERT_FALSE(serif.empty());
+    TtfTextRasterizer r;
+    const int lineHeight = rendered(r, "Mika").height;
+    for (const std::string& house : {std::string(), serif}) {
+        TextStyle style;
+        style.fontPath = house;
+        for (const Name& n : names) {
+            const std::string what = std::string(n.text) + " in " + house;
+            EXPECT_TRUE(r.missingGlyphs(n.text, style).empty()) << what;
+            const std::vector<std::string> files = r.fontFilesFor(n.text, style);
+            const bool fallback = std::any_of(files.begin(), files.end(), [&](auto& f) {
+                return *n.drawnWith && f.find(n.drawnWith) != std::string::npos;
+            });
+            EXPECT_EQ(fallback, *n.drawnWith != 0) << what;
+            const Image img = rendered(r, n.text, style);
+            EXPECT_GT(img.width, 0) << what;
+            if (house.empty()) {
+                EXPECT_EQ(img.height, lineHeight) << what;
+            }
+        }
+    }
+    const Image fox = rendered(r, "Mika \U0001F98A Tanaka");
+    std::size_t coloured = 0;
+    for (std::size_t i = 0; i < fox.rgba.size(); i += 4)
+        coloured += fox.rgba[i + 3] > 128 && fox.rgba[i + 2] < 128;
+    EXPECT_GT(coloured, 20u);
+    EXPECT_LT(fox.width, rendered(r, "Mika WW Tanaka").width);
+}
+
+// Asked for layers, the emoji goes to the colour image and the ink keeps only white glyphs.
+TEST(TtfTextRasterizer, EmojiGoToTheColourLayer) {
+    TtfTextRasterizer r;
+    Image ink, colour;
+    ASSERT_TRUE(r.renderLayers("Mika \U0001F98A Tanaka", {}, ink, colour));
+    ASSERT_EQ(colour.width, ink.width);
+    ASSERT_EQ(colour.height, ink.height);
+    std::size_t coloured = 0, tinted = 0;
+    for (std::size_t i = 0; i < ink.rgba.size(); i += 4) {
+        coloured += colour.rgba[i + 3] > 128 && colour.rgba[i + 2] < 128;
+        tinted += ink.rgba[i + 3] > 0 && (ink.rgba[i] & ink.rgba[i + 1] & ink.rgba[i + 2]) != 255;
+    }
+    EXPECT_GT(coloured, 20u);
+    EXPECT_EQ(tinted, 0u);
+    ASSERT_TRUE(r.renderLayers("Mika \u7530\u4E2D Tanaka", {}, ink, colour));
+    EXPECT_TRUE(colour.empty());
+}
+
+// Text that needs a fallback is measured and wrapped with the same runs it is drawn with.
+TEST(TtfTextRasterizer, MixedTextWrapsInsideTheBox) {
+    TtfTextRasterizer r;
+    const std::string text = "Mika \U0001F98A Tanaka \u7530\u4E2D\u7F8E\u54B2\u7530\u4E2D";
+    const Image line = rendered(r, text);
+    TextStyle boxed;
+    boxed.boxWidth = float(line.width) / 2;
+    const Image wrapped = rendered(r, text, boxed);
+    EXPECT_LE(wrapped.width, boxed.boxWidth);
+    EXPECT_GE(wrapped.height, 2 * line.height);
+    EXPECT_GE(rendered(r, "\U0001F98A\n\u7530").height, 2 * line.height);
 }
 
 TEST(TtfTextRasterizer, EmptyTextHasNoWidthButALineHeight) {
