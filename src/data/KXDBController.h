@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -126,6 +127,9 @@ public:
     void beginProgressUnit();
     /// False when the unit's writes could not be kept (none of them is); true for an inner unit.
     bool commitProgressUnit();
+    /// Called after each outermost unit's commit, kept or not (none by default): where the
+    /// files live in memory, as in a web page, the program copies them to lasting storage then.
+    static void setUnitCommittedHook(std::function<void()> hook);
     /// Tries once more to save a unit whose database half could not be kept (a full disk): the
     /// settings store holds it until then. The next unit takes it in too; the game calls this
     /// at exit. Nothing when no unit waits or the run plays without saving.

@@ -1,0 +1,80 @@
+// The game in a web page: the page's canvas and input around the one GameApp, progress in the
+// browser's storage. The page (shell.html with quillmoor.js) loads the pack into the file
+// system at /pack, mounts the browser's IndexedDB at /quillmoor and reads it back, then calls
+// quill_web_start; from there the browser runs one frame per animation frame. The files live
+// in memory and each save unit (and every few seconds, and the page's hiding) copies them
+// back to IndexedDB; a save is done when that copy has finished.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/CoachSettings.h"
+#include "app/GameApp.h"
+#include "app/LaunchGame.h"
+#include "app/Navigation.h"
+#include "app/ScreenScene.h"
+#include "data/KXDBController.h"
+#include "engine/backend/web/WebBackend.h"
+#include "engine/backend/web/WebWindow.h"
+#include "engine/base/Log.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/FontCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/service/Platform.h"
+#include "host/KXSandboxHost.h"
+#include "screens/ScreenRegistry.h"
+#include "social/KXSocialAPIController.h"
+
+namespace {
+
+constexpr const char* kPack = "/pack";
+constexpr const char* kDataDir = "/quillmoor/data";
+constexpr const char* kHostDir = "/quillmoor/host";
+
+std::unique_ptr<engine::WebWindow> window;
+double lastFrameMs = 0;
+
+void frame() {
+    const double now = emscripten_get_now();
+    // A tab in the background gets no frames; the game's clock does not jump over that time.
+    const double dt = lastFrameMs > 0 ? std::min((now - lastFrameMs) / 1000.0, 0.25) : 0;
+    lastFrameMs = now;
+    engine::Director::getInstance()->stepFrame(static_cast<float>(dt));
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quill_web_start() {
+    auto* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(kPack);
+    files->setWritablePath(kDataDir);
+
+    const std::string textFont =
+        std::string(kPack) + "/sd/" + quill::houseFontFile(quill::HouseFont::kText);
+    engine::installWebServices(textFont);
+    engine::Platform::setHeadless(false);
+    window = std::make_unique<engine::WebWindow>();
+
+    // The sandbox host answers the game's host calls from its own folder, as on the desktop.
+    KXSocialAPIController::getSharedInstance()->setHost(std::make_unique<KXSandboxHost>(kHostDir));
+    // Each save unit is copied to the browser's storage as soon as it is committed.
+    KXDBController::setUnitCommittedHook([] { EM_ASM({ Module.quillSaveFiles(); }); });
+    registerScreens();
+    quill::Navigation::setFirstScreen(kOpeningScreen);
+    quill::CoachSettings::setDefaultOn(true);
+    quill::launchGame(window.get());
+    for (auto font : {quill::HouseFont::kDisplay, quill::HouseFont::kText})
+        engine::FontCache::getInstance()->resolve(quill::houseFontFile(font));
+    engine::Director::getInstance()->setSkipUnchangedFrames(true);
+    frame();
+    EM_ASM({ Module.quillStarted(); });
+    emscripten_set_main_loop(frame, 0, false);
+}
+
+int main() {
+    // Everything waits for the stored files (quillmoor.js calls quill_web_start).
+    EM_ASM({ Module.quillLoadFiles(); });
+    return 0;
+}

@@ -1,0 +1,229 @@
+// The page's side of the web build (put before the compiled program): the browser's storage
+// under /quillmoor, the canvas fitted to the window, and the page's input handed to the game.
+// Input kinds match WebWindow.cpp's.
+var Module = typeof Module !== 'undefined' ? Module : {};
+(function () {
+  const Input = {
+    touchBegan: 0, touchMoved: 1, touchEnded: 2, touchCancelled: 3, keyDown: 4, keyUp: 5,
+    text: 6, backspace: 7, hidden: 8, visible: 9, blur: 10,
+  };
+  const quill = (Module.quill = {
+    saves: 0,          // copies to IndexedDB finished
+    storageKept: false, // whether the browser keeps the files at all
+    startedAt: 0,      // ms from navigation to the first frame shown
+  });
+
+  function status(text) {
+    const box = document.getElementById('status');
+    if (!box) return;
+    box.textContent = text || '';
+    box.style.display = text ? 'block' : 'none';
+  }
+  Module.setStatus = function (text) {
+    if (!quill.startedAt) status(text ? 'Loading Quillmoor… ' + text : '');
+  };
+
+  // --- Storage: IndexedDB through Emscripten's IDBFS, copied in at start and out after saves.
+  let syncing = false;
+  let again = false;
+  function refused(why) {
+    quill.storageKept = false;
+    const note = document.getElementById('storage');
+    if (note) {
+      note.textContent = 'This browser does not let the page keep anything (a private window?): ' +
+          'you can play, but progress is lost when the page closes.';
+      note.style.display = 'block';
+    }
+    console.warn('quillmoor: storage refused: ' + why);
+  }
+  Module.quillLoadFiles = function () {
+    FS.mkdir('/quillmoor');
+    let mounted = false;
+    try {
+      if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');
+      FS.mount(IDBFS, {}, '/quillmoor');
+      mounted = true;
+    } catch (e) {
+      refused(e.message || String(e));
+    }
+    const start = function () {
+      for (const dir of ['/quillmoor/data', '/quillmoor/host']) {
+        try { FS.mkdir(dir); } catch (e) { /* kept from the last visit */ }
+      }
+      Module.ccall('quill_web_start', null, [], []);
+    };
+    if (!mounted) return start();
+    FS.syncfs(true, function (err) {
+      if (err) refused(String(err));
+      else quill.storageKept = true;
+      start();
+    });
+  };
+  Module.quillSaveFiles = function () {
+    if (!quill.storageKept) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('quillmoor: saving to the browser failed: ' + err);
+      else quill.saves++;
+      if (again) { again = false; Module.quillSaveFiles(); }
+    });
+  };
+  // Settings changed outside a save unit are kept too.
+  setInterval(function () { Module.quillSaveFiles(); }, 5000);
+
+  Module.quillStarted = function () {
+    quill.startedAt = performance.now();
+    status('');
+  };
+
+  // --- The canvas: the game's pixels, put where a frame changed them (x, y, w, h a rectangle).
+  Module.quillOpenCanvas = function (width, height) {
+    const canvas = document.getElementById('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    quill.context = canvas.getContext('2d', {alpha: false});
+    fit();
+  };
+  Module.quillPresent = function (pixels, width, height, rects, count) {
+    if (!quill.context) return;
+    // A view of the program's memory, made again each frame as the memory may have grown.
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                                width, height);
+    const r = HEAP32.subarray(rects >> 2, (rects >> 2) + count);
+    for (let i = 0; i < count; i += 4)
+      quill.context.putImageData(image, 0, 0, r[i], r[i + 1], r[i + 2], r[i + 3]);
+  };
+
+  // The canvas, as large as the window allows at the game's aspect.
+  function fit() {
+    const canvas = document.getElementById('canvas');
+    if (!canvas || !canvas.width) return;
+    const scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+    canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  function send(kind, x, y, key, text) {
+    if (!quill.startedAt) return;
+    Module.ccall('quill_web_input', null, ['number', 'number', 'number', 'number', 'string'],
+                 [kind, x || 0, y || 0, key || 0, text || '']);
+  }
+
+  // Key codes as the desktop's keys give them (SDL's): printable keys by their character,
+  // the rest by SDL's numbers; Escape is the back key.
+  const named = {
+    Enter: 13, Tab: 9, ' ': 32, Delete: 127, ArrowRight: 0x4000004f, ArrowLeft: 0x40000050,
+    ArrowDown: 0x40000051, ArrowUp: 0x40000052, Home: 0x4000004a, End: 0x4000004d,
+    PageUp: 0x4000004b, PageDown: 0x4000004e, Shift: 0x400000e1, Control: 0x400000e0,
+    Alt: 0x400000e2, Meta: 0x400000e3, F11: 0x44,
+  };
+  function keyCode(e) {
+    if (e.key === 'Escape') return 6;
+    if (e.key in named) return named[e.key];
+    if (e.key && e.key.length === 1) return e.key.toLowerCase().codePointAt(0);
+    return 0;
+  }
+
+  function wire() {
+    const canvas = document.getElementById('canvas');
+    // Typing goes to a hidden field, so dead keys and input methods compose as in any page.
+    const field = document.getElementById('keys');
+    const focus = function () { if (document.activeElement !== field) field.focus({preventScroll: true}); };
+    fit();
+    focus();
+
+    field.addEventListener('keydown', function (e) {
+      if (e.isComposing || e.keyCode === 229) return;
+      if (e.key === 'Backspace') {
+        send(Input.backspace);
+        e.preventDefault();
+        return;
+      }
+      if (e.repeat) return;
+      const code = keyCode(e);
+      if (code) send(Input.keyDown, 0, 0, code);
+      // Keys that would move the page or leave the field stay with the game.
+      if (['Tab', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter'].includes(e.key))
+        e.preventDefault();
+    });
+    field.addEventListener('keyup', function (e) {
+      if (e.isComposing) return;
+      const code = keyCode(e);
+      if (code && e.key !== 'Backspace') send(Input.keyUp, 0, 0, code);
+    });
+    // Text arrives as the field takes it: typed characters and, at a composition's end, what
+    // was composed. The field is emptied each time so it never grows.
+    field.addEventListener('input', function (e) {
+      if (e.isComposing) return;
+      if (e.data && (e.inputType === 'insertText' || e.inputType === 'insertCompositionText'))
+        send(Input.text, 0, 0, 0, e.data);
+      field.value = '';
+    });
+    field.addEventListener('compositionend', function (e) {
+      if (e.data) send(Input.text, 0, 0, 0, e.data);
+      field.value = '';
+    });
+
+    // Mouse and touch as taps, one at a time, in canvas pixels.
+    let pointer = null;
+    function at(e) {
+      const r = canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
+    }
+    canvas.addEventListener('pointerdown', function (e) {
+      focus();
+      Module.quillUnlockAudio && Module.quillUnlockAudio();
+      if (pointer !== null || e.button !== 0) return;
+      pointer = e.pointerId;
+      canvas.setPointerCapture(e.pointerId);
+      const [x, y] = at(e);
+      send(Input.touchBegan, x, y);
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (e.pointerId !== pointer) return;
+      const [x, y] = at(e);
+      send(Input.touchMoved, x, y);
+    });
+    const end = function (kind) {
+      return function (e) {
+        if (e.pointerId !== pointer) return;
+        pointer = null;
+        const [x, y] = at(e);
+        send(kind, x, y);
+      };
+    };
+    canvas.addEventListener('pointerup', end(Input.touchEnded));
+    canvas.addEventListener('pointercancel', end(Input.touchCancelled));
+    document.addEventListener('pointerdown', function () { setTimeout(focus, 0); });
+
+    window.addEventListener('blur', function () { send(Input.blur); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) Module.quillSaveFiles();
+      send(document.hidden ? Input.hidden : Input.visible);
+    });
+    window.addEventListener('pagehide', function () { Module.quillSaveFiles(); });
+  }
+  const previous = Module.quillStarted;
+  Module.quillStarted = function () {
+    previous();
+    wire();
+  };
+
+  // The frame rate the page gets, measured over the animation frames (for the docs' figures).
+  quill.measureFps = function (seconds) {
+    return new Promise(function (resolve) {
+      let frames = 0;
+      const first = performance.now();
+      function tick(now) {
+        frames++;
+        if (now - first < seconds * 1000) requestAnimationFrame(tick);
+        else resolve(frames * 1000 / (now - first));
+      }
+      requestAnimationFrame(tick);
+    });
+  };
+})();
