@@ -24,12 +24,13 @@ if [ ! -s "$list" ]; then
 fi
 apt_opts=(-o "Dir::Etc::SourceList=$list" -o "Dir::Etc::SourceParts=$apt_root/parts"
   -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache"
-  -o "Dir::State::status=/var/lib/dpkg/status" -o "APT::Sandbox::User=root")
+  -o "Dir::State::status=/var/lib/dpkg/status" -o "APT::Sandbox::User=$(id -un)")
 
 # The index is fetched once a day at most.
 stamp=$apt_root/lists/updated
 if [ ! -f "$stamp" ] || [ -n "$(find "$stamp" -mmin +1440)" ]; then
-  apt-get "${apt_opts[@]}" update -qq >&2
+  apt-get "${apt_opts[@]}" update -qq >&2 ||
+    { echo "web-sources: cannot read the deb-src index (see above)" >&2; exit 1; }
   touch "$stamp"
 fi
 
@@ -42,7 +43,12 @@ for package in "$@"; do
     work=$src_root/.fetch-$package
     rm -rf "$work" "$dir"
     mkdir -p "$work"
-    (cd "$work" && apt-get "${apt_opts[@]}" source -qq "$package=$version" >&2)
+    if ! (cd "$work" && apt-get "${apt_opts[@]}" source -qq "$package=$version" \
+        >"$src_root/$package.log" 2>&1); then
+      cat "$src_root/$package.log" >&2
+      echo "web-sources: cannot fetch the source package $package $version" >&2
+      exit 1
+    fi
     unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     mv "$unpacked" "$dir"
     rm -rf "$work"

@@ -4,11 +4,14 @@
 // quill_web_start; from there the browser runs one frame per animation frame. The files live
 // in memory and each save unit (and every few seconds, and the page's hiding) copies them
 // back to IndexedDB; a save is done when that copy has finished.
+#include <cxxabi.h>
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "app/CoachSettings.h"
 #include "app/GameApp.h"
@@ -22,6 +25,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/FontCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/service/Platform.h"
 #include "host/KXSandboxHost.h"
 #include "screens/ScreenRegistry.h"
@@ -44,7 +48,34 @@ void frame() {
     engine::Director::getInstance()->stepFrame(static_cast<float>(dt));
 }
 
+void listShown(const engine::Node& node, std::string& out) {
+    if (!node.isVisible()) return;
+    if (const auto text = node.getDescriptionText(); !text.empty()) out += "label " + text + "\n";
+    if (const auto frame = node.getDisplayName(); !frame.empty()) out += "frame " + frame + "\n";
+    for (const auto& child : node.getChildren()) listShown(*child, out);
+}
+
 }  // namespace
+
+// What the page shows, one line each: "scene CLASS" (the running scene's layers), then every
+// label's text and every picture's frame shown. For the page's tests and the curious, as the
+// canvas alone says nothing a script can read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quill_web_shown() {
+    static std::string out;
+    out.clear();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return out.c_str();
+    for (const auto& layer : scene->getChildren()) {
+        const engine::Node& shown = *layer;
+        const char* mangled = typeid(shown).name();
+        int status = 0;
+        char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        out += std::string("scene ") + (status == 0 && name ? name : mangled) + "\n";
+        std::free(name);
+    }
+    listShown(*scene, out);
+    return out.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quill_web_start() {
     auto* files = engine::FileUtils::getInstance();

@@ -213,6 +213,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     wire();
   };
 
+  // What the game shows: {scenes: [...], labels: [...], frames: [...]} (see quill_web_shown).
+  quill.shown = function () {
+    const shown = {scenes: [], labels: [], frames: []};
+    if (!quill.startedAt) return shown;
+    for (const line of Module.ccall('quill_web_shown', 'string', [], []).split('\n')) {
+      const space = line.indexOf(' ');
+      const kind = line.slice(0, space), what = line.slice(space + 1);
+      if (kind === 'scene') shown.scenes.push(what);
+      else if (kind === 'label') shown.labels.push(what);
+      else if (kind === 'frame') shown.frames.push(what);
+    }
+    return shown;
+  };
+
   // The frame rate the page gets, measured over the animation frames (for the docs' figures).
   quill.measureFps = function (seconds) {
     return new Promise(function (resolve) {
