@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "app/CoachSettings.h"
 #include "app/GameApp.h"
@@ -25,6 +27,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/FontCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/service/Platform.h"
 #include "host/KXSandboxHost.h"
@@ -46,6 +49,7 @@ void frame() {
     const double dt = lastFrameMs > 0 ? std::min((now - lastFrameMs) / 1000.0, 0.25) : 0;
     lastFrameMs = now;
     engine::Director::getInstance()->stepFrame(static_cast<float>(dt));
+    EM_ASM({ Module.quillFrameTook($0); }, emscripten_get_now() - now);
 }
 
 void listShown(const engine::Node& node, std::string& out) {
@@ -75,6 +79,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quill_web_shown() {
     }
     listShown(*scene, out);
     return out.c_str();
+}
+
+// Runs one of the game's scripting commands as the replay tool does ("set-stage 2",
+// "set-level 10", "loadout", "goto KXGameLayer"), so a measurement can open any level at once;
+// returns why not, or "" when done.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quill_web_command(const char* line) {
+    static std::string why;
+    std::istringstream words(line ? line : "");
+    std::string name;
+    std::vector<std::string> args;
+    words >> name;
+    for (std::string word; words >> word;) args.push_back(word);
+    auto* registry = engine::SceneRegistry::getInstance();
+    if (name != "goto") {
+        why = registry->runCommand(name, args);
+    } else if (args.size() != 1 || !registry->hasScene(args[0])) {
+        why = "goto takes a registered scene";
+    } else {
+        why.clear();
+        engine::Director::getInstance()->replaceScene(registry->createScene(args[0]));
+    }
+    return why.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quill_web_start() {

@@ -3,6 +3,8 @@
 // Input kinds match WebWindow.cpp's.
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
+  // The drawing threads load this script too; the page is the main thread's alone.
+  if (typeof window === 'undefined') return;
   const Input = {
     touchBegan: 0, touchMoved: 1, touchEnded: 2, touchCancelled: 3, keyDown: 4, keyUp: 5,
     text: 6, backspace: 7, hidden: 8, visible: 9, blur: 10,
@@ -19,7 +21,21 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     box.textContent = text || '';
     box.style.display = text ? 'block' : 'none';
   }
+  // The drawing threads share the program's memory, which a browser allows only to a page
+  // served with cross-origin isolation (scripts/web.sh's server sends its two headers).
+  if (!self.crossOriginIsolated) {
+    const say = function () {
+      status('Quillmoor cannot start: the page must be served with the headers ' +
+             'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: ' +
+             'require-corp (scripts/web.sh serves it so).');
+    };
+    // The script loads asynchronously: the page may be parsed already.
+    if (document.readyState === 'loading') window.addEventListener('DOMContentLoaded', say);
+    else say();
+    quill.unisolated = true;
+  }
   Module.setStatus = function (text) {
+    if (quill.unisolated) return;
     if (!quill.startedAt) status(text ? 'Loading Quillmoor… ' + text : '');
   };
 
@@ -86,14 +102,29 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     quill.context = canvas.getContext('2d', {alpha: false});
     fit();
   };
+  // The milliseconds the last frames took in the program (drawing and putting them on the
+  // page) and in putting them on the page alone, as running averages.
+  quill.frameMs = 0;
+  quill.presentMs = 0;
+  Module.quillFrameTook = function (ms) {
+    quill.frameMs += (ms - quill.frameMs) / 30;
+  };
   Module.quillPresent = function (pixels, width, height, rects, count) {
     if (!quill.context) return;
-    // A view of the program's memory, made again each frame as the memory may have grown.
-    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
-                                width, height);
-    const r = HEAP32.subarray(rects >> 2, (rects >> 2) + count);
-    for (let i = 0; i < count; i += 4)
-      quill.context.putImageData(image, 0, 0, r[i], r[i + 1], r[i + 2], r[i + 3]);
+    const start = performance.now();
+    // The program's memory is shared with its drawing threads, which a canvas cannot take
+    // pixels from: each rectangle is copied out, row by row.
+    const r = HEAP32.slice(rects >> 2, (rects >> 2) + count);
+    for (let i = 0; i < count; i += 4) {
+      const [x, y, w, h] = [r[i], r[i + 1], r[i + 2], r[i + 3]];
+      const image = quill.context.createImageData(w, h);
+      for (let row = 0; row < h; row++) {
+        const from = pixels + ((y + row) * width + x) * 4;
+        image.data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
+      }
+      quill.context.putImageData(image, x, y);
+    }
+    quill.presentMs += (performance.now() - start - quill.presentMs) / 30;
   };
 
   // The canvas, as large as the window allows at the game's aspect.
@@ -225,6 +256,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       else if (kind === 'frame') shown.frames.push(what);
     }
     return shown;
+  };
+
+  // One of the game's scripting commands (see quill_web_command); "" when it ran.
+  quill.command = function (line) {
+    return Module.ccall('quill_web_command', 'string', ['string'], [line]);
   };
 
   // The frame rate the page gets, measured over the animation frames (for the docs' figures).

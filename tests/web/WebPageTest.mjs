@@ -48,8 +48,10 @@ const server = http.createServer((req, res) => {
     res.end();
     return;
   }
+  // The isolation headers let the page share its memory with its drawing threads.
   res.writeHead(200, {'Content-Type': types[path.extname(target)] || 'application/octet-stream',
-                      'Cache-Control': 'no-store'});
+                      'Cache-Control': 'no-store', 'Cross-Origin-Opener-Policy': 'same-origin',
+                      'Cross-Origin-Embedder-Policy': 'require-corp'});
   fs.createReadStream(target).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -173,6 +175,25 @@ try {
   await waitFor('level 1\'s stars on the map after the reload',
                 (s) => s.frames.includes('star_gold.png'), 5000);
   await shot('reloaded-map-with-stars');
+
+  // The fire level (stage 2's eleventh), opened at once as the replay tool opens it, and the
+  // page's frame rate over five seconds of it, for docs/web.md (nothing is asserted on it).
+  for (const line of ['set-stage 2', 'set-level 10', 'loadout', 'goto KXGameLayer']) {
+    const why = await page.evaluate((l) => Module.quill.command(l), line);
+    if (why) fail(`"${line}" did not run: ${why}`);
+  }
+  await waitFor('the fire level', inScene('KXGameLayer'));
+  for (let i = 0; i < 10; i++) {
+    const s = await shown();
+    if (!s.frames.some((f) => f.endsWith('Tutorial.png'))) break;
+    await tap(384, 724);
+    await sleep(500);
+  }
+  await waitFor('the fire', (s) => s.frames.includes('fireParticle.png'), 8000);
+  figures.fireLevelFps = Math.round(await page.evaluate(() => Module.quill.measureFps(5)));
+  figures.fireFrameMs = await page.evaluate(() => Module.quill.frameMs.toFixed(1));
+  figures.firePresentMs = await page.evaluate(() => Module.quill.presentMs.toFixed(1));
+  await shot('fire-level');
   console.log('web page test passed: the level was won by typing and its stars kept over a reload');
 } catch (e) {
   status = 1;

@@ -36,8 +36,7 @@ enum PageInput {
 
 WebWindow::WebWindow(int canvasWidth, int canvasHeight)
     : width_(std::max(canvasWidth, 1)), height_(std::max(canvasHeight, 1)) {
-    // One thread draws: the page runs without the cross-origin isolation threads need.
-    canvas_ = std::make_unique<RasterRenderDevice>(width_, height_, 1);
+    canvas_ = std::make_unique<RasterRenderDevice>(width_, height_);
     EM_ASM({ Module.quillOpenCanvas($0, $1); }, width_, height_);
     shown = this;
 }
