@@ -14,13 +14,16 @@ src_root=$build/third_party/src
 mkdir -p "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/parts" "$src_root"
 
 # The suites the system itself uses, as deb-src entries; the signing keys are the system's.
+# A changed list is read afresh.
 list=$apt_root/sources.list
-if [ ! -s "$list" ]; then
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  {
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename $codename-updates main"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security $codename-security main"
-  } >"$list"
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+key=/usr/share/keyrings/debian-archive-keyring.gpg
+wanted="deb-src [signed-by=$key] http://deb.debian.org/debian $codename main
+deb-src [signed-by=$key] http://deb.debian.org/debian $codename-updates main
+deb-src [signed-by=$key] http://deb.debian.org/debian-security $codename-security main"
+if [ "$(cat "$list" 2>/dev/null)" != "$wanted" ]; then
+  printf '%s\n' "$wanted" >"$list"
+  rm -f "$apt_root/lists/updated"
 fi
 apt_opts=(-o "Dir::Etc::SourceList=$list" -o "Dir::Etc::SourceParts=$apt_root/parts"
   -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache"

@@ -21,6 +21,7 @@
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
 #include "data/KXDBController.h"
+#include "engine/backend/web/WebAudioDevice.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/backend/web/WebWindow.h"
 #include "engine/base/Log.h"
@@ -29,6 +30,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
 #include "host/KXSandboxHost.h"
 #include "screens/ScreenRegistry.h"
@@ -113,6 +115,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quill_web_start() {
     engine::installWebServices(textFont);
     engine::Platform::setHeadless(false);
     window = std::make_unique<engine::WebWindow>();
+    engine::AudioEngine::getInstance()->setDevice(std::make_unique<engine::WebAudioDevice>());
 
     // The sandbox host answers the game's host calls from its own folder, as on the desktop.
     KXSocialAPIController::getSharedInstance()->setHost(std::make_unique<KXSandboxHost>(kHostDir));

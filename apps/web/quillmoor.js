@@ -127,6 +127,110 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     quill.presentMs += (performance.now() - start - quill.presentMs) / 30;
   };
 
+  // --- Sound (WebAudioDevice.cpp): each file decoded once by the browser. The context starts
+  // suspended until the player's first key or click, which resumes it; what was started
+  // before sounds from then on.
+  const audio = {context: null, failed: false, buffers: new Map(), music: null, effects: new Map()};
+  function audioContext() {
+    if (!audio.context && !audio.failed) {
+      try {
+        audio.context = new (window.AudioContext || window.webkitAudioContext)();
+      } catch (e) {
+        audio.failed = true;
+        console.warn('quillmoor: no sound in this browser: ' + e);
+      }
+    }
+    return audio.context;
+  }
+  Module.quillUnlockAudio = function () {
+    const context = audioContext();
+    if (context && context.state === 'suspended') context.resume();
+  };
+  function decoded(path) {
+    let buffer = audio.buffers.get(path);
+    if (!buffer) {
+      const bytes = FS.readFile(path);
+      buffer = audioContext().decodeAudioData(bytes.slice().buffer);
+      buffer.catch(function (e) { console.warn('quillmoor: cannot decode ' + path + ': ' + e); });
+      audio.buffers.set(path, buffer);
+    }
+    return buffer;
+  }
+  // Starts `path` through `chain` (the nodes before the speakers); the returned handle stops it.
+  function start(path, loop, rate, chain) {
+    const context = audioContext();
+    if (!context) return null;
+    const handle = {source: null, stopped: false, ended: null};
+    decoded(path).then(function (buffer) {
+      if (handle.stopped) return;
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      source.loop = loop;
+      source.playbackRate.value = rate;
+      let next = source;
+      for (const node of chain(context)) {
+        next.connect(node);
+        next = node;
+      }
+      next.connect(context.destination);
+      source.onended = function () { if (handle.ended) handle.ended(); };
+      source.start();
+      handle.source = source;
+    }, function () {});
+    handle.stop = function () {
+      handle.stopped = true;
+      if (handle.source) handle.source.stop();
+    };
+    return handle;
+  }
+  Module.quillAudio = {
+    playMusic: function (path, loop) {
+      Module.quillAudio.stopMusic(false);
+      const handle = start(path, loop, 1, function () { return []; });
+      if (!handle) return;
+      audio.music = handle;
+      handle.ended = function () { if (audio.music === handle) audio.music = null; };
+    },
+    stopMusic: function (release) {
+      if (audio.music) audio.music.stop();
+      audio.music = null;
+      if (release) audio.buffers.clear();
+    },
+    musicPlaying: function () { return audio.music !== null; },
+    playEffect: function (id, path, loop, pitch, pan, gain) {
+      const handle = start(path, loop, pitch > 0 ? pitch : 1, function (context) {
+        const volume = context.createGain();
+        volume.gain.value = gain;
+        const nodes = [volume];
+        if (context.createStereoPanner) {
+          const panner = context.createStereoPanner();
+          panner.pan.value = Math.max(-1, Math.min(1, pan));
+          nodes.push(panner);
+        }
+        return nodes;
+      });
+      if (!handle) return 0;
+      audio.effects.set(id, handle);
+      handle.ended = function () { audio.effects.delete(id); };
+      return 1;
+    },
+    stopEffect: function (id) {
+      const handle = audio.effects.get(id);
+      if (handle) handle.stop();
+      audio.effects.delete(id);
+    },
+    stopAllEffects: function () {
+      for (const handle of audio.effects.values()) handle.stop();
+      audio.effects.clear();
+    },
+  };
+
+  // Whether the page sounds: the context's state ("none" without Web Audio) and what plays.
+  quill.sound = function () {
+    return {context: audio.context ? audio.context.state : 'none', music: audio.music !== null,
+            effects: audio.effects.size};
+  };
+
   // The canvas, as large as the window allows at the game's aspect.
   function fit() {
     const canvas = document.getElementById('canvas');
@@ -167,6 +271,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     focus();
 
     field.addEventListener('keydown', function (e) {
+      Module.quillUnlockAudio();
       if (e.isComposing || e.keyCode === 229) return;
       if (e.key === 'Backspace') {
         send(Input.backspace);
@@ -206,7 +311,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
     canvas.addEventListener('pointerdown', function (e) {
       focus();
-      Module.quillUnlockAudio && Module.quillUnlockAudio();
+      Module.quillUnlockAudio();
       if (pointer !== null || e.button !== 0) return;
       pointer = e.pointerId;
       canvas.setPointerCapture(e.pointerId);

@@ -138,6 +138,14 @@ try {
   await tap(384, 512);
   await waitFor('the menu without its card', (s) => !s.frames.includes('mainPopup.png'));
   await shot('main-menu');
+  // The click lets the page sound: the menu's music plays (unless the browser has no audio).
+  await page.waitForFunction(() => {
+    const sound = Module.quill.sound();
+    return sound.context === 'none' || (sound.context === 'running' && sound.music);
+  }, {timeout: 5000}).catch(async () => {
+    fail(`no music after the first click: ${JSON.stringify(await page.evaluate(() => Module.quill.sound()))}`);
+  });
+  figures.soundAfterFirstClick = JSON.stringify(await page.evaluate(() => Module.quill.sound()));
 
   await openMap();
   await shot('stage-1-map');
