@@ -1,8 +1,9 @@
 // The web build played in a real browser: the system's Chromium, driven headless by
 // puppeteer-core (which never downloads a browser of its own). It loads the page, puts the
 // first-run card away, opens stage 1's first level, types its paragraph with real key events,
-// finds the level's end with its stars, reloads the page and finds the stars kept on the map.
-// A screenshot of each step goes to OUT_DIR, with the figures the page measured (figures.txt).
+// finds the level's end with its stars, reloads the page and finds the stars kept on the map;
+// then measures the fire level's frame rate, and sees a page without storage say so. A
+// screenshot of each step goes to OUT_DIR, with the figures the page measured (figures.txt).
 //
 //     node WebPageTest.mjs PAGE_DIR OUT_DIR
 //
@@ -202,6 +203,24 @@ try {
   figures.fireFrameMs = await page.evaluate(() => Module.quill.frameMs.toFixed(1));
   figures.firePresentMs = await page.evaluate(() => Module.quill.presentMs.toFixed(1));
   await shot('fire-level');
+
+  // A browser that refuses storage (here: no IndexedDB, as some private windows have none)
+  // still plays, and the page says that progress will not be kept.
+  const refusing = await browser.newPage();
+  refusing.on('console', (m) => log.push(`(storage refused) ${m.text()}`));
+  await refusing.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', {value: undefined});
+  });
+  await refusing.goto(url);
+  await refusing.waitForFunction(() => window.Module && Module.quill && Module.quill.startedAt > 0,
+                                 {timeout: 30000});
+  const note = await refusing.$eval('#storage', (e) => e.style.display !== 'none' && e.textContent);
+  if (!note || !note.includes('progress is lost when the page closes'))
+    fail(`no message when storage is refused: ${note}`);
+  step++;
+  const name = `${String(step).padStart(2, '0')}-storage-refused.png`;
+  await refusing.screenshot({path: path.join(outDir, name)});
+  await refusing.close();
   console.log('web page test passed: the level was won by typing and its stars kept over a reload');
 } catch (e) {
   status = 1;
