@@ -290,12 +290,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       const code = keyCode(e);
       if (code && e.key !== 'Backspace') send(Input.keyUp, 0, 0, code);
     });
-    // Text arrives as the field takes it: typed characters and, at a composition's end, what
-    // was composed. The field is emptied each time so it never grows.
+    // Text arrives as the field takes it: typed characters, and at a composition's end what
+    // was composed (some browsers follow that end with an input event of its own, which is
+    // not counted twice). The field is emptied each time so it never grows.
     field.addEventListener('input', function (e) {
       if (e.isComposing) return;
-      if (e.data && (e.inputType === 'insertText' || e.inputType === 'insertCompositionText'))
-        send(Input.text, 0, 0, 0, e.data);
+      if (e.data && e.inputType === 'insertText') send(Input.text, 0, 0, 0, e.data);
       field.value = '';
     });
     field.addEventListener('compositionend', function (e) {
