@@ -293,13 +293,17 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     // Text arrives as the field takes it: typed characters, and at a composition's end what
     // was composed (some browsers follow that end with an input event of its own, which is
     // not counted twice). The field is emptied each time so it never grows.
+    // The game takes text a character at a time, as keys give it.
+    const text = function (data) {
+      for (const character of data || '') send(Input.text, 0, 0, 0, character);
+    };
     field.addEventListener('input', function (e) {
       if (e.isComposing) return;
-      if (e.data && e.inputType === 'insertText') send(Input.text, 0, 0, 0, e.data);
+      if (e.inputType === 'insertText') text(e.data);
       field.value = '';
     });
     field.addEventListener('compositionend', function (e) {
-      if (e.data) send(Input.text, 0, 0, 0, e.data);
+      text(e.data);
       field.value = '';
     });
 

@@ -1,6 +1,7 @@
 // The web build played in a real browser: the system's Chromium, driven headless by
 // puppeteer-core (which never downloads a browser of its own). It loads the page, puts the
-// first-run card away, opens stage 1's first level, types its paragraph with real key events,
+// first-run card away, opens stage 1's first level, types its paragraph with real key events
+// (its first word composed, as an input method gives it),
 // finds the level's end with its stars, reloads the page and finds the stars kept on the map;
 // then measures the fire level's frame rate, and sees a page without storage say so. A
 // screenshot of each step goes to OUT_DIR, with the figures the page measured (figures.txt).
@@ -62,7 +63,9 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(outDir, 'profile-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              `--user-data-dir=${profile}`, '--window-size=768,1024'];
+              `--user-data-dir=${profile}`, '--window-size=768,1024',
+              // A container's small /dev/shm would crash the renderer.
+              '--disable-dev-shm-usage'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
 let browser;
 try {
@@ -166,8 +169,18 @@ try {
   await sleep(4500);
   await shot('level-typing-starts');
 
+  // The first word comes through an input method, as composed text (dead keys arrive so too);
+  // the rest as plain keys.
+  const first = kParagraph.indexOf(' ');
+  const ime = await page.target().createCDPSession();
+  for (let n = 1; n <= first; n++) {
+    await ime.send('Input.imeSetComposition',
+                   {text: kParagraph.slice(0, n), selectionStart: n, selectionEnd: n});
+  }
+  await ime.send('Input.insertText', {text: kParagraph.slice(0, first)});
+  await ime.detach();
   const half = kParagraph.lastIndexOf(' ', kParagraph.length / 2) + 1;
-  await page.keyboard.type(kParagraph.slice(0, half), {delay: 25});
+  await page.keyboard.type(kParagraph.slice(first, half), {delay: 25});
   await shot('level-half-typed');
   const savesBefore = await page.evaluate(() => Module.quill.saves);
   await page.keyboard.type(kParagraph.slice(half) + ' ', {delay: 25});
