@@ -293,9 +293,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     // Text arrives as the field takes it: typed characters, and at a composition's end what
     // was composed (some browsers follow that end with an input event of its own, which is
     // not counted twice). The field is emptied each time so it never grows.
-    // The game takes text a character at a time, as keys give it.
+    // Handed over as it comes, as the desktop's input method hands it: the level takes one
+    // character at a time and refuses more at once (a paste, a whole composed word).
     const text = function (data) {
-      for (const character of data || '') send(Input.text, 0, 0, 0, character);
+      if (data) send(Input.text, 0, 0, 0, data);
     };
     field.addEventListener('input', function (e) {
       if (e.isComposing) return;

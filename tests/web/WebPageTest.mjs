@@ -1,7 +1,7 @@
 // The web build played in a real browser: the system's Chromium, driven headless by
 // puppeteer-core (which never downloads a browser of its own). It loads the page, puts the
 // first-run card away, opens stage 1's first level, types its paragraph with real key events
-// (its first word composed, as an input method gives it),
+// (its first letter composed, as an input method gives it),
 // finds the level's end with its stars, reloads the page and finds the stars kept on the map;
 // then measures the fire level's frame rate, and sees a page without storage say so. A
 // screenshot of each step goes to OUT_DIR, with the figures the page measured (figures.txt).
@@ -169,14 +169,13 @@ try {
   await sleep(4500);
   await shot('level-typing-starts');
 
-  // The first word comes through an input method, as composed text (dead keys arrive so too);
-  // the rest as plain keys.
-  const first = kParagraph.indexOf(' ');
+  // The first letter comes through an input method, composed as a dead key composes an
+  // accented letter; the rest as plain keys.
+  const first = 1;
   const ime = await page.target().createCDPSession();
-  for (let n = 1; n <= first; n++) {
-    await ime.send('Input.imeSetComposition',
-                   {text: kParagraph.slice(0, n), selectionStart: n, selectionEnd: n});
-  }
+  await ime.send('Input.imeSetComposition', {text: '`', selectionStart: 1, selectionEnd: 1});
+  await ime.send('Input.imeSetComposition',
+                 {text: kParagraph.slice(0, first), selectionStart: 1, selectionEnd: 1});
   await ime.send('Input.insertText', {text: kParagraph.slice(0, first)});
   await ime.detach();
   const half = kParagraph.lastIndexOf(' ', kParagraph.length / 2) + 1;
