@@ -27,7 +27,9 @@ source scripts/deps.sh
 # Emscripten and its JavaScript parser, tclsh for SQLite's one-file source, dpkg-dev to unpack
 # source packages.
 quill_install_deps emscripten node-acorn tcl dpkg-dev
-jobs=$(quill_jobs)
+# QUILL_JOBS caps the build's jobs (Emscripten's own system library builds included).
+jobs=${QUILL_JOBS:-$(quill_jobs)}
+export EMCC_CORES=$jobs
 
 # The pack, from a native build of the tree.
 if [ -f build/dev/CMakeCache.txt ]; then
