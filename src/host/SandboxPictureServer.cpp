@@ -132,7 +132,7 @@ std::string httpReply(int status, const char* reason, const char* type, const st
 
 SandboxPictureServer::SandboxPictureServer() {
 #ifdef __EMSCRIPTEN__
-    // A page can neither listen on a port nor start a thread: friends keep their placeholders.
+    // A page cannot listen on a port: friends keep their placeholders.
     engine::logVerbose("Sandbox pictures: not served in the browser");
     return;
 #endif

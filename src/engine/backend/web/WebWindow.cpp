@@ -16,7 +16,7 @@ std::deque<InputEvent>& queue() {
     return events;
 }
 
-// The kinds the page's script sends (web/quillmoor.js keeps the same numbers).
+// The kinds the page's script sends (apps/web/quillmoor.js keeps the same numbers).
 enum PageInput {
     kTouchBegan = 0,
     kTouchMoved = 1,

@@ -12,7 +12,7 @@ class RasterRenderDevice;
 
 /// The game in a web page: the raster device draws the canvas on the CPU and each frame's
 /// changed rectangles are put onto the page's <canvas id="canvas"> (as big as the game's canvas;
-/// the page scales it to the window). Input comes from the page's script (web/quillmoor.js),
+/// the page scales it to the window). Input comes from the page's script (apps/web/quillmoor.js),
 /// which hands keys, text (composition included), taps, focus and visibility to
 /// quill_web_input; positions are already canvas pixels.
 class WebWindow : public Window {
