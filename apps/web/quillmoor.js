@@ -113,16 +113,19 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (!quill.context) return;
     const start = performance.now();
     // The program's memory is shared with its drawing threads, which a canvas cannot take
-    // pixels from: each rectangle is copied out, row by row.
+    // pixels from: each rectangle is copied out, row by row, into a picture of the page's own
+    // kept from frame to frame, and put from there.
+    if (!quill.frame || quill.frame.width !== width || quill.frame.height !== height)
+      quill.frame = quill.context.createImageData(width, height);
+    const out = quill.frame.data;
     const r = HEAP32.slice(rects >> 2, (rects >> 2) + count);
     for (let i = 0; i < count; i += 4) {
       const [x, y, w, h] = [r[i], r[i + 1], r[i + 2], r[i + 3]];
-      const image = quill.context.createImageData(w, h);
-      for (let row = 0; row < h; row++) {
-        const from = pixels + ((y + row) * width + x) * 4;
-        image.data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
+      for (let row = y; row < y + h; row++) {
+        const at = (row * width + x) * 4;
+        out.set(HEAPU8.subarray(pixels + at, pixels + at + w * 4), at);
       }
-      quill.context.putImageData(image, x, y);
+      quill.context.putImageData(quill.frame, 0, 0, x, y, w, h);
     }
     quill.presentMs += (performance.now() - start - quill.presentMs) / 30;
   };
