@@ -40,7 +40,11 @@ else
 fi
 cmake --build "$native" --target asset_pack -j "$jobs"
 
-cmake --preset web -DQUILL_WEB_PACK="$PWD/$native/assets" >/dev/null
+# Configured once (the build configures itself again when its lists change); configuring anew
+# each time would rebuild what the configuration writes.
+if ! grep -qxF "QUILL_WEB_PACK:PATH=$PWD/$native/assets" build/web/CMakeCache.txt 2>/dev/null; then
+  cmake --preset web -DQUILL_WEB_PACK="$PWD/$native/assets" >/dev/null
+fi
 cmake --build build/web -j "$jobs"
 echo "web.sh: the page is in build/web"
 [ "$build_only" = 1 ] && exit 0

@@ -214,6 +214,7 @@ try {
   figures.fireLevelFps = Math.round(await page.evaluate(() => Module.quill.measureFps(5)));
   figures.fireFrameMs = await page.evaluate(() => Module.quill.frameMs.toFixed(1));
   figures.firePresentMs = await page.evaluate(() => Module.quill.presentMs.toFixed(1));
+  figures.memoryMB = await page.evaluate(() => Math.round(HEAPU8.length / 1048576));
   await shot('fire-level');
 
   // A browser that refuses storage (here: no IndexedDB, as some private windows have none)
