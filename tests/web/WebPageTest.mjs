@@ -63,14 +63,15 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(outDir, 'profile-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              `--user-data-dir=${profile}`, '--window-size=768,1024',
+              `--user-data-dir=${profile}`, '--window-size=576,768',
               // A container's small /dev/shm would crash the renderer.
               '--disable-dev-shm-usage'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
 let browser;
 try {
+  // A window smaller than the game's canvas, so the page scales it and taps are mapped back.
   browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
-                                    defaultViewport: {width: 768, height: 1024}});
+                                    defaultViewport: {width: 576, height: 768}});
 } catch (e) {
   server.close();
   skip(`Chromium cannot start: ${String(e.message).split('\n')[0]}`);
