@@ -93,10 +93,13 @@ async function shot(name) {
 }
 const shown = () => page.evaluate(() => Module.quill.shown());
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-// A click on the canvas at a point of the game's 768 x 1024 canvas (y down).
-async function tap(x, y) {
+// A click on the canvas at a point of the game's 768 x 1024 canvas (y down); with `touch`, a
+// finger's tap there.
+async function tap(x, y, touch = false) {
   const box = await (await page.$('#canvas')).boundingBox();
-  await page.mouse.click(box.x + x * box.width / 768, box.y + y * box.height / 1024);
+  const [px, py] = [box.x + x * box.width / 768, box.y + y * box.height / 1024];
+  if (touch) await page.touchscreen.tap(px, py);
+  else await page.mouse.click(px, py);
 }
 // Waits until `test(shown)` holds; fails with what was shown when it does not within `ms`.
 async function waitFor(what, test, ms = 10000) {
@@ -140,17 +143,18 @@ try {
   figures.startToMenuMs = await page.evaluate(() => Math.round(performance.now()));
   figures.storageKept = await page.evaluate(() => Module.quill.storageKept);
   await shot('first-run-card');
-  await tap(384, 512);
+  await tap(384, 512, true);  // the card goes with a touch as with a click
   await waitFor('the menu without its card', (s) => !s.frames.includes('mainPopup.png'));
   await shot('main-menu');
-  // The click lets the page sound: the menu's music plays (unless the browser has no audio).
+  // The first tap lets the page sound: the menu's music plays (unless the browser has no
+  // audio).
   await page.waitForFunction(() => {
     const sound = Module.quill.sound();
     return sound.context === 'none' || (sound.context === 'running' && sound.music);
   }, {timeout: 5000}).catch(async () => {
-    fail(`no music after the first click: ${JSON.stringify(await page.evaluate(() => Module.quill.sound()))}`);
+    fail(`no music after the first tap: ${JSON.stringify(await page.evaluate(() => Module.quill.sound()))}`);
   });
-  figures.soundAfterFirstClick = JSON.stringify(await page.evaluate(() => Module.quill.sound()));
+  figures.soundAfterFirstTap = JSON.stringify(await page.evaluate(() => Module.quill.sound()));
 
   await openMap();
   await shot('stage-1-map');
