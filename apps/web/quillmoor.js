@@ -42,14 +42,16 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // --- Storage: IndexedDB through Emscripten's IDBFS, copied in at start and out after saves.
   let syncing = false;
   let again = false;
+  function note(text) {
+    const line = document.getElementById('storage');
+    if (!line) return;
+    line.textContent = text;
+    line.style.display = text ? 'block' : 'none';
+  }
   function refused(why) {
     quill.storageKept = false;
-    const note = document.getElementById('storage');
-    if (note) {
-      note.textContent = 'This browser does not let the page keep anything (a private window?): ' +
-          'you can play, but progress is lost when the page closes.';
-      note.style.display = 'block';
-    }
+    note('This browser does not let the page keep anything (a private window?): ' +
+         'you can play, but progress is lost when the page closes.');
     console.warn('quillmoor: storage refused: ' + why);
   }
   Module.quillLoadFiles = function () {
@@ -81,8 +83,17 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.warn('quillmoor: saving to the browser failed: ' + err);
-      else quill.saves++;
+      // A refused copy (the site's storage full) is said until one succeeds; the next save
+      // or the next few seconds try again with everything.
+      if (err) {
+        console.warn('quillmoor: saving to the browser failed: ' + err);
+        note('The browser did not keep the last save (is its storage full?); it is tried again.');
+        quill.saveFailed = true;
+      } else {
+        quill.saves++;
+        if (quill.saveFailed) note('');
+        quill.saveFailed = false;
+      }
       if (again) { again = false; Module.quillSaveFiles(); }
     });
   };
