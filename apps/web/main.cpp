@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/CoachSettings.h"
-#include "app/GameApp.h"
 #include "app/LaunchGame.h"
 #include "app/Navigation.h"
 #include "app/ScreenScene.h"
@@ -24,7 +23,6 @@
 #include "engine/backend/web/WebAudioDevice.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/backend/web/WebWindow.h"
-#include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/FontCache.h"
 #include "engine/runtime/Director.h"
