@@ -322,6 +322,10 @@ void KXDBController::noteSave(int databaseCode) {
 void KXDBController::useWriteAheadLog() {
     if (!walWanted_) return;
     walWanted_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser's SQLite has no WAL (no shared memory): the rollback journal is its journal.
+    return;
+#endif
     if (db_.readText("PRAGMA journal_mode=WAL") == "wal" &&
         db_.exec("PRAGMA synchronous=FULL") == SQLITE_OK)
         return;
@@ -496,8 +500,24 @@ bool KXDBController::hasUnsavedProgress() {
     return settings().hasUnsavedWrites() || (savingProblem_ && savingProblem_->forThisRun);
 }
 
+namespace {
+std::function<void()>& unitCommittedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void KXDBController::setUnitCommittedHook(std::function<void()> hook) {
+    unitCommittedHook() = std::move(hook);
+}
+
 bool KXDBController::commitProgressUnit() {
     if (unitDepth_ == 0 || --unitDepth_ > 0) return true;
+    struct AfterCommit {
+        ~AfterCommit() {
+            if (unitCommittedHook()) unitCommittedHook()();
+        }
+    } afterCommit;
     const auto writes = std::move(unitWrites_);
     unitWrites_.clear();
     // The database half rides in the settings transaction: once that is kept, a crash before

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,6 +128,9 @@ public:
     /// False when the unit's writes were not kept on the disk: they failed (and wait in memory,
     /// see hasUnsavedProgress) or the run plays without saving. True for an inner unit.
     bool commitProgressUnit();
+    /// Called after each outermost unit's commit, kept or not (none by default): where the
+    /// files live in memory, as in a web page, the program copies them to lasting storage then.
+    static void setUnitCommittedHook(std::function<void()> hook);
     /// Tries once more to save a unit whose database half could not be kept (a full disk): the
     /// settings store holds it until then. The next unit takes it in too; the game calls this
     /// at exit. Nothing when no unit waits or the run plays without saving.

@@ -131,6 +131,11 @@ std::string httpReply(int status, const char* reason, const char* type, const st
 }  // namespace
 
 SandboxPictureServer::SandboxPictureServer() {
+#ifdef __EMSCRIPTEN__
+    // A page cannot listen on a port: friends keep their placeholders.
+    engine::logVerbose("Sandbox pictures: not served in the browser");
+    return;
+#endif
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

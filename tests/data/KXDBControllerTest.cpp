@@ -223,6 +223,29 @@ TEST_F(KXDBControllerTest, WaitingSaveIsMadeAgainOnlyWhenTheDatabaseLacksIt) {
     EXPECT_EQ(db().getUserLives(), 4);
 }
 
+// The hook a web page copies its files to lasting storage on: once an outermost unit, after
+// the database holds its writes, none for the units inside it.
+TEST_F(KXDBControllerTest, TheCommittedHookRunsOnceAUnitIsInTheDatabase) {
+    std::vector<std::string> livesSeen;
+    KXDBController::setUnitCommittedHook([&] {
+        const auto rows = query("SELECT USER_LIVES FROM USER_DATA");
+        livesSeen.push_back(rows.empty() ? "none" : rows.back());
+    });
+    struct Unhook {
+        ~Unhook() { KXDBController::setUnitCommittedHook(nullptr); }
+    } unhook;
+    {
+        const quill::ProgressUnit unit;
+        db().updateLives(2);
+        {
+            const quill::ProgressUnit inner;
+            db().updateLives(3);
+        }
+        EXPECT_TRUE(livesSeen.empty());
+    }
+    EXPECT_EQ(livesSeen, std::vector<std::string>{"3"});
+}
+
 // A save number at the top of int (a damaged key) neither overflows nor stops the saves.
 TEST_F(KXDBControllerTest, ASaveNumberAtTheTopStartsTheCountAgain) {
     for (const char* key : {"UNIT=2147483647;USER_LIVES=4", "UNIT=99999999999;USER_LIVES=4"}) {

@@ -1,5 +1,60 @@
 #include "engine/service/HttpClient.h"
 
+#ifdef __EMSCRIPTEN__
+
+#include "engine/base/TaskQueue.h"
+
+// The page's client: no libcurl, and the only pictures the game fetches are the sandbox's,
+// which a page cannot serve. Every request fails at the next drain of the main-thread queue,
+// as a refused connection would, so callers keep their placeholders.
+namespace engine {
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient instance;
+    return &instance;
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setMainThreadQueue(TaskQueue* queue) {
+    queue_ = queue;
+}
+
+void HttpClient::get(const std::string& url, Callback callback, double, std::size_t) {
+    const std::uint64_t id = nextId_++;
+    callbacks_[id] = std::move(callback);
+    HttpResponse response;
+    response.url = url;
+    response.error = "no HTTP in the browser build";
+    if (TaskQueue* queue = queue_.load())
+        queue->post([this, id, response] { deliver(id, response); });
+}
+
+void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
+    const auto it = callbacks_.find(id);
+    if (it == callbacks_.end()) return;
+    const Callback callback = std::move(it->second);
+    callbacks_.erase(it);
+    callback(response);
+}
+
+void HttpClient::setConnectTo(const std::string& host, int port, const std::string& toHost,
+                              int toPort) {
+    connectTo_[host + ":" + std::to_string(port)] = toHost + ":" + std::to_string(toPort);
+}
+
+void HttpClient::removeConnectTo(const std::string& host, int port) {
+    connectTo_.erase(host + ":" + std::to_string(port));
+}
+
+void HttpClient::shutdown() {
+    callbacks_.clear();
+}
+
+}  // namespace engine
+
+#else
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -176,7 +231,7 @@ void HttpClient::shutdown() {
 
 void HttpClient::workerLoop() {
     auto* multi = static_cast<CURLM*>(multi_);
-    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    std::map<CURL*, std::unique_ptr<Transfer> > active;
     for (;;) {
         std::deque<Job> fresh;
         std::map<std::string, std::string> routes;
@@ -256,3 +311,5 @@ void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
 }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -62,8 +62,16 @@ int clampToInt(std::int64_t v) {
 
 std::string formatFloat(double d) {
     char buf[64];
+#ifdef __EMSCRIPTEN__
+    // Emscripten's libc++ has no to_chars for double: the shortest of %.15g and %.17g that
+    // reads back as the same number, as to_chars would give.
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    if (std::strtod(buf, nullptr) != d) std::snprintf(buf, sizeof buf, "%.17g", d);
+    return buf;
+#else
     const auto res = std::to_chars(buf, buf + sizeof buf, d);
     return std::string(buf, res.ptr);
+#endif
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define QUILL_RASTER_X86 1
+#define QUILL_RASTER_SSE2 1
+#elif defined(__EMSCRIPTEN__) && defined(__SSE2__)
+// The browser's build: Emscripten turns the SSE2 kernels into WebAssembly SIMD (-msse2 with
+// -msimd128); AVX2 has no counterpart there.
+#include <emmintrin.h>
+#define QUILL_RASTER_SSE2 1
 #endif
 
 namespace engine::raster {
@@ -71,12 +77,19 @@ void fillRowScalar(std::uint32_t* dst, int count, Color4B c) {
     }
 }
 
-#ifdef QUILL_RASTER_X86
+#ifdef QUILL_RASTER_SSE2
 
 // ---- SSE2: two pixels per register as 16-bit channels ----
 
 inline __m128i div255x8(__m128i x) {
+#ifdef __EMSCRIPTEN__
+    // WebAssembly has no unsigned high multiply to stand for this one; for the products of two
+    // bytes divided here (at most 255 * 255) shifts and adds give the same quotients.
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1));
+    return _mm_srli_epi16(sum, 8);
+#else
     return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+#endif
 }
 
 inline __m128i alphaOf(__m128i px16) {
@@ -241,6 +254,10 @@ void fillRowSse2(std::uint32_t* dst, int count, Color4B c) {
     fillRowScalar(dst + i, count - i, c);
 }
 
+#endif  // QUILL_RASTER_SSE2
+
+#ifdef QUILL_RASTER_X86
+
 // ---- AVX2: four pixels per register, eight per step, texels gathered ----
 
 #define QUILL_AVX2 __attribute__((target("avx2")))
@@ -382,6 +399,17 @@ const Kernels& avx2Kernels() {
 }
 bool cpuHasAvx2() {
     return __builtin_cpu_supports("avx2");
+}
+#elif defined(QUILL_RASTER_SSE2)
+const Kernels& sse2Kernels() {
+    static const Kernels k{texSpanSse2, blitRowSse2, fillRowSse2};
+    return k;
+}
+const Kernels& avx2Kernels() {
+    return sse2Kernels();
+}
+bool cpuHasAvx2() {
+    return false;
 }
 #else
 const Kernels& sse2Kernels() {
