@@ -104,6 +104,20 @@ void blitCanvas(const std::uint8_t* rgba, const CanvasFit& fit, const PixelRect&
     }
 }
 
+void blitCanvasInBands(const std::uint8_t* rgba, const CanvasFit& fit,
+                       const std::vector<PixelRect>& rects, SDL_Surface* surface,
+                       const BandRunner& run) {
+    // Every window pixel takes one value whatever rectangle it is copied in, so bands meet
+    // without seams. A band is large enough that its setup is lost in it.
+    constexpr int kBandRows = 32;
+    std::vector<PixelRect> bands;
+    for (const PixelRect& r : rects)
+        for (int y = r.y; y < r.bottom(); y += kBandRows)
+            bands.push_back({r.x, y, r.w, std::min(kBandRows, r.bottom() - y)});
+    run(static_cast<int>(bands.size()),
+        [&](int i) { blitCanvas(rgba, fit, bands[std::size_t(i)], surface); });
+}
+
 void clearBars(const CanvasFit& fit, SDL_Surface* surface) {
     if (!surface) return;
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);

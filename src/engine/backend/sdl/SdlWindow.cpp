@@ -263,23 +263,31 @@ void SdlWindow::presentCanvas() {
         translator_.setCanvasFit(fit_);
         wholeWindowStale_ = true;
     }
-    const std::uint8_t* pixels = canvas_->pixels();
     if (wholeWindowStale_) {
         clearBars(fit_, surface);
-        blitCanvas(pixels, fit_, fit_.target, surface);
+        blitInBands({fit_.target}, surface);
         SDL_UpdateWindowSurface(window_);
         wholeWindowStale_ = false;
         return;
     }
+    std::vector<PixelRect> changed;
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& changed : canvas_->changedRects()) {
+    for (const PixelRect& c : canvas_->changedRects()) {
         // One pixel more: a smoothed pixel also reads its neighbours.
-        const PixelRect r = fit_.toWindow(changed, 1);
+        const PixelRect r = fit_.toWindow(c, 1);
         if (r.empty()) continue;
-        blitCanvas(pixels, fit_, r, surface);
+        changed.push_back(r);
         rects.push_back({r.x, r.y, r.w, r.h});
     }
+    blitInBands(changed, surface);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void SdlWindow::blitInBands(const std::vector<PixelRect>& rects, SDL_Surface* surface) {
+    blitCanvasInBands(canvas_->pixels(), fit_, rects, surface,
+                      [this](int count, const std::function<void(int)>& job) {
+                          canvas_->runOnBandThreads(count, job);
+                      });
 }
 
 void SdlWindow::setTextInputActive(bool active) {

@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -87,6 +88,9 @@ private:
     void openCanvas();
     void refreshSizes();
     void presentCanvas();
+    /// Copies the canvas into the window rectangles `rects`, cut into bands of rows shared
+    /// out on the canvas's band threads.
+    void blitInBands(const std::vector<PixelRect>& rects, SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "engine/backend/raster/WorkerPool.h"
 #include "engine/backend/sdl/CanvasBlit.h"
 
 namespace engine {
@@ -36,6 +39,35 @@ TEST(CanvasBlit, SmoothsAtHalfSizeAndRectanglesMeetWithoutSeams) {
         SDL_FreeSurface(whole);
         SDL_FreeSurface(parts);
     }
+}
+
+// Bands shared out on several threads make the picture one copy a rectangle makes, at a
+// scale whose taps fall differently on every row, including rectangles that overlap.
+TEST(CanvasBlit, BandsOnSeveralThreadsGiveTheSinglePassPicture) {
+    constexpr int kW = 200, kH = 300, kWindowW = 131, kWindowH = 197;
+    std::vector<std::uint8_t> canvas(kW * kH * 4);
+    std::uint32_t seed = 7;
+    for (auto& byte : canvas)
+        byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    const CanvasFit fit = CanvasFit::make(kW, kH, kWindowW, kWindowH);
+    const std::vector<PixelRect> rects{fit.target, {3, 40, 90, 100}, {50, 90, 60, 107}};
+    SDL_Surface* single =
+        SDL_CreateRGBSurfaceWithFormat(0, kWindowW, kWindowH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* banded =
+        SDL_CreateRGBSurfaceWithFormat(0, kWindowW, kWindowH, 32, SDL_PIXELFORMAT_RGB888);
+    for (const PixelRect& r : rects) blitCanvas(canvas.data(), fit, r, single);
+    raster::WorkerPool pool(3);
+    int jobs = 0;
+    blitCanvasInBands(canvas.data(), fit, rects, banded,
+                      [&](int count, const std::function<void(int)>& job) {
+                          jobs = count;
+                          pool.run(count, job);
+                      });
+    EXPECT_GT(jobs, 3);
+    EXPECT_EQ(0,
+              std::memcmp(single->pixels, banded->pixels, std::size_t(single->pitch) * single->h));
+    SDL_FreeSurface(single);
+    SDL_FreeSurface(banded);
 }
 
 }  // namespace
