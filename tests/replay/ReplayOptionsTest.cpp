@@ -31,11 +31,12 @@ TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     ReplayOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
-                       "a", "--live-input", "--window", "--host", "h"},
+                       "a", "--live-input", "--window", "--host", "h", "--present-log", "p.txt"},
                       o, error))
         << error;
     EXPECT_TRUE(o.window);
     EXPECT_TRUE(o.liveInput);
+    EXPECT_EQ(o.presentLog, "p.txt");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.hostDir, "h");
@@ -72,6 +73,7 @@ TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
         {"--", "s.qmr", "out", "extra"},
         {"--frames", "3", "s.qmr", "out"},
         {"--live-input", "s.qmr", "out"},  // a headless run has no keyboard to let through
+        {"--present-log", "p.txt", "s.qmr", "out"},  // nor presents to log
     };
     for (const auto& args : bad) {
         ReplayOptions o;

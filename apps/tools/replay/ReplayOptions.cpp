@@ -37,8 +37,9 @@ bool readSeed(const std::string& word, std::uint32_t& out, std::string& error) {
 bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
                           std::string& error) {
     const std::vector<quill::CommandOption> table = {
-        {"data", true}, {"host", true},    {"assets", true},      {"epoch", true},
-        {"seed", true}, {"window", false}, {"live-input", false}, {"help", false, 'h'},
+        {"data", true},        {"host", true},        {"assets", true},
+        {"epoch", true},       {"seed", true},        {"window", false},
+        {"live-input", false}, {"present-log", true}, {"help", false, 'h'},
     };
     std::vector<std::string> operands;
     const bool read = quill::parseCommandLine(
@@ -49,6 +50,7 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
             if (option == "--assets") out.assetRoot = value;
             if (option == "--window") out.window = true;
             if (option == "--live-input") out.liveInput = true;
+            if (option == "--present-log") out.presentLog = value;
             if (option == "--help") out.help = true;
             if (option == "--epoch") return readEpoch(value, out.epoch, why);
             if (option == "--seed") return readSeed(value, out.seed, why);
@@ -59,6 +61,10 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
     if (out.help) return true;
     if (out.liveInput && !out.window) {
         error = "--live-input needs --window: only a real window has a keyboard and a pointer";
+        return false;
+    }
+    if (!out.presentLog.empty() && !out.window) {
+        error = "--present-log needs --window: a headless run presents nothing";
         return false;
     }
     if (operands.size() != 2) {
@@ -73,7 +79,8 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
 }
 const char* ReplayOptions::usage() {
     return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
-           "                        [--seed N] [--window [--live-input]] [--] SCRIPT OUTDIR\n"
+           "                        [--seed N] [--window [--live-input] [--present-log FILE]]\n"
+           "                        [--] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
            "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
            "settings dumps into OUTDIR.\n"
@@ -87,6 +94,8 @@ const char* ReplayOptions::usage() {
            "                   print what the run cost (measure-start/measure-stop spans)\n"
            "  --live-input     with --window: the window's own keyboard and mouse reach the\n"
            "                   game too, beside the script's input\n"
+           "  --present-log FILE  with --window: a line a present (its time on the monotonic\n"
+           "                   clock, the frame's start, the window's typed characters so far)\n"
            "  -h, --help       show this and exit\n"
            "A value follows its option as the next word or after '=' (--seed=7); '--' ends the\n"
            "options, so a SCRIPT named with a leading dash can be given.\n"

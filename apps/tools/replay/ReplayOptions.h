@@ -6,7 +6,7 @@
 namespace replay {
 
 /// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
-/// [--seed N] [--window [--live-input]] [--] SCRIPT OUTDIR.
+/// [--seed N] [--window [--live-input] [--present-log FILE]] [--] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
@@ -22,6 +22,8 @@ struct ReplayOptions {
     bool window = false;
     // With --window: the real window's keyboard and pointer reach the game too.
     bool liveInput = false;
+    // With --window: a line a present written here, for latency measurements (docs/replay.md).
+    std::string presentLog;
     bool help = false;
 
     /// False with the reason in `error` for an unknown option, a missing or bad value, or a
