@@ -9,7 +9,8 @@
 # pinned to two cores (taskset -c $QUILL_BENCH_CPUS, default 0,1), the kind of machine the
 # targets are for. The window rows run on $DISPLAY, or on an Xvfb display of their own when
 # there is none (installed with apt-get when missing). Every program's own output is kept in
-# build/release/bench-run/. Takes a few minutes. Exits 1 when a measured row misses its target.
+# build/release/bench-run/. Takes about ten minutes. Exits 1 when a measured row misses its
+# target. The latency rows need xtest_typist (built where Xlib's headers are).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -25,7 +26,7 @@ BUILD_FIRST=1
 for arg in "$@"; do
   case "$arg" in
     --no-build) BUILD_FIRST=0 ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
@@ -36,8 +37,10 @@ if [ "$BUILD_FIRST" = 1 ]; then
   quill_install_test_deps  # the benchmarks need Google Benchmark
   cmake --preset release >/dev/null
   cmake --build "$BUILD" -j "$JOBS" --target quillmoor quillmoor-replay game_weather_bench \
-    game_progress_bench render_bench bare_window one_commit xtest_typist
+    game_progress_bench render_bench bare_window one_commit
   set +e
+  cmake --build "$BUILD" -j "$JOBS" --target xtest_typist >/dev/null 2>&1 ||
+    echo "bench.sh: no xtest_typist here (no Xlib headers); the latency rows are left out" >&2
 fi
 GAME=$BUILD/apps/quillmoor/quillmoor
 REPLAY=$BUILD/apps/tools/replay/quillmoor-replay
