@@ -36,13 +36,17 @@ double SteadyFrameClock::waitForNextFrame(double interval) {
 double SteadyFrameClock::waitForNextFrame(double interval, const InputWait& waitForInput) {
     interval = std::max(0.0, interval);
     double now = now_();
-    if (waitForInput && now < due_ + interval && waitForInput(due_ + interval - now)) {
-        // Input first: its frame now, the tick it came before left on the grid.
+    if (waitForInput && !startedOnInput_ && now < due_ + interval &&
+        waitForInput(due_ + interval - now)) {
+        // Input first: its frame now, the tick it came before left on the grid. One such frame
+        // between two ticks, so a stream of pointer moves cannot run the loop any faster.
+        startedOnInput_ = true;
         now = std::max(now_(), last_);
         const double dt = now - last_;
         last_ = now;
         return std::min(dt, kMaxStep);
     }
+    startedOnInput_ = false;
     due_ += interval;
     now = now_();
     if (now < due_) {

@@ -15,7 +15,8 @@ namespace engine {
 /// (a debugger, a dragged window) reports kMaxStep, so timers and actions do not leap ahead.
 ///
 /// Waiting on input, a frame starts as soon as input comes, between two ticks; the grid stays
-/// where it was, so the next frame is still due on its tick.
+/// where it was, so the next frame is still due on its tick. One frame at most between two
+/// ticks starts so, so input never runs the loop at more than twice its rate.
 ///
 ///     SteadyFrameClock clock;
 ///     Director::getInstance()->mainLoop(clock);
@@ -35,8 +36,9 @@ public:
 private:
     std::function<double()> now_;
     std::function<void(double)> sleepUntil_;
-    double last_ = 0;  // when the previous frame started
-    double due_ = 0;   // when the next one is due
+    double last_ = 0;              // when the previous frame started
+    double due_ = 0;               // when the next one is due
+    bool startedOnInput_ = false;  // a frame since the last tick started on input
 };
 
 }  // namespace engine

@@ -69,8 +69,12 @@ TEST(SteadyFrameClock, InputStartsItsFrameAtOnceAndTheNextStaysOnItsTick) {
     EXPECT_EQ(t.sleptUntil.size(), sleeps) << "no sleep to the tick";
     EXPECT_NEAR(waits.back(), kFrame - 0.002, 1e-9) << "waited on input up to the tick";
     t.now += 0.002;
-    clock.waitForNextFrame(kFrame, keyAfter(1));
+    // More input before the tick waits for it: one frame between two ticks starts on input.
+    clock.waitForNextFrame(kFrame, keyAfter(0.001));
     EXPECT_NEAR(t.now, 100 + 2 * kFrame, 1e-9) << "the next frame on the tick it came before";
+    t.now += 0.002;
+    EXPECT_NEAR(clock.waitForNextFrame(kFrame, keyAfter(0.003)), 0.005, 1e-9)
+        << "after the tick, input starts a frame at once again";
 }
 
 TEST(SteadyFrameClock, AfterAStallTheStepIsCappedAndTheGridRestarts) {
