@@ -3,16 +3,22 @@
 // software renderer (BM_FireFrameDraw) and through the raster device (BM_FireFrameDrawRaster,
 // by thread count; QUILL_RASTER_SIMD=sse2 forces the SSE2 fills). Compare with render_bench's
 // BM_RawSdlRenderGeometry, the same-sized frame drawn straight through SDL.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/backend/CanvasFit.h"
 #include "engine/backend/raster/RasterRenderDevice.h"
+#include "engine/backend/sdl/CanvasBlit.h"
 #include "engine/backend/sdl/SoftwareRenderDevice.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -186,6 +192,65 @@ void BM_FireFrameDrawRaster(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());  // frames
 }
 BENCHMARK(BM_FireFrameDrawRaster)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame as the window shows it without a GPU: the raster device's frame (range(0) threads,
+// redrawn whole) and its present, the canvas scaled into the window the game opens on a
+// 1280 x 1024 screen, on the same threads (range(1) 1) or, as before, on the calling thread
+// alone (range(1) 0). The time of each frame is kept, so the
+// counters give its median, 90th and 99th percentiles and worst in ms: a frame is on time when
+// it is done within 16.7 ms.
+void BM_FireFramePresented(benchmark::State& state) {
+    FireLevel fire;
+    engine::RasterRenderDevice device(static_cast<int>(W), static_cast<int>(H),
+                                      static_cast<int>(state.range(0)));
+    const bool inBands = state.range(1) != 0;
+    const engine::Size window = engine::fitWindowSize({W, H}, {1280, 1024 - 48});
+    const engine::CanvasFit fit =
+        engine::CanvasFit::make(static_cast<int>(W), static_cast<int>(H),
+                                static_cast<int>(window.width), static_cast<int>(window.height));
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, fit.target.w, fit.target.h, 32, SDL_PIXELFORMAT_RGB888);
+    auto* textures = engine::TextureCache::getInstance();
+    const engine::Viewport viewport = fire.harness().director()->getViewportFor({W, H});
+    engine::DrawList list;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        list.clear();
+        fire.scene()->visit(list, engine::AffineTransform::identity(), engine::DrawState{});
+        device.invalidate();
+        textures->render(device, list, viewport);
+        engine::blitCanvasInBands(device.pixels(), fit, {fit.target}, surface,
+                                  [&](int count, const std::function<void(int)>& job) {
+                                      if (inBands) {
+                                          device.runOnBandThreads(count, job);
+                                          return;
+                                      }
+                                      for (int i = 0; i < count; ++i) job(i);
+                                  });
+        benchmark::ClobberMemory();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    textures->releaseDevice(&device);
+    SDL_FreeSurface(surface);
+    std::sort(ms.begin(), ms.end());
+    auto at = [&ms](double share) {
+        return ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(share * double(ms.size())))];
+    };
+    state.counters["p50"] = at(0.5);
+    state.counters["p90"] = at(0.9);
+    state.counters["p99"] = at(0.99);
+    state.counters["worst"] = ms.empty() ? 0 : ms.back();
+    state.counters["threads"] = device.threadCount();
+    state.counters["avx2"] = device.simd() == engine::RasterRenderDevice::Simd::Avx2;
+}
+BENCHMARK(BM_FireFramePresented)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"threads", "bands"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The engine's half of a drawn frame: walking the scene into a draw list.
 void BM_FireFrameDrawList(benchmark::State& state) {

@@ -9,10 +9,12 @@
 # pinned to two cores (taskset -c $QUILL_BENCH_CPUS, default 0,1), the kind of machine the
 # targets are for. The window rows run on $DISPLAY, or on an Xvfb display of their own when
 # there is none (installed with apt-get when missing). Every program's own output is kept in
-# build/release/bench-run/. Takes a few minutes. Exits 1 when a measured row misses its target.
+# build/release/bench-run/. Takes about ten minutes. Exits 1 when a measured row misses its
+# target. The latency rows need xtest_typist (built where Xlib's headers are).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+set +e # deps.sh turns it on; a row that cannot be measured says so and the rest go on
 
 BUILD=build/release
 RUN=$BUILD/bench-run
@@ -24,7 +26,7 @@ BUILD_FIRST=1
 for arg in "$@"; do
   case "$arg" in
     --no-build) BUILD_FIRST=0 ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
@@ -35,14 +37,18 @@ if [ "$BUILD_FIRST" = 1 ]; then
   quill_install_test_deps  # the benchmarks need Google Benchmark
   cmake --preset release >/dev/null
   cmake --build "$BUILD" -j "$JOBS" --target quillmoor quillmoor-replay game_weather_bench \
-    render_bench bare_window one_commit
+    game_progress_bench render_bench bare_window one_commit
   set +e
+  cmake --build "$BUILD" -j "$JOBS" --target xtest_typist >/dev/null 2>&1 ||
+    echo "bench.sh: no xtest_typist here (no Xlib headers); the latency rows are left out" >&2
 fi
 GAME=$BUILD/apps/quillmoor/quillmoor
 REPLAY=$BUILD/apps/tools/replay/quillmoor-replay
 BARE=$BUILD/bench/baseline/bare_window
+TYPIST=$BUILD/bench/baseline/xtest_typist # optional: built where Xlib's headers are
 for program in "$GAME" "$REPLAY" "$BARE" "$BUILD/bench/game_weather_bench" \
-  "$BUILD/bench/render_bench" "$BUILD/bench/baseline/one_commit"; do
+  "$BUILD/bench/game_progress_bench" "$BUILD/bench/render_bench" \
+  "$BUILD/bench/baseline/one_commit"; do
   if [ ! -x "$program" ]; then
     echo "bench.sh: $program is not built; run without --no-build" >&2
     exit 1
@@ -128,6 +134,7 @@ raw_ms=$(bench_csv render_bench BM_RawSdlRenderGeometry | awk '{print $2}')
 fire_names=$("$BUILD/bench/game_weather_bench" --benchmark_list_tests=true \
   --benchmark_filter='^BM_FireFrameDraw' 2>/dev/null)
 [ -z "$fire_names" ] && row "1 fire frame" "not measured" "${raw_ms:-?} ms" "< 16.7 ms" -
+# These time the drawing alone, into the canvas; the rows after them add the present.
 for name in $fire_names; do
   read -r _ ms <<<"$(bench_csv game_weather_bench "$name")"
   target="< 16.7 ms" ok=-
@@ -140,7 +147,30 @@ for name in $fire_names; do
   elif [ -n "$ms" ]; then
     ok=$(verdict below "$ms" 16.7)
   fi
-  row "1 fire frame $name" "${ms:-not measured}${ms:+ ms}" "${raw_ms:-?} ms" "$target" "$ok"
+  row "1 fire frame, draw only, $name" "${ms:-not measured}${ms:+ ms}" "${raw_ms:-?} ms" \
+    "$target" "$ok"
+done
+
+# The frame with its present (the canvas scaled into a 1280 x 1024 screen's window on the band
+# threads), by percentile over some hundred frames: p99 is what makes one frame in a hundred late.
+HAS_AVX2=0
+grep -qw avx2 /proc/cpuinfo && HAS_AVX2=1
+presented_p99() { # SIMD: the p99 and p50 counters of BM_FireFramePresented/threads:2/bands:1
+  QUILL_RASTER_SIMD=$1 pinned "$BUILD/bench/game_weather_bench" \
+    --benchmark_filter='^BM_FireFramePresented/threads:2/bands:1/real_time$' \
+    --benchmark_format=csv --benchmark_min_time=3 2>>"$RUN/benchmarks.log" |
+    tee -a "$RUN/benchmarks.csv" |
+    awk -F, '/^name,/ {gsub(/"/, ""); for (i = 1; i <= NF; i++) col[$i] = i; next}
+      /BM_FireFramePresented/ && col["p99"] {printf "%.2f %.2f\n", $col["p99"], $col["p50"]}'
+}
+for simd in avx2 sse2; do
+  if [ "$simd" = avx2 ] && [ "$HAS_AVX2" = 0 ]; then
+    row "1 fire frame + present p99, avx2" "no AVX2 here" "-" "< 16.7 ms" -
+    continue
+  fi
+  read -r p99 p50 <<<"$(presented_p99 "$simd")"
+  row "1 fire frame + present p99, $simd (p50 ${p50:-?} ms)" "${p99:-not measured}${p99:+ ms}" \
+    "${raw_ms:-?} ms" "< 16.7 ms" "$([ -n "$p99" ] && verdict below "$p99" 16.7 || echo -)"
 done
 
 # ---- the baselines ----
@@ -229,7 +259,7 @@ if command -v strace >/dev/null 2>&1 || { QUILL_PACKAGES=(strace) && quill_insta
   commit_syncs=$(($(syncs_of 1) - $(syncs_of 0)))
 fi
 if [ -x scripts/count-syncs.sh ]; then
-  scripts/count-syncs.sh >"$RUN/count-syncs.txt" 2>&1
+  scripts/count-syncs.sh "$BUILD" >"$RUN/count-syncs.txt" 2>&1
   syncs=$(sed -n 's/.*level-end syncs: \([0-9]*\).*/\1/p' "$RUN/count-syncs.txt" | tail -1)
   ok=-
   # A level end is one unit over two SQLite files, which cannot commit as one: one commit in
@@ -241,6 +271,116 @@ if [ -x scripts/count-syncs.sh ]; then
 else
   row "6 level-end syncs" "not measured" "${commit_syncs:-?} (one commit)" "<= a commit a store" -
 fi
+
+# ---- 7: keystroke to screen, against a bare SDL program drawing a glyph a key ----
+echo "== latency"
+# The paragraph of stage STAGE's level INDEX (0-based) in the story the game tells, without
+# its last word (typing it would end the level), at most 250 characters.
+paragraph() {
+  awk -v stage="Stage $1" -v want="$2" '
+    /<key>Story Line/ { story++ }
+    story == 1 && $0 ~ "<key>" stage "</key>" { inside = 1; n = -1; next }
+    inside && /<\/array>/ { exit }
+    inside && /<string>/ {
+      if (++n != want) next
+      s = $0; sub(/.*<string>/, "", s); sub(/<\/string>.*/, "", s)
+      gsub(/&apos;/, "\047", s); gsub(/&quot;/, "\"", s); gsub(/&amp;/, "\\&", s)
+      print s; exit }' assets/ParagraphText.plist | sed 's/ [^ ]*$//' | cut -c1-250
+}
+# latency SENT LOG KIND: "p50 p99 worst keys" in ms over every key but the first (which meets
+# the window's first keyboard event, in the floor as in the game), from the key going down to
+# the return of the present of the first frame that took it (KIND present: it drew the
+# character) or to that frame's start (KIND input: the loop woke for it).
+latency() {
+  awk -v kind="$3" 'FNR == NR { if ($1 == "sent") sent[n++] = $2; next }
+    $1 == kind { t[m] = $2; c[m] = (kind == "present" ? $4 : $3); m++ }
+    END { j = 0
+      for (i = 1; i < n; i++) {
+        while (j < m && (c[j] < i + 1 || t[j] < sent[i])) j++
+        if (j >= m) break
+        printf "%.3f\n", (t[j] - sent[i]) / 1e6 } }' "$1" "$2" | sort -n |
+    awk '{ v[NR] = $1 } END { if (!NR) exit
+      p99 = int(NR * 0.99 + 0.999); if (p99 > NR) p99 = NR
+      printf "%.2f %.2f %.2f %d\n", v[int((NR + 1) / 2)], v[p99], v[NR], NR }'
+}
+# typed NAME TITLE TEXTFILE MEAN_MS COMMAND...: runs COMMAND, which writes $RUN/NAME.log and
+# shows a window titled TITLE, while the typist types TEXTFILE into it once it marks "typing".
+typed() {
+  local name=$1 title=$2 text=$3 mean=$4
+  shift 4
+  "$@" >"$RUN/$name.txt" 2>&1 &
+  local pid=$!
+  "$TYPIST" --window "$title" --text-file "$text" --log "$RUN/$name-sent.log" \
+    --after-mark "$RUN/$name.log" typing --mean-ms "$mean" >>"$RUN/$name.txt" 2>&1 ||
+    echo "bench.sh: the typist failed for $name; see $RUN/$name.txt" >&2
+  wait "$pid" || echo "bench.sh: $name failed; see $RUN/$name.txt" >&2
+}
+if [ ! -x "$TYPIST" ]; then
+  row "7 key to screen" "not measured (no xtest_typist)" "-" "<= floor + 16.7 ms" -
+else
+  paragraph 0 5 >"$RUN/level-text.txt"
+  paragraph 2 10 >"$RUN/fire-text.txt"
+  echo "asdfghjklqwertyuiopzxcvbnmasdf" >"$RUN/still-text.txt"
+  # About 75 words a minute, each key 0.7 to 1.3 times 160 ms after the last.
+  typed floor "Quillmoor baseline" "$RUN/level-text.txt" 160 \
+    pinned "$BARE" --mode keys --seconds 45 --present-log "$RUN/floor.log"
+  read -r f50 f99 fworst fkeys <<<"$(latency "$RUN/floor-sent.log" "$RUN/floor.log" present)"
+  for run in "level 0" "fire 0" "level 1" "fire 1"; do
+    read -r level sse2 <<<"$run"
+    simd=avx2
+    [ "$sse2" = 1 ] && simd=sse2
+    label="7 key to screen, $([ "$level" = level ] && echo "ordinary level" || echo "fire level"), $simd"
+    if [ "$simd" = avx2 ] && [ "$HAS_AVX2" = 0 ]; then
+      row "$label" "no AVX2 here" "-" "<= floor + 16.7 ms" -
+      continue
+    fi
+    typed "latency-$level-$simd" Quillmoor "$RUN/$level-text.txt" 160 \
+      env QUILL_RASTER_SIMD=$simd taskset -c "$CPUS" "$REPLAY" --window --live-input \
+      --present-log "$RUN/latency-$level-$simd.log" "bench/replays/latency_$level.replay" \
+      "$RUN/latency-$level-$simd"
+    read -r g50 g99 gworst gkeys <<<"$(latency "$RUN/latency-$level-$simd-sent.log" \
+      "$RUN/latency-$level-$simd.log" present)"
+    ok=-
+    [ -n "${g99:-}" ] && [ -n "${f99:-}" ] && ok=$(verdict atmost "$g99" "$(calc "$f99 + 16.7")")
+    row "$label p99 (p50 ${g50:-?}, worst ${gworst:-?}, ${gkeys:-0} keys)" \
+      "${g99:-not measured}${g99:+ ms}" "${f99:-?} ms floor (p50 ${f50:-?}, worst ${fworst:-?})" \
+      "<= floor + 16.7 ms" "$ok"
+  done
+  # A still screen: keys at pauses long enough for it to go still (0.5 s) between them.
+  typed latency-still Quillmoor "$RUN/still-text.txt" 900 \
+    taskset -c "$CPUS" "$REPLAY" --window --live-input --present-log "$RUN/latency-still.log" \
+    bench/replays/latency_still.replay "$RUN/latency-still"
+  read -r w50 w99 wworst wkeys <<<"$(latency "$RUN/latency-still-sent.log" \
+    "$RUN/latency-still.log" input)"
+  row "7 still screen wakes for a key, p99 (p50 ${w50:-?}, worst ${wworst:-?})" \
+    "${w99:-not measured}${w99:+ ms}" "-" "<= 16.7 ms (a frame)" \
+    "$([ -n "${w99:-}" ] && verdict atmost "$w99" 16.7 || echo -)"
+fi
+
+# ---- 8: the progress screen at 1, 10,000 and 100,000 runs of history ----
+echo "== history"
+pinned "$BUILD/bench/game_progress_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true 2>>"$RUN/benchmarks.log" >"$RUN/progress.csv"
+progress() { # RUNS: "MS PEAK-MB", the medians
+  awk -F, -v want="BM_OpenProgress/$1_median" '/^name,/ {gsub(/"/, ""); for (i = 1; i <= NF; i++) col[$i] = i; next}
+    { name = $1; gsub(/"/, "", name) } name == want {
+      t = $3; if ($5 == "us") t /= 1000; if ($5 == "ns") t /= 1e6
+      printf "%.2f %.2f\n", t, $col["peak-MB"] }' "$RUN/progress.csv"
+}
+read -r one_ms one_mb <<<"$(progress 1)"
+for runs in 1 10000 100000; do
+  read -r ms mb <<<"$(progress "$runs")"
+  ok=-
+  [ "$runs" != 1 ] && [ -n "${ms:-}" ] && [ -n "${one_ms:-}" ] &&
+    ok=$(verdict atmost "$ms" "$(calc "$one_ms * 2")")
+  row "8 progress screen opens, $runs runs" "${ms:-not measured}${ms:+ ms}" "${one_ms:-?} ms (1 run)" \
+    "<= 2x" "$ok"
+done
+read -r _ big_mb <<<"$(progress 100000)"
+ok=-
+[ -n "${big_mb:-}" ] && [ -n "${one_mb:-}" ] && ok=$(verdict atmost "$big_mb" "$(calc "$one_mb + 1")")
+row "8 progress screen peak rise, 100000 runs" "${big_mb:-not measured}${big_mb:+ MB}" \
+  "${one_mb:-?} MB (1 run)" "<= 1 run's + 1 MB" "$ok"
 
 # ---- the table ----
 echo

@@ -2,11 +2,17 @@
 // game opens its own (engine::SdlWindow: resizable, HiDPI-aware, 600 x 800, an accelerated
 // vsynced renderer, else SDL's software one), with nothing of the game in the process.
 //
-//     bare_window [--mode first-frame|idle|clear-present] [--seconds N]
+//     bare_window [--mode first-frame|idle|clear-present|keys] [--seconds N]
+//                 [--present-log FILE]
 //
 //   first-frame    presents one cleared frame and exits
 //   idle           then waits N seconds (default 10) for events, as a still screen does
 //   clear-present  then clears and presents at 60 Hz for N seconds, as a busy screen does
+//   keys           the floor of keystroke-to-screen latency: for N seconds, waits for typed
+//                  characters and draws a glyph for each as it comes, straight into the
+//                  window's own pixels (as the game's CPU path presents), then presents;
+//                  with --present-log a line a present in the replay tool's words
+//                  ("present NS START_NS TEXTS", after "mark typing NS" once ready)
 //
 // It prints what the process cost in the replay tool's --window words (ProcessStats):
 //
@@ -15,8 +21,10 @@
 //     baseline peak-rss 91.2MB
 //     baseline renderer opengl
 #include <SDL.h>
+#include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +37,8 @@ namespace {
 using replay::ProcessStats;
 
 constexpr const char* kUsage =
-    "usage: bare_window [--mode first-frame|idle|clear-present] [--seconds N]\n";
+    "usage: bare_window [--mode first-frame|idle|clear-present|keys] [--seconds N]\n"
+    "                   [--present-log FILE]\n";
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -54,15 +63,68 @@ void clearAndPresent(SDL_Renderer* renderer) {
     SDL_RenderPresent(renderer);
 }
 
+std::int64_t monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Waits for typed characters for `seconds`, each drawn as a small glyph of blocks (its bits)
+// on a row that wraps, and presented at once.
+int typedKeys(SDL_Window* window, double seconds, std::FILE* log) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
+        std::fprintf(stderr, "bare_window: no window surface: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+    SDL_StartTextInput();
+    if (log) {
+        std::fprintf(log, "mark typing %lld\n", static_cast<long long>(monotonicNs()));
+        std::fflush(log);
+    }
+    const Uint32 ink = SDL_MapRGB(surface->format, 255, 255, 255);
+    const double end = steadySeconds() + seconds;
+    unsigned long long texts = 0;
+    SDL_Event e;
+    for (double now = steadySeconds(); now < end; now = steadySeconds()) {
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>((end - now) * 1000) + 1)) continue;
+        if (e.type != SDL_TEXTINPUT) continue;
+        const std::int64_t start = monotonicNs();
+        ++texts;
+        constexpr int kCell = 16, kPerRow = 30;
+        const int x0 = 8 + int((texts - 1) % kPerRow) * kCell;
+        const int y0 = 8 + int((texts - 1) / kPerRow % 40) * kCell;
+        const SDL_Rect cell{x0, y0, kCell, kCell};
+        SDL_FillRect(surface, &cell, SDL_MapRGB(surface->format, 0, 0, 0));
+        const auto bits = static_cast<unsigned char>(e.text.text[0]);
+        for (int b = 0; b < 8; ++b)
+            if (bits & (1u << b)) {
+                const SDL_Rect block{x0 + (b % 4) * 3, y0 + (b / 4) * 6, 3, 6};
+                SDL_FillRect(surface, &block, ink);
+            }
+        SDL_UpdateWindowSurfaceRects(window, &cell, 1);
+        if (log)
+            std::fprintf(log, "present %lld %lld %llu\n", static_cast<long long>(monotonicNs()),
+                         static_cast<long long>(start), texts);
+    }
+    std::printf("baseline keys texts=%llu\n", texts);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string mode = "idle";
     double seconds = 10;
+    std::string presentLog;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--mode" && i + 1 < argc) {
             mode = argv[++i];
+        } else if (arg == "--present-log" && i + 1 < argc) {
+            presentLog = argv[++i];
         } else if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else {
@@ -70,7 +132,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (mode != "first-frame" && mode != "idle" && mode != "clear-present") {
+    if (mode != "first-frame" && mode != "idle" && mode != "clear-present" && mode != "keys") {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -89,6 +151,18 @@ int main(int argc, char** argv) {
     if (!window) {
         std::fprintf(stderr, "bare_window: cannot open a window: %s\n", SDL_GetError());
         return 1;
+    }
+    if (mode == "keys") {
+        std::FILE* log = presentLog.empty() ? nullptr : std::fopen(presentLog.c_str(), "w");
+        if (!presentLog.empty() && !log) {
+            std::fprintf(stderr, "bare_window: cannot write %s\n", presentLog.c_str());
+            return 1;
+        }
+        const int status = typedKeys(window, seconds, log);
+        if (log) std::fclose(log);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return status;
     }
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

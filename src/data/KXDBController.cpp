@@ -85,6 +85,15 @@ constexpr const char* kCreateMissedWords =
 // The typists' figures, added to LevelHistory after its first rows: older rows hold NULL.
 constexpr const char* kHistoryFigureColumns[] = {"KEY_ACCURACY", "STANDARD_WPM"};
 
+// One index a figure whose best is shown, so MAX reads one end of it in place of every row.
+constexpr struct {
+    const char* name;
+    const char* column;
+} kHistoryIndexes[] = {{"LevelHistoryWpm", "WPM"},
+                       {"LevelHistoryAccuracy", "ACCURACY"},
+                       {"LevelHistoryKeyAccuracy", "KEY_ACCURACY"},
+                       {"LevelHistoryStandardWpm", "STANDARD_WPM"}};
+
 // A figure in a pending unit's history write; -1 (never a figure's value) for none.
 std::string pendingFigure(const std::optional<float>& figure) {
     return figure ? formatted("%.2f", static_cast<double>(*figure)) : std::string("-1");
@@ -972,16 +981,29 @@ void KXDBController::ensureHistoryTables() {
         if (db_.exec(sql) != SQLITE_OK)
             engine::log("KXDBController: cannot add the typing history: %s",
                         db_.errorMessage().c_str());
-    if (hasHistoryFigures()) return;
-    for (const char* column : kHistoryFigureColumns) {
-        const auto present = db_.readRows(
-            "SELECT count(*) FROM pragma_table_info('LevelHistory') WHERE name = ?", {column});
-        if (!present.rows.empty() && present.rows[0][0] != "0") continue;
-        if (db_.exec(std::string("ALTER TABLE LevelHistory ADD COLUMN ") + column +
-                     " DOUBLE DEFAULT NULL") != SQLITE_OK)
-            engine::log("KXDBController: cannot add %s to the typing history: %s", column,
-                        db_.errorMessage().c_str());
+    if (!hasHistoryFigures()) {
+        for (const char* column : kHistoryFigureColumns) {
+            const auto present = db_.readRows(
+                "SELECT count(*) FROM pragma_table_info('LevelHistory') WHERE name = ?", {column});
+            if (!present.rows.empty() && present.rows[0][0] != "0") continue;
+            if (db_.exec(std::string("ALTER TABLE LevelHistory ADD COLUMN ") + column +
+                         " DOUBLE DEFAULT NULL") != SQLITE_OK)
+                engine::log("KXDBController: cannot add %s to the typing history: %s", column,
+                            db_.errorMessage().c_str());
+        }
     }
+    // A history kept before the indexes gains them once, with its next row.
+    std::string names;
+    for (const auto& index : kHistoryIndexes)
+        names += std::string(names.empty() ? "'" : ", '") + index.name + "'";
+    if (db_.readText("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN (" + names +
+                     ")") == std::to_string(std::size(kHistoryIndexes)))
+        return;
+    for (const auto& index : kHistoryIndexes)
+        if (db_.exec(std::string("CREATE INDEX IF NOT EXISTS ") + index.name + " ON LevelHistory(" +
+                     index.column + ")") != SQLITE_OK)
+            engine::log("KXDBController: cannot index the typing history: %s",
+                        db_.errorMessage().c_str());
 }
 
 void KXDBController::addHistoryEntry(const HistoryEntry& e) {
@@ -1050,6 +1072,33 @@ std::vector<KXDBController::HistoryEntry> KXDBController::getRecentHistory(int c
 int KXDBController::getHistoryCount() {
     if (!hasHistoryTables()) return 0;
     return std::atoi(db_.readText("SELECT count(*) FROM LevelHistory").c_str());
+}
+
+KXDBController::HistoryBests KXDBController::getHistoryBests() {
+    HistoryBests bests;
+    if (!hasHistoryTables()) return bests;
+    // Each MAX alone in its own SELECT: only so does SQLite read it off the column's index.
+    auto best = [](const char* column) {
+        return std::string("(SELECT MAX(") + column + ") FROM LevelHistory)";
+    };
+    // A file not yet written since the figures came has no columns for them.
+    const bool figures = hasHistoryFigures();
+    const std::string sql = "SELECT " + best("WPM") + ", " + best("ACCURACY") + ", " +
+                            (figures ? best("KEY_ACCURACY") : "NULL") + ", " +
+                            (figures ? best("STANDARD_WPM") : "NULL");
+    const auto read = db_.readRows(sql);
+    if (!read.ok || read.rows.empty()) {
+        engine::log("KXDBController: cannot read the history's bests: %s",
+                    db_.errorMessage().c_str());
+        return bests;
+    }
+    const auto& row = read.rows[0];
+    // As the runs' own figures are read, then held at 0 as a fold from 0 would be.
+    bests.wpm = std::max(0.0f, storedFigure(row[0]).value_or(0));
+    bests.accuracy = std::max(0.0f, storedFigure(row[1]).value_or(0));
+    bests.keystrokeAccuracy = storedFigure(row[2]);
+    bests.standardWpm = storedFigure(row[3]);
+    return bests;
 }
 
 void KXDBController::addKeyTallies(const std::vector<KeyTally>& run) {

@@ -112,6 +112,17 @@ public:
     /// The last `count` rows, oldest first.
     std::vector<HistoryEntry> getRecentHistory(int count);
     int getHistoryCount();
+    /// Each figure's best over every row, read as indexed aggregates so the cost stays flat
+    /// however long the history grows: 0 for WPM and accuracy, none for a typists' figure no
+    /// row has.
+    struct HistoryBests {
+        float wpm = 0;
+        float accuracy = 0;
+        std::optional<float> keystrokeAccuracy;
+        std::optional<float> standardWpm;
+        bool operator==(const HistoryBests&) const = default;
+    };
+    HistoryBests getHistoryBests();
     /// Adds a run's counts to each key's totals.
     void addKeyTallies(const std::vector<KeyTally>& run);
     /// Every key's totals, by key.

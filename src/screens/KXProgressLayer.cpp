@@ -228,7 +228,7 @@ bool KXProgressLayer::init() {
     const int finished = db->getHistoryCount();
     const auto history = db->getRecentHistory(kChartedLevels);
     const Plate plate = addChart(frame, history, finished - static_cast<int>(history.size()) + 1);
-    addFigures(frame, plate, history, bestsOf(db->getRecentHistory(finished)));
+    addFigures(frame, plate, history, db->getHistoryBests());
     addHeatKeyboard(frame.at(kHeatKeyboardAt), kHeatKeyboardWidth);
     addHomeButton(frame);
     return true;
@@ -241,21 +241,6 @@ void KXProgressLayer::addBackdrop(const quill::ScreenFrame& frame) {
     veil->setPosition(frame.origin.x + 30, frame.origin.y + 24);
     addChild(veil.get(), 1);
     addLabel(this, "Progress", 56, frame.at(kTitleAt));
-}
-
-KXProgressLayer::Bests KXProgressLayer::bestsOf(
-    const std::vector<KXDBController::HistoryEntry>& history) {
-    Bests bests;
-    auto best = [](std::optional<float>& so_far, const std::optional<float>& figure) {
-        if (figure) so_far = std::max(so_far.value_or(*figure), *figure);
-    };
-    for (const auto& e : history) {
-        bests.wpm = std::max(bests.wpm, e.wpm);
-        bests.accuracy = std::max(bests.accuracy, e.accuracy);
-        best(bests.keystrokeAccuracy, e.keystrokeAccuracy);
-        best(bests.standardWpm, e.standardWpm);
-    }
-    return bests;
 }
 
 // The chart on a plate of its own: WPM on the left axis, accuracy on its own zoomed scale on

@@ -114,13 +114,7 @@ private:
         float width;
         float height;
     };
-    struct Bests {
-        float wpm = 0;
-        float accuracy = 0;
-        std::optional<float> keystrokeAccuracy;
-        std::optional<float> standardWpm;
-    };
-    static Bests bestsOf(const std::vector<KXDBController::HistoryEntry>& history);
+    using Bests = KXDBController::HistoryBests;
     void addBackdrop(const quill::ScreenFrame& frame);
     Plate addChart(const quill::ScreenFrame& frame,
                    const std::vector<KXDBController::HistoryEntry>& history, int firstRun);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "DataTestFixture.h"
@@ -94,6 +96,55 @@ TEST_F(TypingHistoryTest, AnOlderHistoryGainsTheTypistsFiguresWithItsNextRowAndK
     EXPECT_EQ(db().getRecentHistory(30),
               (std::vector<Entry>{older[0], older[1], typed, autofilled}));
     EXPECT_EQ(db().getHistoryCount(), 4);
+    EXPECT_EQ(query("PRAGMA quick_check")[0], "ok");
+    EXPECT_TRUE(lines().empty()) << lines()[0];
+}
+
+// The bests are read as aggregates; they are what a fold over every row read back gives,
+// whether the file has the typists' figures and the indexes yet or not.
+TEST_F(TypingHistoryTest, BestsAreThoseOfEveryRowReadBack) {
+    auto foldOfEveryRow = [] {
+        KXDBController::HistoryBests bests;
+        for (const Entry& e : db().getRecentHistory(db().getHistoryCount())) {
+            bests.wpm = std::max(bests.wpm, e.wpm);
+            bests.accuracy = std::max(bests.accuracy, e.accuracy);
+            for (auto [best, figure] : {std::pair{&bests.keystrokeAccuracy, e.keystrokeAccuracy},
+                                        std::pair{&bests.standardWpm, e.standardWpm}})
+                if (figure) *best = std::max(best->value_or(*figure), *figure);
+        }
+        return bests;
+    };
+    EXPECT_EQ(db().getHistoryBests(), KXDBController::HistoryBests{}) << "no history";
+
+    // Rows kept before the figures and the indexes.
+    restart();
+    execRaw(
+        "CREATE TABLE LevelHistory(TIME INT, STAGE INT, LEVEL INT, WPM DOUBLE, ACCURACY DOUBLE, "
+        "STARS INT, PRACTICE INT)");
+    execRaw("CREATE TABLE KeyErrors(KEY TEXT PRIMARY KEY, TYPED INT, MISSED INT)");
+    execRaw("CREATE TABLE MissedWords(WORD TEXT PRIMARY KEY, MISSES INT)");
+    execRaw("INSERT INTO LevelHistory VALUES(100, 0, 0, 18.37, 0.7512, 1, 0)");
+    execRaw("INSERT INTO LevelHistory VALUES(200, 0, -1, 0.0, 0.0, 0, 1)");
+    restart();
+    EXPECT_EQ(db().getHistoryBests(),
+              (KXDBController::HistoryBests{18.37f, 0.7512f, std::nullopt, std::nullopt}));
+    EXPECT_EQ(db().getHistoryBests(), foldOfEveryRow());
+
+    const std::vector<Entry> runs{{300, 1, 2, 24.25f, 0.8f, 2, false, 96.5f, 31.75f},
+                                  {400, 1, 3, 30.0f, 1.0f, 3, false},  // no key typed
+                                  {500, 2, 0, 12.33f, 0.6667f, 1, false, 99.25f, 11.5f},
+                                  {600, 0, -1, 41.07f, 0.9f, 0, true, 88.0f, 40.33f}};
+    for (const Entry& run : runs) {
+        {
+            const ProgressUnit unit;
+            db().addHistoryEntry(run);
+        }
+        SCOPED_TRACE(run.time);
+        EXPECT_EQ(db().getHistoryBests(), foldOfEveryRow());
+        restart();
+        EXPECT_EQ(db().getHistoryBests(), foldOfEveryRow()) << "as kept on the disk";
+    }
+    EXPECT_EQ(db().getHistoryBests(), (KXDBController::HistoryBests{41.07f, 1.0f, 99.25f, 40.33f}));
     EXPECT_EQ(query("PRAGMA quick_check")[0], "ok");
     EXPECT_TRUE(lines().empty()) << lines()[0];
 }

@@ -31,12 +31,14 @@ TEST(ReplayOptionsTest, TakesOptionsBeforeOrBetweenOperands) {
     ReplayOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--seed", "42", "s.qmr", "--data", "d", "--epoch", "100", "out", "--assets",
-                       "a", "--live-input", "--window", "--host", "h", "--verbose", "--terminal"},
+                       "a", "--live-input", "--window", "--host", "h", "--verbose", "--terminal",
+                       "--present-log", "p.txt"},
                       o, error))
         << error;
     EXPECT_TRUE(o.window);
     EXPECT_TRUE(o.liveInput);
     EXPECT_TRUE(o.terminal && o.verbose);
+    EXPECT_EQ(o.presentLog, "p.txt");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.hostDir, "h");
@@ -74,6 +76,7 @@ TEST(ReplayOptionsTest, RefusesWhatItCannotUse) {
         {"--frames", "3", "s.qmr", "out"},
         {"--live-input", "s.qmr", "out"},  // a headless run has no keyboard to let through
         {"--verbose", "s.qmr", "out"},     // the log reaches no terminal without --terminal
+        {"--present-log", "p.txt", "s.qmr", "out"},  // nor presents to log
     };
     for (const auto& args : bad) {
         ReplayOptions o;

@@ -37,9 +37,9 @@ bool readSeed(const std::string& word, std::uint32_t& out, std::string& error) {
 bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
                           std::string& error) {
     const std::vector<quill::CommandOption> table = {
-        {"data", true},     {"host", true},       {"assets", true},      {"epoch", true},
-        {"seed", true},     {"window", false},    {"live-input", false}, {"terminal", false},
-        {"verbose", false}, {"help", false, 'h'},
+        {"data", true},      {"host", true},     {"assets", true},      {"epoch", true},
+        {"seed", true},      {"window", false},  {"live-input", false}, {"present-log", true},
+        {"terminal", false}, {"verbose", false}, {"help", false, 'h'},
     };
     std::vector<std::string> operands;
     const bool read = quill::parseCommandLine(
@@ -52,6 +52,7 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
             if (option == "--live-input") out.liveInput = true;
             if (option == "--terminal") out.terminal = true;
             if (option == "--verbose") out.verbose = true;
+            if (option == "--present-log") out.presentLog = value;
             if (option == "--help") out.help = true;
             if (option == "--epoch") return readEpoch(value, out.epoch, why);
             if (option == "--seed") return readSeed(value, out.seed, why);
@@ -68,6 +69,10 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
         error = "--verbose needs --terminal: without it the log goes to OUTDIR/log.txt only";
         return false;
     }
+    if (!out.presentLog.empty() && !out.window) {
+        error = "--present-log needs --window: a headless run presents nothing";
+        return false;
+    }
     if (operands.size() != 2) {
         error = operands.size() < 2
                     ? "expected SCRIPT and OUTDIR"
@@ -80,7 +85,8 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
 }
 const char* ReplayOptions::usage() {
     return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
-           "                        [--seed N] [--window [--live-input]] [--terminal [--verbose]]\n"
+           "                        [--seed N] [--window [--live-input] [--present-log FILE]]\n"
+           "                        [--terminal [--verbose]]\n"
            "                        [--] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
            "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
@@ -95,6 +101,8 @@ const char* ReplayOptions::usage() {
            "                   print what the run cost (measure-start/measure-stop spans)\n"
            "  --live-input     with --window: the window's own keyboard and mouse reach the\n"
            "                   game too, beside the script's input\n"
+           "  --present-log FILE  with --window: a line a present (its time on the monotonic\n"
+           "                   clock, the frame's start, the window's typed characters so far)\n"
            "  --terminal       also show the log on standard error as the game does: the\n"
            "                   player's lines only\n"
            "  --verbose        with --terminal: the developers' lines too\n"

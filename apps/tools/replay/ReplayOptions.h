@@ -6,7 +6,7 @@
 namespace replay {
 
 /// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
-/// [--seed N] [--window [--live-input]] [--] SCRIPT OUTDIR.
+/// [--seed N] [--window [--live-input] [--present-log FILE]] [--] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
@@ -26,6 +26,8 @@ struct ReplayOptions {
     // with --verbose.
     bool terminal = false;
     bool verbose = false;
+    // With --window: a line a present written here, for latency measurements (docs/replay.md).
+    std::string presentLog;
     bool help = false;
 
     /// False with the reason in `error` for an unknown option, a missing or bad value, or a

@@ -1,6 +1,7 @@
 #include "ReplayRunner.h"
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,16 @@
 #include "engine/service/SettingsStore.h"
 
 namespace replay {
+
+namespace {
+
+std::int64_t monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -206,9 +217,24 @@ bool ReplayRunner::openWindow(std::string& error) {
         return false;
     }
     measurements_.setRenderer(real->getRendererName());
+    if (!options_.presentLog.empty()) {
+        presentLog_.reset(std::fopen(options_.presentLog.c_str(), "w"));
+        if (!presentLog_) {
+            error = "cannot write the present log " + options_.presentLog;
+            return false;
+        }
+    }
     // The harness's headless window stays as the queue of the script's input.
     window_ = std::make_unique<ScriptedWindow>(
-        std::move(real), harness_->window(), [this] { measurements_.presented(); },
+        std::move(real), harness_->window(),
+        [this] {
+            measurements_.presented();
+            if (presentLog_)
+                std::fprintf(presentLog_.get(), "present %lld %lld %llu\n",
+                             static_cast<long long>(monotonicNs()),
+                             static_cast<long long>(frameStartNs_),
+                             static_cast<unsigned long long>(window_->liveTexts()));
+        },
         options_.liveInput);
     // Message boxes and URLs stay recorded: nobody is there to answer a real box.
     engine::Platform::setHeadless(true);
@@ -254,6 +280,7 @@ int ReplayRunner::run(const ReplayScript& script) {
 }
 
 void ReplayRunner::printMeasurements() const {
+    if (presentLog_) std::fflush(presentLog_.get());
     for (const auto& line : measurements_.report(options_.window))
         std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -317,8 +344,17 @@ void ReplayRunner::step(int frames) {
     }
     auto* director = Director::getInstance();
     if (!pacer_) pacer_.emplace();
-    for (int i = 0; i < frames && !director->isEnded(); ++i)
-        director->stepFrame(static_cast<float>(director->waitForNextFrame(*pacer_)));
+    for (int i = 0; i < frames && !director->isEnded(); ++i) {
+        const double dt = director->waitForNextFrame(*pacer_);
+        frameStartNs_ = monotonicNs();
+        const std::uint64_t keys = window_->liveKeys();
+        director->stepFrame(static_cast<float>(dt));
+        // When the loop woke for a key, whether or not the frame showed anything.
+        if (presentLog_ && window_->liveKeys() != keys)
+            std::fprintf(presentLog_.get(), "input %lld %llu\n",
+                         static_cast<long long>(frameStartNs_),
+                         static_cast<unsigned long long>(window_->liveKeys()));
+    }
 }
 
 void ReplayRunner::send(const InputEvent& event) {
@@ -339,7 +375,15 @@ void ReplayRunner::tapAt(Vec2 point) {
 }
 
 std::string ReplayRunner::wait(const Args& a) {
-    step(static_cast<int>(std::lround(real(a[0]) / engine::testing::Harness::kFrameSeconds)));
+    const double seconds = real(a[0]);
+    if (window_ && realClock_) {
+        // Real seconds, however the loop paces: a still screen runs fewer frames a second.
+        const double end = realClock_->now() + seconds;
+        constexpr double kHalfFrame = engine::testing::Harness::kFrameSeconds / 2;
+        while (realClock_->now() + kHalfFrame < end && !Director::getInstance()->isEnded()) step();
+        return {};
+    }
+    step(static_cast<int>(std::lround(seconds / engine::testing::Harness::kFrameSeconds)));
     return {};
 }
 
@@ -571,6 +615,12 @@ std::string ReplayRunner::gameCommand(const std::string& name, const Args& a) {
 }
 
 std::string ReplayRunner::measureStart(const Args& a) {
+    if (presentLog_) {
+        // Read while the run goes on (a typist waits for it), so written at once.
+        std::fprintf(presentLog_.get(), "mark %s %lld\n", a[0].c_str(),
+                     static_cast<long long>(monotonicNs()));
+        std::fflush(presentLog_.get());
+    }
     return measurements_.start(a[0]) ? "" : "measure-start " + a[0] + " is already open";
 }
 

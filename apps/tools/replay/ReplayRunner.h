@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +131,11 @@ private:
     std::unique_ptr<ScriptedWindow> window_;
     std::shared_ptr<RealTimeClock> realClock_;
     std::optional<engine::SteadyFrameClock> pacer_;  // made at the first frame a line runs
+    // --present-log: "present NS START_NS TEXTS" a present, "input START_NS KEYS" a frame that
+    // took a key pressed on the window and "mark NAME NS" a measure-start, times on
+    // CLOCK_MONOTONIC, as another program reading them keeps its own.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> presentLog_{nullptr, &std::fclose};
+    std::int64_t frameStartNs_ = 0;
     std::unique_ptr<engine::testing::Harness> harness_;
     std::unique_ptr<RecordWriter> records_;
     Measurements measurements_;

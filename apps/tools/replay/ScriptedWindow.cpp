@@ -30,8 +30,12 @@ bool isPlayerInput(engine::InputEvent::Type type) {
 
 bool ScriptedWindow::pollEvent(engine::InputEvent& event) {
     if (script_.pollEvent(event)) return true;
-    while (real_->pollEvent(event))
-        if (liveInput_ || !isPlayerInput(event.type)) return true;
+    while (real_->pollEvent(event)) {
+        if (!liveInput_ && isPlayerInput(event.type)) continue;
+        if (event.type == engine::InputEvent::Type::TextEntered) ++liveTexts_;
+        if (event.type == engine::InputEvent::Type::KeyPressed) ++liveKeys_;
+        return true;
+    }
     return false;
 }
 

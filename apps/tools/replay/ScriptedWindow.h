@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,15 +34,22 @@ public:
     bool hasPhysicalKeyboard() const override { return real_->hasPhysicalKeyboard(); }
     void setTitle(const std::string& title) override { real_->setTitle(title); }
     /// The script's next event is already there when it has one; else the real window waits.
-    void waitForInput(double seconds) override {
-        if (script_.getPendingEventCount() == 0) real_->waitForInput(seconds);
+    bool waitForInput(double seconds) override {
+        return script_.getPendingEventCount() > 0 || real_->waitForInput(seconds);
     }
+
+    /// Characters typed, and keys pressed, on the real window that reached the game (with
+    /// liveInput).
+    std::uint64_t liveTexts() const { return liveTexts_; }
+    std::uint64_t liveKeys() const { return liveKeys_; }
 
 private:
     std::unique_ptr<engine::Window> real_;
     engine::HeadlessWindow& script_;
     std::function<void()> onPresent_;
     bool liveInput_;
+    std::uint64_t liveTexts_ = 0;
+    std::uint64_t liveKeys_ = 0;
 };
 
 }  // namespace replay

@@ -21,8 +21,11 @@ public:
     /// Shows the frame just rendered (swap / present); a no-op headless.
     virtual void present() = 0;
     /// Blocks until input arrives or `seconds` pass, whichever is first; the input stays to be
-    /// polled. A window that cannot wait returns at once.
-    virtual void waitForInput(double seconds) { (void)seconds; }
+    /// polled. True when input is waiting. A window that cannot wait returns false at once.
+    virtual bool waitForInput(double seconds) {
+        (void)seconds;
+        return false;
+    }
     /// Turns on-screen keyboard / text input events on or off.
     virtual void setTextInputActive(bool active) = 0;
     /// Whether typed keys come from a physical keyboard, always at hand (the desktop's), rather

@@ -142,10 +142,15 @@ void Director::mainLoop(FrameClock& clock) {
 }
 
 double Director::waitForNextFrame(FrameClock& clock) {
+    if (!window_) return clock.waitForNextFrame(getPacingInterval());
     const bool still =
         skipUnchanged_ && !animationStopped_ && stillFrames_ >= kStillFramesBeforeIdle;
-    if (window_ && still) window_->waitForInput(kIdleFrameInterval - animationInterval_);
-    return clock.waitForNextFrame(getPacingInterval());
+    // Input wakes the loop at once, a still screen's long wait and a frame's short one alike:
+    // a key's frame never waits for the next tick.
+    if (still && window_->waitForInput(kIdleFrameInterval - animationInterval_))
+        return clock.waitForNextFrame(getPacingInterval(), [](double) { return true; });
+    return clock.waitForNextFrame(
+        getPacingInterval(), [this](double seconds) { return window_->waitForInput(seconds); });
 }
 
 void Director::handleEvent(const InputEvent& e) {

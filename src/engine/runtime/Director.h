@@ -105,9 +105,10 @@ public:
     /// game can come back, at a rate that costs next to nothing).
     void mainLoop(FrameClock& clock);
     static constexpr double kStoppedFrameInterval = 0.1;
-    /// Waits on `clock` for the next frame and returns its length in seconds. While unchanged
-    /// frames are skipped and the screen has not changed for kStillFramesBeforeIdle frames, it
-    /// first waits up to kIdleFrameInterval for input: a still screen is looked at 20 times a
+    /// Waits on `clock` for the next frame and returns its length in seconds; with a window,
+    /// input ends the wait and its frame starts at once. While unchanged frames are skipped
+    /// and the screen has not changed for kStillFramesBeforeIdle frames, it first waits up to
+    /// kIdleFrameInterval less a frame for input: a still screen is looked at about 30 times a
     /// second rather than 60, and a tap or a key still wakes it at once. Timers and actions
     /// see the longer frame as one step.
     double waitForNextFrame(FrameClock& clock);

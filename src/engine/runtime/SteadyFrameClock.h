@@ -9,9 +9,14 @@ namespace engine {
 /// Paces the real-time loop at a steady rate with the thread asleep between frames, so an
 /// idle game costs next to no CPU. Frames are due on a fixed grid (the previous due time
 /// plus the interval, not "now plus the interval"), so small oversleeps do not add up and 60
-/// fps stays 60 fps. After a stall longer than kMaxStep (a debugger, a dragged window) the
-/// grid restarts from now and the frame reports kMaxStep, so timers and actions do not leap
-/// ahead. A vsynced present may wait a little on top; the grid absorbs that too.
+/// fps stays 60 fps. When a frame's work runs past the next tick, the next frame starts at
+/// once and the grid restarts from it: the frame after a slow one has a whole interval, so
+/// one slow frame never makes the next late too. The frame after a stall longer than kMaxStep
+/// (a debugger, a dragged window) reports kMaxStep, so timers and actions do not leap ahead.
+///
+/// Waiting on input, a frame starts as soon as input comes, between two ticks; the grid stays
+/// where it was, so the next frame is still due on its tick. One frame at most between two
+/// ticks starts so, so input never runs the loop at more than twice its rate.
 ///
 ///     SteadyFrameClock clock;
 ///     Director::getInstance()->mainLoop(clock);
@@ -26,12 +31,14 @@ public:
 
     /// Sleeps until the next frame is due; returns the seconds since the previous frame.
     double waitForNextFrame(double interval) override;
+    double waitForNextFrame(double interval, const InputWait& waitForInput) override;
 
 private:
     std::function<double()> now_;
     std::function<void(double)> sleepUntil_;
-    double last_ = 0;  // when the previous frame started
-    double due_ = 0;   // when the next one is due
+    double last_ = 0;              // when the previous frame started
+    double due_ = 0;               // when the next one is due
+    bool startedOnInput_ = false;  // a frame since the last tick started on input
 };
 
 }  // namespace engine

@@ -29,18 +29,52 @@ struct FakeTime {
     }
 };
 
-TEST(SteadyFrameClock, SleepsToAFixedGridSoLateFramesDoNotDrift) {
+TEST(SteadyFrameClock, SleepsToAFixedGridAndAfterASlowFrameGivesTheNextAWholeInterval) {
     FakeTime t;
     SteadyFrameClock clock = t.clock();
     EXPECT_NEAR(clock.waitForNextFrame(kFrame), kFrame, 1e-9);
     t.now += 0.004;  // work of the frame, or a vsync wait
     EXPECT_NEAR(clock.waitForNextFrame(kFrame), kFrame, 1e-9);
+    EXPECT_NEAR(t.sleptUntil.back(), 100 + 2 * kFrame, 1e-9) << "the grid held";
     t.now += 0.020;  // a slow frame: more than one interval of work
     const double slow = clock.waitForNextFrame(kFrame);
     EXPECT_NEAR(slow, 0.020, 1e-9);  // no sleep: already late
+    const double lateStart = t.now;
+    t.now += 0.010;
     clock.waitForNextFrame(kFrame);
-    // The grid held: the fourth frame was due four intervals after the start.
-    EXPECT_NEAR(t.sleptUntil.back(), 100 + 4 * kFrame, 1e-9);
+    // Not the tick the slow frame ran past, 6.7 ms on, but a whole interval after its
+    // successor began: that one is not late too.
+    EXPECT_NEAR(t.sleptUntil.back(), lateStart + kFrame, 1e-9);
+}
+
+TEST(SteadyFrameClock, InputStartsItsFrameAtOnceAndTheNextStaysOnItsTick) {
+    FakeTime t;
+    SteadyFrameClock clock = t.clock();
+    clock.waitForNextFrame(kFrame);
+    t.now += 0.002;  // the frame's work
+    std::vector<double> waits;
+    auto keyAfter = [&](double seconds) {
+        return [&, seconds](double wait) {
+            waits.push_back(wait);
+            if (seconds >= wait) {
+                t.now += wait;
+                return false;
+            }
+            t.now += seconds;
+            return true;
+        };
+    };
+    const std::size_t sleeps = t.sleptUntil.size();
+    EXPECT_NEAR(clock.waitForNextFrame(kFrame, keyAfter(0.005)), 0.007, 1e-9);
+    EXPECT_EQ(t.sleptUntil.size(), sleeps) << "no sleep to the tick";
+    EXPECT_NEAR(waits.back(), kFrame - 0.002, 1e-9) << "waited on input up to the tick";
+    t.now += 0.002;
+    // More input before the tick waits for it: one frame between two ticks starts on input.
+    clock.waitForNextFrame(kFrame, keyAfter(0.001));
+    EXPECT_NEAR(t.now, 100 + 2 * kFrame, 1e-9) << "the next frame on the tick it came before";
+    t.now += 0.002;
+    EXPECT_NEAR(clock.waitForNextFrame(kFrame, keyAfter(0.003)), 0.005, 1e-9)
+        << "after the tick, input starts a frame at once again";
 }
 
 TEST(SteadyFrameClock, AfterAStallTheStepIsCappedAndTheGridRestarts) {
@@ -131,6 +165,28 @@ TEST(FrameLoop, AStillScreenWaitsForInputBetweenLooksAndWakesOnInput) {
     frame();
     frame();
     EXPECT_EQ(h.window().getWaitCount(), waits + 1);
+}
+
+// A still screen looks at the screen rarely, but a key starts its frame without waiting for
+// the next tick.
+TEST(FrameLoop, AKeyOnAStillScreenStartsItsFrameAtOnce) {
+    Harness h;
+    auto veil = ColorLayer::create({0, 0, 0, 128});
+    auto scene = Scene::create();
+    scene->addChild(veil.get());
+    h.runScene(scene);
+    h.director()->setSkipUnchangedFrames(true);
+    FakeTime t;
+    SteadyFrameClock clock = t.clock();
+    auto frame = [&] { h.director()->stepFrame(float(h.director()->waitForNextFrame(clock))); };
+    for (int i = 0; i < Director::kStillFramesBeforeIdle + 2; ++i) frame();
+    const double before = t.now;
+    InputEvent key;
+    key.type = InputEvent::Type::KeyPressed;
+    h.window().pushEvent(key);
+    frame();
+    EXPECT_EQ(t.now, before);
+    EXPECT_EQ(h.window().getPendingEventCount(), 0u);
 }
 
 }  // namespace

@@ -29,10 +29,12 @@ public:
     RecordingRenderDevice& getRecorder() { return recorder_; }
 
     void present() override { ++presents_; }
-    /// Returns at once (a test's clock is fake); counts the waits asked for.
-    void waitForInput(double seconds) override {
+    /// Returns at once (a test's clock is fake), true when an event is pushed and not yet
+    /// polled; counts the waits asked for.
+    bool waitForInput(double seconds) override {
         ++waits_;
         waitedSeconds_ += seconds;
+        return !events_.empty();
     }
     std::size_t getWaitCount() const { return waits_; }
     double getWaitedSeconds() const { return waitedSeconds_; }

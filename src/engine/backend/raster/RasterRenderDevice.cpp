@@ -193,6 +193,10 @@ int RasterRenderDevice::threadCount() const {
     return pool_->size();
 }
 
+void RasterRenderDevice::runOnBandThreads(int count, const std::function<void(int)>& job) {
+    pool_->run(count, job);
+}
+
 const std::uint8_t* RasterRenderDevice::pixels() const {
     return reinterpret_cast<const std::uint8_t*>(canvas_.data());
 }

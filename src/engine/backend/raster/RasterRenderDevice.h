@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +37,7 @@ struct Texture;
 ///
 /// Textures are shared with the caller (createSharedTexture), never copied. Device texture ids
 /// are never reused. Everything runs on the calling thread except the band workers, which only
-/// run inside render().
+/// run inside render() and runOnBandThreads().
 class RasterRenderDevice : public RenderDevice {
 public:
     /// Which fill code runs; Auto picks AVX2 when the processor has it (QUILL_RASTER_SIMD=sse2
@@ -75,6 +76,10 @@ public:
 
     /// Threads drawing bands (the calling thread included).
     int threadCount() const;
+    /// Runs jobs 0..count-1 on the band threads, the calling thread taking its share, and
+    /// returns when all are done: for work on the finished canvas, such as scaling it into a
+    /// window, which would otherwise leave the other cores idle.
+    void runOnBandThreads(int count, const std::function<void(int)>& job);
     /// The fill code in use (never Auto).
     Simd simd() const { return simd_; }
     std::size_t textureCount() const { return textures_.size(); }

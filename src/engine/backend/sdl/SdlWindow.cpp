@@ -208,21 +208,23 @@ Size SdlWindow::getFrameSize() const {
     return {static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)};
 }
 
+void SdlWindow::take(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                      e.window.event == SDL_WINDOWEVENT_EXPOSED))
+        refreshSizes();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        if (!e.key.repeat) setFullscreen(!fullscreen_);
+        return;
+    }
+    if (e.type == SDL_KEYUP && e.key.keysym.scancode == SDL_SCANCODE_F11) return;
+    scratch_.clear();
+    translator_.translate(e, scratch_);
+    for (auto& ev : scratch_) pending_.push_back(std::move(ev));
+}
+
 bool SdlWindow::pollEvent(InputEvent& event) {
     SDL_Event e;
-    while (pending_.empty() && SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                          e.window.event == SDL_WINDOWEVENT_EXPOSED))
-            refreshSizes();
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-            if (!e.key.repeat) setFullscreen(!fullscreen_);
-            continue;
-        }
-        if (e.type == SDL_KEYUP && e.key.keysym.scancode == SDL_SCANCODE_F11) continue;
-        scratch_.clear();
-        translator_.translate(e, scratch_);
-        for (auto& ev : scratch_) pending_.push_back(std::move(ev));
-    }
+    while (pending_.empty() && SDL_PollEvent(&e)) take(e);
     if (pending_.empty()) return false;
     event = std::move(pending_.front());
     pending_.pop_front();
@@ -263,23 +265,31 @@ void SdlWindow::presentCanvas() {
         translator_.setCanvasFit(fit_);
         wholeWindowStale_ = true;
     }
-    const std::uint8_t* pixels = canvas_->pixels();
     if (wholeWindowStale_) {
         clearBars(fit_, surface);
-        blitCanvas(pixels, fit_, fit_.target, surface);
+        blitInBands({fit_.target}, surface);
         SDL_UpdateWindowSurface(window_);
         wholeWindowStale_ = false;
         return;
     }
+    std::vector<PixelRect> changed;
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& changed : canvas_->changedRects()) {
+    for (const PixelRect& c : canvas_->changedRects()) {
         // One pixel more: a smoothed pixel also reads its neighbours.
-        const PixelRect r = fit_.toWindow(changed, 1);
+        const PixelRect r = fit_.toWindow(c, 1);
         if (r.empty()) continue;
-        blitCanvas(pixels, fit_, r, surface);
+        changed.push_back(r);
         rects.push_back({r.x, r.y, r.w, r.h});
     }
+    blitInBands(changed, surface);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void SdlWindow::blitInBands(const std::vector<PixelRect>& rects, SDL_Surface* surface) {
+    blitCanvasInBands(canvas_->pixels(), fit_, rects, surface,
+                      [this](int count, const std::function<void(int)>& job) {
+                          canvas_->runOnBandThreads(count, job);
+                      });
 }
 
 void SdlWindow::setTextInputActive(bool active) {
@@ -289,10 +299,18 @@ void SdlWindow::setTextInputActive(bool active) {
         SDL_StopTextInput();
 }
 
-void SdlWindow::waitForInput(double seconds) {
-    if (!pending_.empty() || seconds <= 0) return;
-    // With no event to fill in, SDL leaves what arrived in its queue for pollEvent.
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
+bool SdlWindow::waitForInput(double seconds) {
+    // Only what becomes an event for the game wakes the caller: a pointer merely passing over
+    // the window is let by, or it would run a frame for each move.
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(seconds, 0.0) * 1000);
+    SDL_Event e;
+    while (pending_.empty()) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) break;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(end - now))) break;
+        take(e);
+    }
+    return !pending_.empty();
 }
 
 void SdlWindow::setTitle(const std::string& title) {

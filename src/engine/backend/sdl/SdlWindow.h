@@ -12,6 +12,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+union SDL_Event;
 
 namespace engine {
 
@@ -63,7 +65,7 @@ public:
     /// The desktop's keyboard.
     bool hasPhysicalKeyboard() const override { return true; }
     void setTitle(const std::string& title) override;
-    void waitForInput(double seconds) override;
+    bool waitForInput(double seconds) override;
     /// Fills the screen the window is on (at the desktop's resolution), or goes back to a
     /// window; false, with a log line, when SDL cannot. The new size arrives as a size event.
     bool setFullscreen(bool fullscreen);
@@ -87,6 +89,11 @@ private:
     void openCanvas();
     void refreshSizes();
     void presentCanvas();
+    /// Takes one of SDL's events: sizes and F11 handled here, the rest queued as the game's.
+    void take(const SDL_Event& e);
+    /// Copies the canvas into the window rectangles `rects`, cut into bands of rows shared
+    /// out on the canvas's band threads.
+    void blitInBands(const std::vector<PixelRect>& rects, SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

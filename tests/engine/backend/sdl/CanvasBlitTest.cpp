@@ -1,9 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/backend/raster/WorkerPool.h"
 #include "engine/backend/sdl/CanvasBlit.h"
 
 namespace engine {
@@ -36,6 +41,60 @@ TEST(CanvasBlit, SmoothsAtHalfSizeAndRectanglesMeetWithoutSeams) {
         SDL_FreeSurface(whole);
         SDL_FreeSurface(parts);
     }
+}
+
+// The four-channel copy and the word-wise one write the same pixels, smaller and larger, in
+// each surface channel order.
+TEST(CanvasBlit, TheFastCopyWritesThePixelsOfThePlainOne) {
+    constexpr int kW = 97, kH = 61;
+    std::vector<std::uint8_t> canvas(kW * kH * 4);
+    std::uint32_t seed = 11;
+    for (auto& byte : canvas)
+        byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (const auto& [w, h] : {std::pair{92, 58}, std::pair{41, 77}, std::pair{160, 101}}) {
+        const CanvasFit fit = CanvasFit::make(kW, kH, w, h);
+        for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_BGRA8888}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " +
+                         SDL_GetPixelFormatName(format));
+            SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+            SDL_Surface* fast = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+            blitCanvas(canvas.data(), fit, fit.target, plain, true);
+            blitCanvas(canvas.data(), fit, fit.target, fast);
+            EXPECT_EQ(0, std::memcmp(plain->pixels, fast->pixels, std::size_t(plain->pitch) * h));
+            SDL_FreeSurface(plain);
+            SDL_FreeSurface(fast);
+        }
+    }
+}
+
+// Bands shared out on several threads make the picture one copy a rectangle makes, at a
+// scale whose taps fall differently on every row, including rectangles that overlap.
+TEST(CanvasBlit, BandsOnSeveralThreadsGiveTheSinglePassPicture) {
+    constexpr int kW = 400, kH = 600, kWindowW = 263, kWindowH = 395;
+    std::vector<std::uint8_t> canvas(kW * kH * 4);
+    std::uint32_t seed = 7;
+    for (auto& byte : canvas)
+        byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    const CanvasFit fit = CanvasFit::make(kW, kH, kWindowW, kWindowH);
+    const std::vector<PixelRect> rects{fit.target, {3, 40, 190, 200}, {50, 90, 160, 207}};
+    SDL_Surface* single =
+        SDL_CreateRGBSurfaceWithFormat(0, kWindowW, kWindowH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* banded =
+        SDL_CreateRGBSurfaceWithFormat(0, kWindowW, kWindowH, 32, SDL_PIXELFORMAT_RGB888);
+    for (const PixelRect& r : rects) blitCanvas(canvas.data(), fit, r, single);
+    raster::WorkerPool pool(3);
+    int jobs = 0;
+    blitCanvasInBands(canvas.data(), fit, rects, banded,
+                      [&](int count, const std::function<void(int)>& job) {
+                          jobs = count;
+                          pool.run(count, job);
+                      });
+    EXPECT_GT(jobs, 3);
+    EXPECT_EQ(0,
+              std::memcmp(single->pixels, banded->pixels, std::size_t(single->pitch) * single->h));
+    SDL_FreeSurface(single);
+    SDL_FreeSurface(banded);
 }
 
 }  // namespace
