@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The online tests against the real server: starts two Parse Server processes on one
+# PostgreSQL cluster in a scratch folder, runs the server's tests (server/test) and stops both,
+# whatever the tests did. Only where the server's packages cannot be installed (no root, no
+# sudo) is it skipped, with a message. Loopback only; every request has a time limit.
+#   scripts/online-test.sh [--dir DIR]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+dir=build/online-test
+[ "${1:-}" = --dir ] && dir=$2
+missing=()
+for p in postgresql-15 postgresql-15-postgis-3; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+  echo "online tests skipped: ${missing[*]} missing and cannot be installed without root"
+  exit 0
+fi
+rm -rf "$dir"
+mkdir -p "$dir"
+stop() { scripts/server.sh stop --dir "$dir" >/dev/null 2>&1; }
+trap stop EXIT
+urls=$(scripts/server.sh start --dir "$dir" --processes 2) || {
+  echo "online tests: the server did not start" >&2
+  exit 1
+}
+QUILL_SERVER_URLS="$urls" timeout 300 node --test --test-reporter=spec server/test/
+status=$?
+stop
+trap - EXIT
+# The cluster and the logs stay for a look when something failed.
+[ $status -eq 0 ] && rm -rf "$dir"
+exit $status
