@@ -3,7 +3,7 @@
 # PostgreSQL cluster in a scratch folder, runs the server's tests (server/test) and stops both,
 # whatever the tests did. Only where the server's packages cannot be installed (no root, no
 # sudo) is it skipped, with a message. Loopback only; every request has a time limit.
-#   scripts/online-test.sh [--dir DIR]
+#   scripts/online-test.sh [--dir DIR]      (QUILL_HOST_TESTS: another build's host_tests)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir=build/online-test
@@ -27,6 +27,15 @@ urls=$(scripts/server.sh start --dir "$dir" --processes 2) || {
 }
 QUILL_SERVER_URLS="$urls" timeout 300 node --test --test-reporter=spec server/test/
 status=$?
+# The game's online host against the same server: two players on two data folders.
+host_tests=${QUILL_HOST_TESTS:-build/dev/tests/host_tests}
+if [ -x "$host_tests" ]; then
+  QUILL_SERVER_URL=$(head -n 1 <<<"$urls") timeout 300 "$host_tests" \
+    --gtest_filter='KXOnlineHost*' --gtest_brief=1 || status=1
+else
+  echo "online tests: $host_tests is not built; the game's online host was not tested" >&2
+  status=1
+fi
 stop
 trap - EXIT
 # The cluster and the logs stay for a look when something failed.

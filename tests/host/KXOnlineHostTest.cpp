@@ -1,0 +1,277 @@
+// Two players on two data folders against the real server: scripts/online-test.sh starts one
+// and names it in QUILL_SERVER_URL; without it these tests are skipped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "data/KXDBController.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/service/HttpClient.h"
+#include "engine/service/SettingsStore.h"
+#include "engine/testing/Harness.h"
+#include "host/KXOnlineHost.h"
+#include "host/OnlineSignInForm.h"
+#include "social/KXHostCallbacks.h"
+#include "social/KXSocialAPIController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Items = std::vector<std::string>;
+using Controller = KXSocialAPIController;
+
+class Screen : public KXSocialAPIDelegate {
+public:
+    Items got;
+    Items ids;
+
+    void onfacebookSignedIn(bool ok, const char*, const char*, const char*, const char*,
+                            const char*) override {
+        got.push_back(ok ? "signedIn ok" : "signedIn failed");
+    }
+    void onFriendListAchieved(bool ok, const Items& i, const Items&) override {
+        list("friends", ok, i);
+    }
+    void onRequestListAchieved(bool ok, const Items& i, const Items&) override {
+        list("requests", ok, i);
+    }
+    void onRequestsSent(bool ok) override { got.push_back(ok ? "sent ok" : "sent failed"); }
+    void onAcceptLifeRequest(bool ok) override {
+        got.push_back(ok ? "accepted ok" : "accepted failed");
+    }
+    void onAcceptedLives(bool ok, const Items& i, const Items&) override { list("lives", ok, i); }
+    void onLivesUsed(bool ok) override { got.push_back(ok ? "used ok" : "used failed"); }
+    void onLevelResultsAchieved(bool ok, const char* id, const char* name,
+                                const char* score) override {
+        got.push_back(std::string(ok ? "level ok " : "level failed ") + id + " " + name + " " +
+                      score);
+    }
+
+private:
+    void list(const char* what, bool ok, const Items& i) {
+        ids = i;
+        got.push_back(std::string(what) + (ok ? " ok " : " failed ") + Controller::joinIds(i));
+    }
+};
+
+std::string runTag() {
+    std::random_device device;
+    return std::to_string(device() % 1000000);
+}
+
+class KXOnlineHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* url = std::getenv("QUILL_SERVER_URL");
+        if (!url || !*url) GTEST_SKIP() << "no server (scripts/online-test.sh names one)";
+        server = url;
+        Controller::purgeSharedInstance();
+        h.runScene(engine::Scene::create());
+    }
+    void TearDown() override {
+        Controller::purgeSharedInstance();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
+        engine::HttpClient::getInstance()->shutdown();
+    }
+
+    /// The game on `profile`'s data folder, with an online host of its own.
+    KXOnlineHost* play(const std::string& profile) {
+        Controller::purgeSharedInstance();
+        KXDBController::purgeSharedInstence();
+        engine::SettingsStore::getInstance()->close();
+        const std::string dir = h.writablePath() + profile + "/";
+        fs::create_directories(dir);
+        engine::FileUtils::getInstance()->setWritablePath(dir);
+        auto owned = std::make_unique<KXOnlineHost>(server, scratch.path() + "/" + profile);
+        host = owned.get();
+        Controller::getSharedInstance()->setHost(std::move(owned));
+        return host;
+    }
+    Controller* social() { return Controller::getSharedInstance(); }
+
+    /// Frames run (the fake clock steps) while the server answers; bounded in real time.
+    bool pumpUntil(const std::function<bool()>& done, int seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            h.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    bool answered(Screen& s, std::size_t count) {
+        return pumpUntil([&] { return s.got.size() >= count; });
+    }
+
+    /// Signs in through the form, making the account when `create`.
+    void signInWithForm(const std::string& name, bool create) {
+        Screen s;
+        social()->facebookSign(&s);
+        ASSERT_TRUE(pumpUntil([&] { return formShown() != nullptr; }));
+        formShown()->fill(name, "pw-" + name);
+        formShown()->press(create);
+        ASSERT_TRUE(answered(s, 1));
+        ASSERT_EQ(s.got.back(), "signedIn ok");
+        EXPECT_EQ(formShown(), nullptr);
+    }
+    quill::OnlineSignInForm* formShown() {
+        auto* scene = h.runningScene();
+        return dynamic_cast<quill::OnlineSignInForm*>(
+            scene ? scene->getChildByName(quill::OnlineSignInForm::kName) : nullptr);
+    }
+    bool queueEmpties() {
+        return pumpUntil([&] { return host->getQueuedCount() == 0; });
+    }
+    /// A stage's levels with level 4 played; level 0 is open in every game.
+    static std::string levels(int stars, const char* wpm) {
+        std::string part = "0,1,0.00";
+        for (int l = 1; l < 12; ++l)
+            part += ";" + (l == 4 ? std::to_string(stars) + ",1," + wpm : "0,0,0.00");
+        return part;
+    }
+
+    engine::testing::Harness h;
+    engine::testing_io::TempDir scratch;
+    std::string server;
+    KXOnlineHost* host = nullptr;
+    const std::string tag = runTag();
+};
+
+TEST_F(KXOnlineHostTest, TwoPlayersBefriendSendALifeSeeResultsAndGetProgressBack) {
+    const std::string ann = "ann" + tag, bob = "bob" + tag;
+    play("bob");
+    signInWithForm(bob, true);
+    // Bob's result on stage 1 level 4 goes up with his cloud copy.
+    KXHostCallbacks::saveSingleLevelData(levels(3, "72.40").c_str(), 1);
+    host->updateDataOnParse();
+    ASSERT_TRUE(queueEmpties());
+
+    play("ann");
+    signInWithForm(ann, true);
+    bool asked = false;
+    host->askFriend(bob, [&](bool ok, const std::string&) { asked = ok; });
+    ASSERT_TRUE(pumpUntil([&] { return asked; }));
+
+    play("bob");
+    Screen s;
+    social()->facebookSign(&s);  // the kept session: no form
+    ASSERT_TRUE(answered(s, 1));
+    EXPECT_EQ(formShown(), nullptr);
+    Items askers;
+    host->getFriendRequests([&](bool, const Items& ids, const Items&) { askers = ids; });
+    ASSERT_TRUE(pumpUntil([&] { return !askers.empty(); }));
+    bool accepted = false;
+    host->answerFriendRequests(askers[0], true,
+                               [&](bool ok, const std::string&) { accepted = ok; });
+    ASSERT_TRUE(pumpUntil([&] { return accepted; }));
+    const std::string annId = askers[0];
+
+    play("ann");
+    Screen a;
+    social()->facebookSign(&a);
+    ASSERT_TRUE(answered(a, 1));
+    social()->getFriendList(&a);
+    ASSERT_TRUE(answered(a, 2));
+    ASSERT_EQ(a.ids.size(), 1u);
+    const std::string bobId = a.ids[0];
+    social()->sendFriendRequest({bobId}, {bob}, &a);
+    ASSERT_TRUE(answered(a, 3));
+    EXPECT_EQ(a.got[2], "sent ok");
+    // The level start popup's question: the best of Ann's friends on Bob's level.
+    social()->getResultsForLevel(4, 1, &a);
+    ASSERT_TRUE(answered(a, 4));
+    EXPECT_EQ(a.got[3], "level ok " + bobId + " " + bob + " 72");
+
+    play("bob");
+    Screen b;
+    social()->facebookSign(&b);
+    ASSERT_TRUE(answered(b, 1));
+    social()->getLifeRequset(&b);
+    ASSERT_TRUE(answered(b, 2));
+    EXPECT_EQ(b.got[1], "requests ok " + annId);
+    social()->acceptLifeRequest({annId}, &b);
+    ASSERT_TRUE(answered(b, 3));
+    EXPECT_EQ(b.got[2], "accepted ok");
+
+    play("ann");
+    Screen c;
+    social()->facebookSign(&c);
+    ASSERT_TRUE(answered(c, 1));
+    social()->getAcceptedLives(&c);
+    ASSERT_TRUE(answered(c, 2));
+    EXPECT_EQ(c.got[1], "lives ok " + bobId);
+    social()->usedLivesFromUsers({bobId}, &c);
+    ASSERT_TRUE(answered(c, 3));
+    EXPECT_EQ(c.got[2], "used ok");
+
+    // Bob on a fresh data folder gets his progress back by signing in.
+    play("bob-second");
+    signInWithForm(bob, false);
+    EXPECT_EQ(KXHostCallbacks::getSingleLevelString(1), levels(3, "72.40"));
+}
+
+TEST_F(KXOnlineHostTest, OfflineTheCloudCopyWaitsInTheQueueAndGoesUpOnceTheServerAnswers) {
+    const std::string cid = "cid" + tag;
+    play("cid");
+    signInWithForm(cid, true);
+    const std::string url = server;
+    // The same session through a dead address: the copy waits, kept in the settings store.
+    Controller::getSharedInstance()->setHost(
+        std::make_unique<KXOnlineHost>("http://127.0.0.1:9/parse", scratch.path() + "/cid"));
+    host = static_cast<KXOnlineHost*>(social()->getHost());
+    KXHostCallbacks::saveSingleLevelData(levels(2, "33.00").c_str(), 0);
+    host->updateDataOnParse();
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& calls = host->getCalls();
+        return !calls.empty() && calls.back() == "queue waits: saveProgress";
+    }));
+    EXPECT_EQ(host->getQueuedCount(), 1u);
+
+    // The game starts again on the right address: the queue from the store goes up.
+    social()->setHost(std::make_unique<KXOnlineHost>(url, scratch.path() + "/cid"));
+    host = static_cast<KXOnlineHost*>(social()->getHost());
+    EXPECT_EQ(host->getQueuedCount(), 1u);
+    Screen s;
+    social()->facebookSign(&s);
+    ASSERT_TRUE(answered(s, 1));
+    ASSERT_TRUE(queueEmpties());
+
+    play("cid-second");
+    signInWithForm(cid, false);
+    EXPECT_EQ(KXHostCallbacks::getSingleLevelString(0), levels(2, "33.00"));
+}
+
+TEST_F(KXOnlineHostTest, AWrongPasswordKeepsTheFormWithTheServersMessage) {
+    play("dan");
+    signInWithForm("dan" + tag, true);
+    play("dan-second");
+    Screen s;
+    social()->facebookSign(&s);
+    ASSERT_TRUE(pumpUntil([&] { return formShown() != nullptr; }));
+    formShown()->fill("dan" + tag, "wrong");
+    formShown()->press(false);
+    const auto refused = [&] {
+        for (const auto& line : h.logLines())
+            if (line.find("/login failed") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(pumpUntil(refused));
+    h.step(30);
+    EXPECT_TRUE(s.got.empty());
+    EXPECT_NE(formShown(), nullptr);
+    EXPECT_EQ(host->getUserName(), "");
+    h.tap(h.findLabel(quill::OnlineSignInForm::kCancelLabel));
+    ASSERT_TRUE(answered(s, 1));
+    EXPECT_EQ(s.got[0], "signedIn failed");
+}
+
+}  // namespace
