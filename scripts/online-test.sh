@@ -19,7 +19,11 @@ if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/nul
 fi
 rm -rf "$dir"
 mkdir -p "$dir"
-stop() { scripts/server.sh stop --dir "$dir" >/dev/null 2>&1; }
+proxy_pid=
+stop() {
+  [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null
+  scripts/server.sh stop --dir "$dir" >/dev/null 2>&1
+}
 trap stop EXIT
 urls=$(scripts/server.sh start --dir "$dir" --processes 2) || {
   echo "online tests: the server did not start" >&2
@@ -30,7 +34,11 @@ status=$?
 # The game's online host against the same server: two players on two data folders.
 host_tests=${QUILL_HOST_TESTS:-build/dev/tests/host_tests}
 if [ -x "$host_tests" ]; then
-  QUILL_SERVER_URL=$(head -n 1 <<<"$urls") timeout 300 "$host_tests" \
+  first=$(head -n 1 <<<"$urls")
+  node server/test/fault-proxy.js "${first%/parse}" >"$dir/proxy.url" 2>"$dir/proxy.log" &
+  proxy_pid=$!
+  for _ in $(seq 100); do [ -s "$dir/proxy.url" ] && break; sleep 0.05; done
+  QUILL_SERVER_URL=$first QUILL_FAULT_PROXY=$(cat "$dir/proxy.url") timeout 300 "$host_tests" \
     --gtest_filter='KXOnlineHost*' --gtest_brief=1 || status=1
 else
   echo "online tests: $host_tests is not built; the game's online host was not tested" >&2

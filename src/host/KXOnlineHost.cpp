@@ -95,7 +95,7 @@ public:
         engine::HttpRequest r;
         r.method = method;
         r.url = url_ + path;
-        r.timeoutSeconds = kTimeout;
+        r.timeoutSeconds = timeLimit_;
         r.maxBodyBytes = 1 << 20;
         r.headers = {std::string("X-Parse-Application-Id: ") + kAppId,
                      "Content-Type: application/json"};
@@ -312,6 +312,7 @@ public:
     std::string url_;
     std::vector<std::string> calls_;
     std::vector<Queued> queue_;
+    double timeLimit_ = kTimeout;
     bool loaded_ = false;
     bool sending_ = false;
     bool gone_ = false;
@@ -336,6 +337,10 @@ const std::vector<std::string>& KXOnlineHost::getCalls() const {
 
 KXSandboxHost& KXOnlineHost::getSandbox() {
     return *sandbox_;
+}
+
+void KXOnlineHost::setTimeLimit(double seconds) {
+    core_->timeLimit_ = seconds;
 }
 
 std::string KXOnlineHost::getUserName() const {

@@ -58,6 +58,8 @@ public:
                                done);
     void answerFriendRequests(const std::string& ids, bool accept, Done done);
 
+    /// Each call's time limit from now on, in seconds (kTimeout unless set).
+    void setTimeLimit(double seconds);
     /// The user name signed in as, "" when signed out.
     std::string getUserName() const;
     /// Calls waiting in the durable queue.

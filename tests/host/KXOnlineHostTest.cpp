@@ -1,5 +1,6 @@
 // Two players on two data folders against the real server: scripts/online-test.sh starts one
-// and names it in QUILL_SERVER_URL; without it these tests are skipped.
+// and names it in QUILL_SERVER_URL, with its fault-injecting proxy in QUILL_FAULT_PROXY;
+// without them these tests are skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -139,8 +140,46 @@ protected:
         return part;
     }
 
+    /// Sets the proxy's fault ("pass", "500", "silent", "slow", "lost").
+    void fault(const std::string& mode) {
+        bool set = false;
+        engine::HttpClient::getInstance()->get(
+            proxy + "/fault/" + mode, [&](const engine::HttpResponse& r) { set = r.succeeded; });
+        ASSERT_TRUE(pumpUntil([&] { return set; }));
+    }
+    /// Two players who are friends: the first id is `first`'s, the second `second`'s.
+    std::pair<std::string, std::string> friends(const std::string& first,
+                                                const std::string& second) {
+        play(second);
+        signInWithForm(second, true);
+        play(first);
+        signInWithForm(first, true);
+        bool asked = false;
+        host->askFriend(second, [&](bool ok, const std::string&) { asked = ok; });
+        EXPECT_TRUE(pumpUntil([&] { return asked; }));
+        play(second);
+        Screen s;
+        social()->facebookSign(&s);
+        EXPECT_TRUE(answered(s, 1));
+        Items askers;
+        host->getFriendRequests([&](bool, const Items& ids, const Items&) { askers = ids; });
+        EXPECT_TRUE(pumpUntil([&] { return !askers.empty(); }));
+        bool accepted = false;
+        host->answerFriendRequests(askers.at(0), true,
+                                   [&](bool ok, const std::string&) { accepted = ok; });
+        EXPECT_TRUE(pumpUntil([&] { return accepted; }));
+        play(first);
+        Screen t;
+        social()->facebookSign(&t);
+        EXPECT_TRUE(answered(t, 1));
+        social()->getFriendList(&t);
+        EXPECT_TRUE(answered(t, 2));
+        return {askers.at(0), t.ids.at(0)};
+    }
+
     engine::testing::Harness h;
     engine::testing_io::TempDir scratch;
+    std::string proxy = std::getenv("QUILL_FAULT_PROXY") ? std::getenv("QUILL_FAULT_PROXY") : "";
     std::string server;
     KXOnlineHost* host = nullptr;
     const std::string tag = runTag();
@@ -272,6 +311,78 @@ TEST_F(KXOnlineHostTest, AWrongPasswordKeepsTheFormWithTheServersMessage) {
     h.tap(h.findLabel(quill::OnlineSignInForm::kCancelLabel));
     ASSERT_TRUE(answered(s, 1));
     EXPECT_EQ(s.got[0], "signedIn failed");
+}
+
+TEST_F(KXOnlineHostTest, ThroughFaultsNothingIsLostNothingDoubledAndEveryRequestIsAnswered) {
+    if (proxy.empty()) GTEST_SKIP() << "no fault proxy (scripts/online-test.sh starts one)";
+    const std::string eve = "eve" + tag, fay = "fay" + tag;
+    const auto [eveId, fayId] = friends(eve, fay);
+    // Fay, on the server directly, asks Eve for a life.
+    play(fay);
+    Screen f;
+    social()->facebookSign(&f);
+    ASSERT_TRUE(answered(f, 1));
+    social()->sendFriendRequest({eveId}, {eve}, &f);
+    ASSERT_TRUE(answered(f, 2));
+    ASSERT_EQ(f.got[1], "sent ok");
+
+    // Eve plays through the proxy.
+    play(eve);
+    const std::string direct = server;
+    server = proxy + "/parse";
+    play(eve);
+    server = direct;
+    host->setTimeLimit(1);
+    Screen e;
+    social()->facebookSign(&e);
+    ASSERT_TRUE(answered(e, 1));
+
+    // The server gives the life, and the answer never comes back: a failure, then a retry
+    // that finds it given.
+    fault("lost");
+    social()->acceptLifeRequest({fayId}, &e);
+    ASSERT_TRUE(answered(e, 2));
+    EXPECT_EQ(e.got[1], "accepted failed");
+    fault("pass");
+    social()->acceptLifeRequest({fayId}, &e);
+    ASSERT_TRUE(answered(e, 3));
+    EXPECT_EQ(e.got[2], "accepted ok");
+
+    // 500s and no answer at all: each request still gets its (failed) reply.
+    fault("500");
+    social()->sendFriendRequest({fayId}, {fay}, &e);
+    ASSERT_TRUE(answered(e, 4));
+    EXPECT_EQ(e.got[3], "sent failed");
+    fault("silent");
+    social()->sendFriendRequest({fayId}, {fay}, &e);
+    ASSERT_TRUE(answered(e, 5));
+    EXPECT_EQ(e.got[4], "sent failed");
+    // A slow server within the time limit is only slow.
+    host->setTimeLimit(4);
+    fault("slow");
+    social()->sendFriendRequest({fayId}, {fay}, &e);
+    ASSERT_TRUE(answered(e, 6));
+    EXPECT_EQ(e.got[5], "sent ok");
+
+    // A level's result made while the server fails waits, and goes up once it answers.
+    fault("500");
+    KXHostCallbacks::saveSingleLevelData(levels(1, "20.00").c_str(), 3);
+    host->updateDataOnParse();
+    ASSERT_TRUE(pumpUntil([&] { return host->getCalls().back() == "queue waits: saveProgress"; }));
+    fault("pass");
+    ASSERT_TRUE(queueEmpties());
+
+    // Fay has Eve's life once, and Eve's result.
+    play(fay);
+    Screen g;
+    social()->facebookSign(&g);
+    ASSERT_TRUE(answered(g, 1));
+    social()->getAcceptedLives(&g);
+    ASSERT_TRUE(answered(g, 2));
+    EXPECT_EQ(g.got[1], "lives ok " + eveId);
+    social()->getResultsForLevel(4, 3, &g);
+    ASSERT_TRUE(answered(g, 3));
+    EXPECT_EQ(g.got[2], "level ok " + eveId + " " + eve + " 20");
 }
 
 }  // namespace
