@@ -29,7 +29,7 @@ urls=$(scripts/server.sh start --dir "$dir" --processes 2) || {
   echo "online tests: the server did not start" >&2
   exit 1
 }
-QUILL_SERVER_URLS="$urls" timeout 300 node --test --test-reporter=spec server/test/
+QUILL_SERVER_URLS="$urls" timeout 300 node --test --test-reporter=spec server/test/server.test.js
 status=$?
 # The game's online host against the same server: two players on two data folders.
 host_tests=${QUILL_HOST_TESTS:-build/dev/tests/host_tests}
