@@ -301,7 +301,8 @@ public:
                              mergeAndAnswer(token);
                          });
         });
-        scene->addChild(form_.get(), KXSandboxHost::kOverlayZ);
+        // Above the busy indicator the game shows while it waits for the sign-in.
+        scene->addChild(form_.get(), KXSandboxHost::kOverlayZ + 2);
         add("form shown");
     }
 
