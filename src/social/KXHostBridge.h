@@ -14,7 +14,7 @@
 /// differs (a JNI call, a sandbox reply a moment later, a record line), so a base class of
 /// defaults would only hide an operation a host forgot, and one call taking a message would
 /// turn the controller's named calls into a switch in every host. The list keeps the named
-/// calls and makes every host's declarations from one place, the online host's to come as the
+/// calls and makes every host's declarations from one place, the online host's as the
 /// others'; its arguments column lets a host made only of the contract's words
 /// (KXRecordingHost) write its bodies from the list too.
 ///
