@@ -252,17 +252,27 @@ public:
             q.function, *quill::json::parse(q.params),
             [this, q](const Reply& r) {
                 sending_ = false;
-                // Taken, seen before, or refused for what it holds: done with, either way.
-                const bool taken =
-                    r.ok || r.code == kDuplicateRequest ||
-                    (r.status == 400 && r.code != kInvalidSession && r.code != 100 && r.code != 0);
+                // The server keeps a request id even when the call failed inside it, so a
+                // duplicate may never have been done. The queued calls are merges (the better
+                // of each field, lives forgotten), safe to make twice: it goes again under a
+                // new key rather than being dropped.
+                if (r.code == kDuplicateRequest && !queue_.empty() && queue_.front().key == q.key) {
+                    queue_.front().key = newKey();
+                    saveQueue();
+                    add("queue sends again: " + q.function);
+                    flush();
+                    return;
+                }
+                // Taken, or refused for what it holds: done with, either way.
+                const bool taken = r.ok || (r.status == 400 && r.code != kInvalidSession &&
+                                            r.code != 100 && r.code != 0);
                 if (!taken) {
                     add("queue waits: " + q.function);
                     engine::Director::getInstance()->getScheduler()->schedule(
                         [this](float) { flush(); }, this, kRetryKey, 0, 0, kRetryDelay, false);
                     return;
                 }
-                if (!r.ok && r.code != kDuplicateRequest)
+                if (!r.ok)
                     engine::log("Online host: the server refused %s (%s); dropped",
                                 q.function.c_str(), r.error.c_str());
                 if (!queue_.empty() && queue_.front().key == q.key) queue_.erase(queue_.begin());

@@ -3,6 +3,7 @@
 // without them these tests are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +288,47 @@ TEST_F(KXOnlineHostTest, OfflineTheCloudCopyWaitsInTheQueueAndGoesUpOnceTheServe
     play("cid-second");
     signInWithForm(cid, false);
     EXPECT_EQ(KXHostCallbacks::getSingleLevelString(0), levels(2, "33.00"));
+}
+
+// The server keeps a request id even when the call failed inside it: a queued copy refused as
+// a duplicate goes again under a new key, never dropped.
+TEST_F(KXOnlineHostTest, AQueuedCopyRefusedAsADuplicateGoesAgainUnderANewKey) {
+    const std::string gil = "gil" + tag;
+    play("gil");
+    signInWithForm(gil, true);
+    // A first copy goes up under the key, then a second waits under the same one.
+    KXHostCallbacks::saveSingleLevelData(levels(1, "10.00").c_str(), 2);
+    const auto queued = [&](const std::string& key) {
+        const auto copy = KXHostCallbacks::progressForCloud();
+        const std::string json = "{\"copy\":{\"levels\":\"" + copy.levels + "\",\"powerups\":\"" +
+                                 copy.powerups + "\",\"stages\":\"" + copy.stages +
+                                 "\",\"stars\":\"" + copy.stars + "\"}}";
+        engine::SettingsStore::getInstance()->setStringForKey(
+            KXOnlineHost::kQueueKey, key + "\tsaveProgress\t" + json + "\n");
+    };
+    queued("dup-" + tag);
+    social()->setHost(std::make_unique<KXOnlineHost>(server, scratch.path() + "/gil"));
+    host = static_cast<KXOnlineHost*>(social()->getHost());
+    Screen first;
+    social()->facebookSign(&first);
+    ASSERT_TRUE(answered(first, 1));
+    ASSERT_TRUE(queueEmpties());
+    KXHostCallbacks::saveSingleLevelData(levels(3, "90.00").c_str(), 2);
+    queued("dup-" + tag);
+    social()->setHost(std::make_unique<KXOnlineHost>(server, scratch.path() + "/gil"));
+    host = static_cast<KXOnlineHost*>(social()->getHost());
+    EXPECT_EQ(host->getQueuedCount(), 1u);
+    Screen s;
+    social()->facebookSign(&s);
+    ASSERT_TRUE(answered(s, 1));
+    ASSERT_TRUE(queueEmpties());
+    EXPECT_NE(std::find(host->getCalls().begin(), host->getCalls().end(),
+                        "queue sends again: saveProgress"),
+              host->getCalls().end());
+
+    play("gil-second");
+    signInWithForm(gil, false);
+    EXPECT_EQ(KXHostCallbacks::getSingleLevelString(2), levels(3, "90.00"));
 }
 
 TEST_F(KXOnlineHostTest, AWrongPasswordKeepsTheFormWithTheServersMessage) {
