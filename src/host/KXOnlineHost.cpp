@@ -523,6 +523,33 @@ void KXOnlineHost::getLevelResults(const std::string& stage, const std::string& 
         });
 }
 
+void KXOnlineHost::inviteFriend(const std::string& name, unsigned token) {
+    Core* core = core_.get();
+    askFriend(name, [core, token](bool ok, const std::string&) {
+        core->replyStatus("onFriendInvited", ok, &KXHostCallbacks::onFriendInvited, token);
+    });
+}
+
+void KXOnlineHost::getFriendInvites(unsigned token) {
+    Core* core = core_.get();
+    core->add("getFriendInvites");
+    core->function("friendRequests", Value::object({}), [core, token](const Reply& r) {
+        const std::string ids = r.ok ? joined(r.data["ids"]) : "";
+        const std::string names = r.ok ? joined(r.data["names"]) : "";
+        core->reply(std::string("onFriendInvitesAchieved ") + (r.ok ? "1 " : "0 ") +
+                    KXSandboxHost::quoted(ids) + " " + KXSandboxHost::quoted(names));
+        KXHostCallbacks::onFriendInvitesAchieved(r.ok ? 1 : 0, ids.c_str(), names.c_str(), token);
+    });
+}
+
+void KXOnlineHost::answerFriendInvites(const std::string& ids, int accept, unsigned token) {
+    Core* core = core_.get();
+    answerFriendRequests(ids, accept != 0, [core, token](bool ok, const std::string&) {
+        core->replyStatus("onFriendInvitesAnswered", ok, &KXHostCallbacks::onFriendInvitesAnswered,
+                          token);
+    });
+}
+
 void KXOnlineHost::purchaseProducts(const std::string& productId, unsigned token) {
     sandbox_->purchaseProducts(productId, token);
 }

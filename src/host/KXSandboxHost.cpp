@@ -749,6 +749,27 @@ void KXSandboxHost::purchaseProducts(const std::string& productId, unsigned toke
     });
 }
 
+// The sandbox player has no account to invite friends to: each invitation call fails.
+void KXSandboxHost::inviteFriend(const std::string& name, unsigned token) {
+    request("inviteFriend " + name, [token](Core& core) {
+        core.replyStatus("onFriendInvited", false, &KXHostCallbacks::onFriendInvited, token);
+    });
+}
+
+void KXSandboxHost::getFriendInvites(unsigned token) {
+    request("getFriendInvites", [token](Core& core) {
+        core.reply("onFriendInvitesAchieved 0 \"\" \"\"");
+        KXHostCallbacks::onFriendInvitesAchieved(0, "", "", token);
+    });
+}
+
+void KXSandboxHost::answerFriendInvites(const std::string& ids, int accept, unsigned token) {
+    request("answerFriendInvites " + ids + " " + std::to_string(accept), [token](Core& core) {
+        core.replyStatus("onFriendInvitesAnswered", false,
+                         &KXHostCallbacks::onFriendInvitesAnswered, token);
+    });
+}
+
 // --- Calls without a reply ---
 
 void KXSandboxHost::updateDataOnParse() {

@@ -52,6 +52,13 @@ public:
     }
     void onAcceptedLives(bool ok, const Items& i, const Items&) override { list("lives", ok, i); }
     void onLivesUsed(bool ok) override { got.push_back(ok ? "used ok" : "used failed"); }
+    void onFriendInvited(bool ok) override { got.push_back(ok ? "invited ok" : "invited failed"); }
+    void onFriendInvitesAchieved(bool ok, const Items& i, const Items&) override {
+        list("invites", ok, i);
+    }
+    void onFriendInvitesAnswered(bool ok) override {
+        got.push_back(ok ? "answered ok" : "answered failed");
+    }
     void onLevelResultsAchieved(bool ok, const char* id, const char* name,
                                 const char* score) override {
         got.push_back(std::string(ok ? "level ok " : "level failed ") + id + " " + name + " " +
@@ -195,25 +202,26 @@ TEST_F(KXOnlineHostTest, TwoPlayersBefriendSendALifeSeeResultsAndGetProgressBack
     host->updateDataOnParse();
     ASSERT_TRUE(queueEmpties());
 
+    // Ann invites Bob by his user name; Bob accepts.
     play("ann");
     signInWithForm(ann, true);
-    bool asked = false;
-    host->askFriend(bob, [&](bool ok, const std::string&) { asked = ok; });
-    ASSERT_TRUE(pumpUntil([&] { return asked; }));
+    Screen i;
+    social()->inviteFriend(bob, &i);
+    ASSERT_TRUE(answered(i, 1));
+    EXPECT_EQ(i.got[0], "invited ok");
 
     play("bob");
     Screen s;
     social()->facebookSign(&s);  // the kept session: no form
     ASSERT_TRUE(answered(s, 1));
     EXPECT_EQ(formShown(), nullptr);
-    Items askers;
-    host->getFriendRequests([&](bool, const Items& ids, const Items&) { askers = ids; });
-    ASSERT_TRUE(pumpUntil([&] { return !askers.empty(); }));
-    bool accepted = false;
-    host->answerFriendRequests(askers[0], true,
-                               [&](bool ok, const std::string&) { accepted = ok; });
-    ASSERT_TRUE(pumpUntil([&] { return accepted; }));
-    const std::string annId = askers[0];
+    social()->getFriendInvites(&s);
+    ASSERT_TRUE(answered(s, 2));
+    ASSERT_EQ(s.ids.size(), 1u);
+    const std::string annId = s.ids[0];
+    social()->answerFriendInvites({annId}, true, &s);
+    ASSERT_TRUE(answered(s, 3));
+    EXPECT_EQ(s.got[2], "answered ok");
 
     play("ann");
     Screen a;
