@@ -334,6 +334,29 @@ KXOnlineHost::KXOnlineHost(std::string serverUrl, std::string sandboxFolder)
     : core_(engine::makeRef<Core>(std::move(serverUrl))),
       sandbox_(std::make_unique<KXSandboxHost>(std::move(sandboxFolder))) {
     engine::log("Online host: playing on %s", core_->url_.c_str());
+    // Each store order is recorded on the server before the game credits it, so a second
+    // device (or a report replayed) cannot credit it again. Signed out it cannot be recorded
+    // and is credited as the sandbox would; unanswered, it waits for the store's next delivery.
+    Core* core = core_.get();
+    sandbox_->setOrderCheck([core](const std::string& productId, const std::string& orderId,
+                                   std::function<void(bool)> answer) {
+        if (settings()->getStringForKey(kSessionKey).empty()) return answer(true);
+        std::string device = settings()->getStringForKey(kDeviceKey);
+        if (device.empty()) {
+            device = newKey();
+            settings()->setStringForKey(kDeviceKey, device);
+        }
+        core->add("creditOrder " + orderId);
+        core->function("creditOrder",
+                       Value::object({{"order", Value::string(orderId)},
+                                      {"product", Value::string(productId)},
+                                      {"key", Value::string(device)}}),
+                       [core, answer](const Reply& r) {
+                           const bool credit = r.ok && r.data["credit"].boolean;
+                           core->reply(std::string("creditOrder ") + (credit ? "1" : "0"));
+                           answer(credit);
+                       });
+    });
 }
 
 KXOnlineHost::~KXOnlineHost() {

@@ -19,7 +19,8 @@ class KXSandboxHost;
 ///     controller->setHost(std::make_unique<KXOnlineHost>(url, sandboxFolder));
 ///
 /// What has no server side stays the sandbox's (a KXSandboxHost on `sandboxFolder`): the
-/// store's confirmation box, the busy indicator, vibration and adverts.
+/// store's confirmation box, the busy indicator, vibration and adverts; but each order the
+/// store delivers is recorded on the server first (creditOrder), and credited only once.
 ///
 /// Offline the game plays on: the cloud copy (which carries every level's and stage's result)
 /// and the lives the game has kept wait in a durable queue in the settings store, each with an
@@ -35,6 +36,8 @@ public:
     static constexpr const char* kSessionKey = "QUILL_ONLINE_SESSION";
     static constexpr const char* kUserKey = "QUILL_ONLINE_USER";
     static constexpr const char* kQueueKey = "QUILL_ONLINE_QUEUE";
+    /// This data folder's own key, which tells the server a second device from a retry.
+    static constexpr const char* kDeviceKey = "QUILL_ONLINE_DEVICE";
     static constexpr const char* kAppId = "quillmoor";
 
     /// `serverUrl` is the server's mount ("http://127.0.0.1:1337/parse").

@@ -465,8 +465,24 @@ public:
             failPurchase(token);
             return;
         }
-        reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
-        KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+        handOver(productId, order, token, true);
+    }
+
+    /// Hands the order to the game, once the order check (if any) lets it.
+    void handOver(const std::string& productId, const std::string& order, unsigned token,
+                  bool failIfWithheld) {
+        const auto hand = [this, productId, order, token, failIfWithheld](bool credit) {
+            if (!credit) {
+                add("order withheld " + order);
+                if (failIfWithheld) failPurchase(token);
+                return;
+            }
+            reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
+            KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+        };
+        if (!orderCheck_) return hand(true);
+        engine::RefPtr<Core> self(this);
+        orderCheck_(productId, order, [self, hand](bool credit) { hand(credit); });
     }
 
     // The count alone restarts with a lost state file, and the player's data has credited
@@ -487,12 +503,8 @@ public:
         for (const auto& d : s->delivered) {
             const std::string key = "sandbox redelivery " + std::to_string(nextReply_++);
             engine::Director::getInstance()->getScheduler()->schedule(
-                [this, d](float) {
-                    reply("productPurchasedWithOrder " + quoted(d.productId) + " " + d.orderId);
-                    KXHostCallbacks::productPurchasedWithOrder(d.productId.c_str(),
-                                                               d.orderId.c_str(), 0);
-                },
-                this, key, 0, 0, kReplyDelay, false);
+                [this, d](float) { handOver(d.productId, d.orderId, 0, false); }, this, key, 0, 0,
+                kReplyDelay, false);
         }
     }
 
@@ -543,6 +555,7 @@ public:
 
     std::string folder_;
     std::vector<std::string> calls_;
+    OrderCheck orderCheck_;
     bool purchasesFail_ = false;
     bool neverAnswers_ = false;
     unsigned nextReply_ = 0;
@@ -584,6 +597,10 @@ std::string KXSandboxHost::quoted(const std::string& word) {
         out += c;
     }
     return out + "\"";
+}
+
+void KXSandboxHost::setOrderCheck(OrderCheck check) {
+    core_->orderCheck_ = std::move(check);
 }
 
 void KXSandboxHost::setPurchasesFail(bool fail) {

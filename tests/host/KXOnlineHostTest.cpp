@@ -21,7 +21,9 @@
 #include "engine/service/SettingsStore.h"
 #include "engine/testing/Harness.h"
 #include "host/KXOnlineHost.h"
+#include "host/KXSandboxHost.h"
 #include "host/OnlineSignInForm.h"
+#include "host/SandboxPurchaseBox.h"
 #include "social/KXHostCallbacks.h"
 #include "social/KXSocialAPIController.h"
 
@@ -52,6 +54,9 @@ public:
     }
     void onAcceptedLives(bool ok, const Items& i, const Items&) override { list("lives", ok, i); }
     void onLivesUsed(bool ok) override { got.push_back(ok ? "used ok" : "used failed"); }
+    void onProductPurchasedWithOrder(bool ok, const char* id, const char*) override {
+        got.push_back(std::string(ok ? "purchased ok " : "purchased failed ") + id);
+    }
     void onFriendInvited(bool ok) override { got.push_back(ok ? "invited ok" : "invited failed"); }
     void onFriendInvitesAchieved(bool ok, const Items& i, const Items&) override {
         list("invites", ok, i);
@@ -101,12 +106,18 @@ protected:
         const std::string dir = h.writablePath() + profile + "/";
         fs::create_directories(dir);
         engine::FileUtils::getInstance()->setWritablePath(dir);
-        auto owned = std::make_unique<KXOnlineHost>(server, scratch.path() + "/" + profile);
+        auto owned =
+            std::make_unique<KXOnlineHost>(server, scratch.path() + "/" + sandbox(profile));
         host = owned.get();
         Controller::getSharedInstance()->setHost(std::move(owned));
         return host;
     }
     Controller* social() { return Controller::getSharedInstance(); }
+    /// The sandbox folder a profile's store keeps its orders in: one of its own, unless told.
+    std::string sandbox(const std::string& profile) {
+        return sharedStore.empty() ? profile : sharedStore;
+    }
+    std::string sharedStore;
 
     /// Frames run (the fake clock steps) while the server answers; bounded in real time.
     bool pumpUntil(const std::function<bool()>& done, int seconds = 20) {
@@ -337,6 +348,33 @@ TEST_F(KXOnlineHostTest, AQueuedCopyRefusedAsADuplicateGoesAgainUnderANewKey) {
     play("gil-second");
     signInWithForm(gil, false);
     EXPECT_EQ(KXHostCallbacks::getSingleLevelString(2), levels(3, "90.00"));
+}
+
+// Two data folders of one player on one store: the order the store delivers again to the
+// second is recorded on the server already, so it is not credited twice.
+TEST_F(KXOnlineHostTest, AStoreOrderIsCreditedOnceWhateverDeviceItIsDeliveredTo) {
+    const std::string hal = "hal" + tag;
+    sharedStore = "store";
+    play("hal");
+    signInWithForm(hal, true);
+    Screen s;
+    social()->purchaseProductWithID("diamonds_10", &s);
+    ASSERT_TRUE(pumpUntil([&] { return h.findLabel(quill::SandboxPurchaseBox::kBuyLabel); }));
+    h.tap(h.findLabel(quill::SandboxPurchaseBox::kBuyLabel));
+    ASSERT_TRUE(answered(s, 1));
+    EXPECT_EQ(s.got[0], "purchased ok diamonds_10");
+
+    // Not acknowledged: the store delivers it again, here to a second data folder.
+    play("hal-second");
+    signInWithForm(hal, false);
+    social()->loadIAPProducts();
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& calls = host->getSandbox().getCalls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [](const std::string& l) { return l.rfind("order withheld", 0) == 0; });
+    }));
+    EXPECT_EQ(std::count(host->getCalls().begin(), host->getCalls().end(), "reply creditOrder 0"),
+              1);
 }
 
 TEST_F(KXOnlineHostTest, AWrongPasswordKeepsTheFormWithTheServersMessage) {
