@@ -28,5 +28,8 @@ call "$(token bob)" acceptFriends "{\"ids\":\"$ids\"}" >/dev/null
 "$replay" --server "$url" --data "$dir/ann-data" --host "$dir/ann-host" docs/online/start-popup.replay "$dir/popup-out"
 cp "$dir/bob-out/sign-in-form.png" docs/online/sign-in-form.png
 cp "$dir/popup-out/start-popup.png" docs/online/start-popup.png
+# The server goes before its folder: its processes are found by the files in it.
+scripts/server.sh stop --dir "$dir/server" >/dev/null
+trap - EXIT
 rm -rf "$dir"
 echo "docs/online/sign-in-form.png and docs/online/start-popup.png written"
