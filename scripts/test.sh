@@ -3,7 +3,8 @@
 # build (the menu entry's and metainfo's validators, an install into a scratch prefix and the
 # web page played in Chromium among them), the two .debs built with Debian's flags, checked by
 # lintian and installed (as root) or unpacked and started, then the whole suite again
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# under AddressSanitizer + UndefinedBehaviorSanitizer. The online tests start the game's server
+# (scripts/server.sh) in a scratch folder and stop it after.
 # Exits non-zero when anything fails; the last lines are ctest's summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +37,8 @@ echo "== formatting =="
 scripts/format-check.sh || status=1
 echo "== dev build =="
 ctest --test-dir build/dev -j "$jobs" --output-on-failure --timeout 300 || status=1
+echo "== online: Parse Server over PostgreSQL =="
+scripts/online-test.sh || status=1
 echo "== Debian packages =="
 scripts/package-check.sh || status=1
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="

@@ -1,12 +1,14 @@
 // The desktop game: an SDL window and sound device around the one GameApp.
 //
-//     quillmoor [--data-dir DIR] [--host-dir DIR] [--windowed | --fullscreen] [--mute]
-//               [--verbose] [--frames N] [--version] [--help]
+//     quillmoor [--data-dir DIR] [--host-dir DIR] [--server URL] [--windowed | --fullscreen]
+//               [--mute] [--verbose] [--frames N] [--version] [--help]
 //
 // --data-dir DIR keeps progress in DIR instead of $XDG_DATA_HOME/quillmoor (an empty or new DIR
 // is a fresh profile). --host-dir DIR is the desktop sandbox host's own folder (its friends,
 // store orders and the cloud copy of progress) instead of $XDG_STATE_HOME/quillmoor-sandbox; a
-// fresh profile on the same host folder gets its progress back by signing in. --mute opens no
+// fresh profile on the same host folder gets its progress back by signing in. --server URL
+// plays online on the game's server (scripts/server.sh prints the URL), as does the setting
+// "QUILL_ONLINE_SERVER"; without either the game stays on the sandbox, offline. --mute opens no
 // sound device, so nothing plays this run and the player's sound setting stays as it is.
 // --verbose, or QUILL_VERBOSE=1, also shows the developers' log lines. --frames N runs N
 // frames and exits with 0 (smoke tests). The command line is read GNU style (apps/common):
@@ -47,6 +49,7 @@
 #include "engine/service/AudioEngine.h"
 #include "engine/service/Platform.h"
 #include "engine/service/SettingsStore.h"
+#include "host/KXOnlineHost.h"
 #include "host/KXSandboxHost.h"
 #include "host/SandboxHostDir.h"
 #include "screens/ScreenRegistry.h"
@@ -55,8 +58,9 @@
 namespace {
 
 constexpr const char* kUsageLine =
-    "usage: quillmoor [--data-dir DIR] [--host-dir DIR] [--windowed | --fullscreen] [--mute]\n"
-    "                 [--verbose] [--frames N] [--version] [--help]\n";
+    "usage: quillmoor [--data-dir DIR] [--host-dir DIR] [--server URL]\n"
+    "                 [--windowed | --fullscreen] [--mute] [--verbose] [--frames N] [--version] "
+    "[--help]\n";
 
 constexpr const char* kHelp =
     "Quillmoor, a typing game: type each word of the paragraph before the time runs out.\n"
@@ -64,6 +68,8 @@ constexpr const char* kHelp =
     "  --data-dir DIR  keep progress and settings in DIR (an empty DIR is a fresh profile)\n"
     "  --host-dir DIR  keep the sandbox host's friends, orders and cloud copy of progress\n"
     "                  in DIR\n"
+    "  --server URL    play online on the game's server at URL (friends, lives and\n"
+    "                  results between players); without it the sandbox plays offline\n"
     "  --windowed      play in a window\n"
     "  --fullscreen    fill the screen\n"
     "  --mute          no music or sound effects this run (the sound setting is kept)\n"
@@ -91,10 +97,14 @@ constexpr const char* kHelp =
 
 enum class Screen { Unchanged, Windowed, Fullscreen };
 
+// The server to play online on when --server names none.
+constexpr const char* kServerSetting = "QUILL_ONLINE_SERVER";
+
 struct Options {
     long long frames = 0;  // 0 = until the window closes
     std::string dataDir;
     std::string hostDir;  // empty: quill::defaultSandboxHostDir()
+    std::string server;   // empty: the setting's, else the sandbox
     Screen screen = Screen::Unchanged;
     bool mute = false;
     bool verbose = false;
@@ -111,8 +121,10 @@ Options parseOptions(int argc, char** argv) {
     const char* env = std::getenv("QUILL_VERBOSE");
     options.verbose = env && *env && std::string(env) != "0";
     const std::vector<quill::CommandOption> table = {
-        {"data-dir", true}, {"host-dir", true}, {"windowed"}, {"fullscreen"},       {"mute"},
-        {"verbose"},        {"frames", true},   {"version"},  {"help", false, 'h'},
+        {"data-dir", true},   {"host-dir", true}, {"server", true},
+        {"windowed"},         {"fullscreen"},     {"mute"},
+        {"verbose"},          {"frames", true},   {"version"},
+        {"help", false, 'h'},
     };
     // The game takes no operands: a plain word is refused, not taken as an option.
     quill::parseCommandLine(
@@ -126,6 +138,10 @@ Options parseOptions(int argc, char** argv) {
             } else if (arg == "--data-dir" || arg == "--host-dir") {
                 (arg == "--data-dir" ? options.dataDir : options.hostDir) = value;
                 if (value.empty()) error = arg + " needs a folder";
+            } else if (arg == "--server") {
+                options.server = value;
+                if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                    error = "--server takes an http:// or https:// URL, got '" + value + "'";
             } else if (arg == "--windowed" || arg == "--fullscreen") {
                 // The last one given wins, as with most desktop programs.
                 options.screen = arg == "--fullscreen" ? Screen::Fullscreen : Screen::Windowed;
@@ -356,11 +372,19 @@ int main(int argc, char** argv) {
 
     // The desktop stands in for the phone's host: sign-in, friends, the store, the cloud copy.
     auto* social = KXSocialAPIController::getSharedInstance();
-    social->setHost(std::make_unique<KXSandboxHost>(hostDir));
+    if (options.server.empty())
+        social->setHost(std::make_unique<KXSandboxHost>(hostDir));
+    else
+        social->setHost(std::make_unique<KXOnlineHost>(options.server, hostDir));
     registerScreens();
     quill::Navigation::setFirstScreen(kOpeningScreen);
     quill::CoachSettings::setDefaultOn(true);  // the desktop's keyboard coach, unless switched off
     quill::launchGame(window.get());
+    // The setting is read once the game has opened its store; the sandbox answered nothing yet.
+    if (const std::string server =
+            engine::SettingsStore::getInstance()->getStringForKey(kServerSetting);
+        options.server.empty() && !server.empty())
+        social->setHost(std::make_unique<KXOnlineHost>(server, hostDir));
     // Which files the house fonts are (a packaged pack's are links to the system's fonts), and
     // a missing one said at start rather than at the first label.
     for (auto font : {quill::HouseFont::kDisplay, quill::HouseFont::kText})

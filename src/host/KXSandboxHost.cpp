@@ -470,8 +470,24 @@ public:
             failPurchase(token);
             return;
         }
-        reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
-        KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+        handOver(productId, order, token, true);
+    }
+
+    /// Hands the order to the game, once the order check (if any) lets it.
+    void handOver(const std::string& productId, const std::string& order, unsigned token,
+                  bool failIfWithheld) {
+        const auto hand = [this, productId, order, token, failIfWithheld](bool credit) {
+            if (!credit) {
+                add("order withheld " + order);
+                if (failIfWithheld) failPurchase(token);
+                return;
+            }
+            reply("productPurchasedWithOrder " + quoted(productId) + " " + order);
+            KXHostCallbacks::productPurchasedWithOrder(productId.c_str(), order.c_str(), token);
+        };
+        if (!orderCheck_) return hand(true);
+        engine::RefPtr<Core> self(this);
+        orderCheck_(productId, order, [self, hand](bool credit) { hand(credit); });
     }
 
     // The count alone restarts with a lost state file, and the player's data has credited
@@ -492,12 +508,8 @@ public:
         for (const auto& d : s->delivered) {
             const std::string key = "sandbox redelivery " + std::to_string(nextReply_++);
             engine::Director::getInstance()->getScheduler()->schedule(
-                [this, d](float) {
-                    reply("productPurchasedWithOrder " + quoted(d.productId) + " " + d.orderId);
-                    KXHostCallbacks::productPurchasedWithOrder(d.productId.c_str(),
-                                                               d.orderId.c_str(), 0);
-                },
-                this, key, 0, 0, kReplyDelay, false);
+                [this, d](float) { handOver(d.productId, d.orderId, 0, false); }, this, key, 0, 0,
+                kReplyDelay, false);
         }
     }
 
@@ -548,6 +560,7 @@ public:
 
     std::string folder_;
     std::vector<std::string> calls_;
+    OrderCheck orderCheck_;
     bool purchasesFail_ = false;
     bool neverAnswers_ = false;
     unsigned nextReply_ = 0;
@@ -589,6 +602,10 @@ std::string KXSandboxHost::quoted(const std::string& word) {
         out += c;
     }
     return out + "\"";
+}
+
+void KXSandboxHost::setOrderCheck(OrderCheck check) {
+    core_->orderCheck_ = std::move(check);
 }
 
 void KXSandboxHost::setPurchasesFail(bool fail) {
@@ -751,6 +768,27 @@ void KXSandboxHost::purchaseProducts(const std::string& productId, unsigned toke
             return;
         }
         core.showBox(productId, token);
+    });
+}
+
+// The sandbox player has no account to invite friends to: each invitation call fails.
+void KXSandboxHost::inviteFriend(const std::string& name, unsigned token) {
+    request("inviteFriend " + name, [token](Core& core) {
+        core.replyStatus("onFriendInvited", false, &KXHostCallbacks::onFriendInvited, token);
+    });
+}
+
+void KXSandboxHost::getFriendInvites(unsigned token) {
+    request("getFriendInvites", [token](Core& core) {
+        core.reply("onFriendInvitesAchieved 0 \"\" \"\"");
+        KXHostCallbacks::onFriendInvitesAchieved(0, "", "", token);
+    });
+}
+
+void KXSandboxHost::answerFriendInvites(const std::string& ids, int accept, unsigned token) {
+    request("answerFriendInvites " + ids + " " + std::to_string(accept), [token](Core& core) {
+        core.replyStatus("onFriendInvitesAnswered", false,
+                         &KXHostCallbacks::onFriendInvitesAnswered, token);
     });
 }
 

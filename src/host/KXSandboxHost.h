@@ -59,6 +59,12 @@ public:
     /// so merge, before it can overwrite what another one uploaded).
     QUILL_HOST_OVERRIDES
 
+    /// Asked before each store order reaches the game (a purchase or a delivery again):
+    /// `answer(true)` delivers it, `answer(false)` withholds it (a purchase then fails). The
+    /// online host records each order on its server this way, so one is credited once.
+    using OrderCheck = std::function<void(const std::string& productId, const std::string& orderId,
+                                          std::function<void(bool)> answer)>;
+    void setOrderCheck(OrderCheck check);
     /// Purchases are answered with a failure, without a box, while on (tests, scripts).
     void setPurchasesFail(bool fail);
     /// While on, requests are recorded but never answered, so waiting screens can be seen.

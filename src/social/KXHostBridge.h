@@ -4,7 +4,7 @@
 #include <vector>
 
 /// The host contract's operations, each written once, as X(name, parameters, arguments).
-/// Every one returns nothing at once: a request (the first eleven) ends with the `token` its
+/// Every one returns nothing at once: a request (the first fourteen) ends with the `token` its
 /// reply brings back; the rest await no reply. The interface's pure virtuals and every host's
 /// declarations are made from this list (QUILL_HOST_OVERRIDES), so each host declares the same
 /// operations with the same parameters, and one added here fails to build in a host that does
@@ -14,7 +14,7 @@
 /// differs (a JNI call, a sandbox reply a moment later, a record line), so a base class of
 /// defaults would only hide an operation a host forgot, and one call taking a message would
 /// turn the controller's named calls into a switch in every host. The list keeps the named
-/// calls and makes every host's declarations from one place, the online host's to come as the
+/// calls and makes every host's declarations from one place, the online host's as the
 /// others'; its arguments column lets a host made only of the contract's words
 /// (KXRecordingHost) write its bodies from the list too.
 ///
@@ -23,7 +23,10 @@
 /// `orderId` has been credited and kept: until then the store delivers it again (when the game
 /// next loads the products), and the order id makes it count once. acknowledgeLives does the
 /// same for the lives of userUsedLives: until then the host answers the same ids again with a
-/// success, so a game that did not keep them can ask again.
+/// success, so a game that did not keep them can ask again. Friend invitations go by user name
+/// (inviteFriend), come back as the players who invited (getFriendInvites) and are accepted
+/// (`accept` 1) or refused (0) by their ids; a host without accounts of its own (the sandbox,
+/// the phone's) answers them with a failure.
 #define QUILL_HOST_OPERATIONS(X)                                                             \
     X(facebookSignin, (unsigned token), (token))                                             \
     X(facebookSignout, (unsigned token), (token))                                            \
@@ -37,6 +40,10 @@
     X(getLevelResults, (const std::string& stage, const std::string& level, unsigned token), \
       (stage, level, token))                                                                 \
     X(purchaseProducts, (const std::string& productId, unsigned token), (productId, token))  \
+    X(inviteFriend, (const std::string& name, unsigned token), (name, token))                \
+    X(getFriendInvites, (unsigned token), (token))                                           \
+    X(answerFriendInvites, (const std::string& ids, int accept, unsigned token),             \
+      (ids, accept, token))                                                                  \
     X(updateDataOnParse, (), ())                                                             \
     X(showProgress, (), ())                                                                  \
     X(removePorgress, (), ())                                                                \

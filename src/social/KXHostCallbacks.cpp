@@ -53,6 +53,18 @@ void productPurchaseFailed(unsigned token) {
     social()->onProductPurchased(token, false, "");
 }
 
+void onFriendInvited(int status, unsigned token) {
+    social()->onFriendInvited(token, status == 1);
+}
+
+void onFriendInvitesAchieved(int flag, const char* ids, const char* names, unsigned token) {
+    social()->onFriendInvitesAchieved(token, flag != 0, items(ids), items(names));
+}
+
+void onFriendInvitesAnswered(int status, unsigned token) {
+    social()->onFriendInvitesAnswered(token, status == 1);
+}
+
 void onRequestSent(int status, unsigned token) {
     social()->onRequestSent(token, status == 1);
 }

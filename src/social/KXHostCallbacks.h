@@ -41,6 +41,10 @@ void onStageResultsAchieved(int flag, const char* socialId, const char* name, co
 void onLevelResultsAchieved(int flag, const char* socialId, const char* name, const char* score,
                             unsigned token = 0);
 void onImageDownloaed(const char* path);
+/// Friend invitations: a status of exactly 1, or a nonzero flag for the list, is success.
+void onFriendInvited(int status, unsigned token = 0);
+void onFriendInvitesAchieved(int flag, const char* ids, const char* names, unsigned token = 0);
+void onFriendInvitesAnswered(int status, unsigned token = 0);
 
 // --- Progress exchange (string formats: KXDBHelper) ---
 std::string getStageString();

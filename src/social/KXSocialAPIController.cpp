@@ -21,16 +21,20 @@ struct TimerTarget : engine::Ref {};
 
 // One timer a kind: a newer request of the kind replaces its predecessor's limit.
 const char* const kAnswerTimers[] = {
-    "answer limit signIn",       "answer limit signOut",      "answer limit friends",
-    "answer limit requests",     "answer limit sent",         "answer limit accept",
-    "answer limit lives",        "answer limit used",         "answer limit purchase",
-    "answer limit stageResults", "answer limit levelResults",
+    "answer limit signIn",       "answer limit signOut",
+    "answer limit friends",      "answer limit requests",
+    "answer limit sent",         "answer limit accept",
+    "answer limit lives",        "answer limit used",
+    "answer limit purchase",     "answer limit stageResults",
+    "answer limit levelResults", "answer limit invited",
+    "answer limit invites",      "answer limit invitesAnswered",
 };
 
 const char* const kRequestNames[] = {
-    "facebookSign",          "facebookSignout",    "getFriendList",      "getLifeRequset",
-    "sendFriendRequest",     "acceptLifeRequest",  "getAcceptedLives",   "usedLivesFromUsers",
-    "purchaseProductWithID", "getResultsForStage", "getResultsForLevel",
+    "facebookSign",          "facebookSignout",     "getFriendList",      "getLifeRequset",
+    "sendFriendRequest",     "acceptLifeRequest",   "getAcceptedLives",   "usedLivesFromUsers",
+    "purchaseProductWithID", "getResultsForStage",  "getResultsForLevel", "inviteFriend",
+    "getFriendInvites",      "answerFriendInvites",
 };
 
 static_assert(std::size(kAnswerTimers) == std::size(kRequestNames));
@@ -150,6 +154,12 @@ void KXSocialAPIController::failInHostsPlace(Kind kind, unsigned token) {
             return onStageResultsAchieved(token, false, "", "", "");
         case kLevelResults:
             return onLevelResultsAchieved(token, false, "", "", "");
+        case kFriendInvited:
+            return onFriendInvited(token, false);
+        case kFriendInvites:
+            return onFriendInvitesAchieved(token, false, {}, {});
+        case kFriendInvitesAnswered:
+            return onFriendInvitesAnswered(token, false);
         case kKinds:
             return;
     }
@@ -357,6 +367,50 @@ void KXSocialAPIController::onRequestListAchieved(unsigned token, bool success,
         else
             d->onRequestListAchieved(false, kNoItems, kNoItems);
     }
+}
+
+void KXSocialAPIController::inviteFriend(const std::string& name, KXSocialAPIDelegate* delegate) {
+    host_->inviteFriend(name, beginRequest(kFriendInvited, delegate));
+}
+
+void KXSocialAPIController::getFriendInvites(KXSocialAPIDelegate* delegate) {
+    host_->getFriendInvites(beginRequest(kFriendInvites, delegate));
+}
+
+void KXSocialAPIController::answerFriendInvites(const std::vector<std::string>& ids, bool accept,
+                                                KXSocialAPIDelegate* delegate) {
+    host_->answerFriendInvites(joinIds(ids), accept ? 1 : 0,
+                               beginRequest(kFriendInvitesAnswered, delegate));
+}
+
+void KXSocialAPIController::onFriendInvited(unsigned token, bool success) {
+    if (queuedToLoop("onFriendInvited",
+                     [=] { getSharedInstance()->onFriendInvited(token, success); }))
+        return;
+    if (auto* d = claim(kFriendInvited, token, "onFriendInvited")) d->onFriendInvited(success);
+}
+
+void KXSocialAPIController::onFriendInvitesAchieved(unsigned token, bool success,
+                                                    std::vector<std::string> ids,
+                                                    std::vector<std::string> names) {
+    if (queuedToLoop("onFriendInvitesAchieved", [=] {
+            getSharedInstance()->onFriendInvitesAchieved(token, success, ids, names);
+        }))
+        return;
+    if (auto* d = claim(kFriendInvites, token, "onFriendInvitesAchieved")) {
+        if (paired(ids, names, "onFriendInvitesAchieved"))
+            d->onFriendInvitesAchieved(success, ids, names);
+        else
+            d->onFriendInvitesAchieved(false, kNoItems, kNoItems);
+    }
+}
+
+void KXSocialAPIController::onFriendInvitesAnswered(unsigned token, bool success) {
+    if (queuedToLoop("onFriendInvitesAnswered",
+                     [=] { getSharedInstance()->onFriendInvitesAnswered(token, success); }))
+        return;
+    if (auto* d = claim(kFriendInvitesAnswered, token, "onFriendInvitesAnswered"))
+        d->onFriendInvitesAnswered(success);
 }
 
 void KXSocialAPIController::onRequestSent(unsigned token, bool success) {

@@ -43,6 +43,11 @@ public:
     virtual void onLevelResultsAchieved(bool, const char* /*socialId*/, const char* /*name*/,
                                         const char* /*score*/) {}
     virtual void onImageDownloaded(const char* /*path*/) {}
+    /// Friend invitations (a host with accounts of its own: the online one).
+    virtual void onFriendInvited(bool) {}
+    virtual void onFriendInvitesAchieved(bool, const std::vector<std::string>&,
+                                         const std::vector<std::string>&) {}
+    virtual void onFriendInvitesAnswered(bool) {}
 };
 
 /// The one door between the screens and the host layer. A screen asks through a request that
@@ -89,6 +94,13 @@ public:
     void getResultsForStage(int stage, KXSocialAPIDelegate* delegate);
     void getResultsForLevel(int level, int stage, KXSocialAPIDelegate* delegate);
     void purchaseProductWithID(const char* productId, KXSocialAPIDelegate* delegate);
+    /// Invites the player of user name `name` to be a friend.
+    void inviteFriend(const std::string& name, KXSocialAPIDelegate* delegate);
+    /// The players who invited this one.
+    void getFriendInvites(KXSocialAPIDelegate* delegate);
+    /// Accepts (or refuses) the invitations of the players `ids`.
+    void answerFriendInvites(const std::vector<std::string>& ids, bool accept,
+                             KXSocialAPIDelegate* delegate);
     /// Tells the store the purchase `orderId` is credited and kept, so it is not delivered
     /// again; call only once the unit that credited it has committed. Awaits no reply.
     void acknowledgePurchase(const char* orderId);
@@ -143,6 +155,10 @@ public:
                                 std::string name, std::string score);
     void onLevelResultsAchieved(unsigned token, bool success, std::string socialId,
                                 std::string name, std::string score);
+    void onFriendInvited(unsigned token, bool success);
+    void onFriendInvitesAchieved(unsigned token, bool success, std::vector<std::string> ids,
+                                 std::vector<std::string> names);
+    void onFriendInvitesAnswered(unsigned token, bool success);
     /// Not an answer to any request: it goes to whoever is the current delegate.
     void onImageDownloaded(std::string path);
 
@@ -176,6 +192,9 @@ private:
         kProductPurchased,
         kStageResults,
         kLevelResults,
+        kFriendInvited,
+        kFriendInvites,
+        kFriendInvitesAnswered,
         kKinds
     };
 

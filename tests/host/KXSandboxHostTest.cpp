@@ -66,6 +66,11 @@ public:
                                 const char* score) override {
         got.push_back(line("level", ok) + id + " " + name + " " + score);
     }
+    void onFriendInvited(bool ok) override { got.push_back(line("invited", ok)); }
+    void onFriendInvitesAchieved(bool ok, const Items& ids, const Items& n) override {
+        list("invites", ok, ids, n);
+    }
+    void onFriendInvitesAnswered(bool ok) override { got.push_back(line("answered", ok)); }
 
 private:
     static std::string line(const char* what, bool ok) {
@@ -171,6 +176,21 @@ TEST_F(KXSandboxHostTest, SignInIsAnsweredLaterOnTheLoopThroughTheCallbacksAndSi
     EXPECT_EQ(host->getCalls(),
               (Items{"facebookSignin", "cloud missing", "reply onFacebookSignin 1",
                      "facebookSignout", "reply onFacebookSignout 1"}));
+}
+
+// The sandbox player has no account: friend invitations are answered, with a failure.
+TEST_F(KXSandboxHostTest, FriendInvitationsAreAnsweredWithAFailure) {
+    social()->inviteFriend("someone", &screen);
+    settle();
+    social()->getFriendInvites(&screen);
+    settle();
+    social()->answerFriendInvites({"sb-1"}, true, &screen);
+    settle();
+    EXPECT_EQ(screen.got, (Items{"invited failed ", "invites failed ", "answered failed "}));
+    EXPECT_EQ(host->getCalls(),
+              (Items{"inviteFriend someone", "reply onFriendInvited 0", "getFriendInvites",
+                     "reply onFriendInvitesAchieved 0 \"\" \"\"", "answerFriendInvites sb-1 1",
+                     "reply onFriendInvitesAnswered 0"}));
 }
 
 TEST_F(KXSandboxHostTest, FriendListPairsIdsWithUtf8NamesAndResultsNameTheBestFriend) {

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/service/HttpClient.h"
+#include "host/KXOnlineHost.h"
 #include "host/KXSandboxHost.h"
 #include "social/KXHostCallbacks.h"
 #include "social/KXSocialAPIController.h"
@@ -28,7 +29,9 @@ KXSocialAPIController* social() {
 }
 
 KXSandboxHost* sandbox() {
-    return dynamic_cast<KXSandboxHost*>(social()->getHost());
+    auto* host = social()->getHost();
+    if (auto* online = dynamic_cast<KXOnlineHost*>(host)) return &online->getSandbox();
+    return dynamic_cast<KXSandboxHost*>(host);
 }
 
 void record(std::string line) {
@@ -476,8 +479,11 @@ HostScripting::~HostScripting() {
     }
 }
 
-void HostScripting::install(const std::string& folder) {
-    social()->setHost(std::make_unique<KXSandboxHost>(folder));
+void HostScripting::install(const std::string& folder, const std::string& server) {
+    if (server.empty())
+        social()->setHost(std::make_unique<KXSandboxHost>(folder));
+    else
+        social()->setHost(std::make_unique<KXOnlineHost>(server, folder));
     // The friends' pictures come over a real socket from the sandbox's server: each frame
     // that follows a request waits for its answer, so a run repeats exactly.
     engine::HttpClient::getInstance()->setLockstep(true);
@@ -486,6 +492,8 @@ void HostScripting::install(const std::string& folder) {
     activeStandIn = standIn_.get();
     auto* registry = engine::SceneRegistry::getInstance();
     registry->registerRecord("host.txt", [] {
+        if (auto* online = dynamic_cast<KXOnlineHost*>(social()->getHost()))
+            return online->getCalls();
         auto* host = sandbox();
         return host ? host->getCalls() : social()->getHostCalls();
     });

@@ -27,9 +27,10 @@ public:
     HostScripting(const HostScripting&) = delete;
     HostScripting& operator=(const HostScripting&) = delete;
 
-    /// Installs the sandbox host on `folder` and registers the commands and host.txt. Called
-    /// by the launch, before the screens register theirs.
-    void install(const std::string& folder);
+    /// Installs the sandbox host on `folder` (the online host on `server` when one is named,
+    /// with the sandbox on `folder` for what has no server side) and registers the commands
+    /// and host.txt. Called by the launch, before the screens register theirs.
+    void install(const std::string& folder, const std::string& server = {});
 
     class StandIn;
 

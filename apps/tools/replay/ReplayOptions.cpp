@@ -37,9 +37,9 @@ bool readSeed(const std::string& word, std::uint32_t& out, std::string& error) {
 bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
                           std::string& error) {
     const std::vector<quill::CommandOption> table = {
-        {"data", true},      {"host", true},     {"assets", true},      {"epoch", true},
-        {"seed", true},      {"window", false},  {"live-input", false}, {"present-log", true},
-        {"terminal", false}, {"verbose", false}, {"help", false, 'h'},
+        {"data", true},        {"host", true},      {"server", true},   {"assets", true},
+        {"epoch", true},       {"seed", true},      {"window", false},  {"live-input", false},
+        {"present-log", true}, {"terminal", false}, {"verbose", false}, {"help", false, 'h'},
     };
     std::vector<std::string> operands;
     const bool read = quill::parseCommandLine(
@@ -47,6 +47,7 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
         [&](const std::string& option, const std::string& value, std::string& why) {
             if (option == "--data") out.dataDir = value;
             if (option == "--host") out.hostDir = value;
+            if (option == "--server") out.server = value;
             if (option == "--assets") out.assetRoot = value;
             if (option == "--window") out.window = true;
             if (option == "--live-input") out.liveInput = true;
@@ -84,16 +85,18 @@ bool ReplayOptions::parse(int argc, const char* const* argv, ReplayOptions& out,
     return true;
 }
 const char* ReplayOptions::usage() {
-    return "usage: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]\n"
-           "                        [--seed N] [--window [--live-input] [--present-log FILE]]\n"
-           "                        [--terminal [--verbose]]\n"
-           "                        [--] SCRIPT OUTDIR\n"
+    return "usage: quillmoor-replay [--data DIR] [--host DIR] [--server URL] [--assets DIR]\n"
+           "                        [--epoch SECONDS] [--seed N]\n"
+           "                        [--window [--live-input] [--present-log FILE]]\n"
+           "                        [--terminal [--verbose]] [--] SCRIPT OUTDIR\n"
            "Runs the game headless, one script line at a time, and writes log.txt, sounds.txt,\n"
            "platform.txt, host.txt (every host call and reply), screenshots, scene dumps and\n"
            "settings dumps into OUTDIR.\n"
            "  --data DIR       the game's writable folder (default: a fresh temporary one)\n"
            "  --host DIR       the sandbox host's folder: its friends, store orders and the\n"
            "                   cloud copy of progress (default: a fresh temporary one)\n"
+           "  --server URL     the online host on the game's server at URL in place of the\n"
+           "                   sandbox's friends, lives, results and cloud copy\n"
            "  --assets DIR     the asset pack (default: $QUILL_ASSET_ROOT, else the build's)\n"
            "  --epoch SECONDS  the wall clock at start, 0 to 253402300799 (default 1767225600)\n"
            "  --seed N         the random seed, 0 to 4294967295 (default 1)\n"

@@ -5,8 +5,9 @@
 
 namespace replay {
 
-/// The command line: quillmoor-replay [--data DIR] [--host DIR] [--assets DIR] [--epoch SECONDS]
-/// [--seed N] [--window [--live-input] [--present-log FILE]] [--] SCRIPT OUTDIR.
+/// The command line: quillmoor-replay [--data DIR] [--host DIR] [--server URL] [--assets DIR]
+/// [--epoch SECONDS] [--seed N] [--window [--live-input] [--present-log FILE]]
+/// [--terminal [--verbose]] [--] SCRIPT OUTDIR.
 struct ReplayOptions {
     static constexpr long long kDefaultEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
 
@@ -14,6 +15,7 @@ struct ReplayOptions {
     std::string outDir;
     std::string dataDir;    // empty: a fresh temporary folder
     std::string hostDir;    // the sandbox host's folder; empty: a fresh temporary one
+    std::string server;     // the online host's server; empty: the sandbox alone
     std::string assetRoot;  // empty: $QUILL_ASSET_ROOT, else the build tree's asset pack
     long long epoch = kDefaultEpoch;
     std::uint32_t seed = 1;

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     // with the sandbox host on the run's host folder.
     if (!runner.start(
             [&] {
-                hostScripting.install(runner.getHostDir());
+                hostScripting.install(runner.getHostDir(), options.server);
                 registerScreens();
                 // The coach starts off, as the replays before it were recorded; `coach on` is
                 // the player's switch in the settings (the script checked the word).

@@ -79,6 +79,7 @@ struct Transfer {
     std::size_t maxBody = 0;  // 0: no limit
     bool tooLarge = false;
     std::unique_ptr<curl_slist, SlistFree> connectTo;  // lives as long as the easy handle
+    std::unique_ptr<curl_slist, SlistFree> headers;    // so do these
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -95,10 +96,22 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
     return n;
 }
 
-CURL* makeEasy(Transfer& t, double timeoutSeconds) {
+CURL* makeEasy(Transfer& t, const HttpRequest& request) {
+    const double timeoutSeconds = request.timeoutSeconds;
     CURL* easy = curl_easy_init();
     if (!easy) return nullptr;
     curl_easy_setopt(easy, CURLOPT_URL, t.response.url.c_str());
+    if (request.method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+    }
+    curl_slist* headers = nullptr;
+    for (const auto& line : request.headers)
+        if (auto* grown = curl_slist_append(headers, line.c_str())) headers = grown;
+    t.headers.reset(headers);
+    if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect is an answer, not a place to go: a request never leaves the host and path
     // it was made for, so a reply cannot send the game to a server of its choosing.
@@ -153,7 +166,17 @@ void HttpClient::setMainThreadQueue(TaskQueue* queue) {
 
 void HttpClient::get(const std::string& url, Callback callback, double timeoutSeconds,
                      std::size_t maxBodyBytes) {
+    HttpRequest request;
+    request.url = url;
+    request.timeoutSeconds = timeoutSeconds;
+    request.maxBodyBytes = maxBodyBytes;
+    send(std::move(request), std::move(callback));
+}
+
+void HttpClient::send(HttpRequest request, Callback callback) {
     const std::uint64_t id = nextId_++;
+    const std::string url = request.url;
+    const double timeoutSeconds = request.timeoutSeconds;
     callbacks_[id] = std::move(callback);
     if (!worker_.joinable()) startWorker();
     TaskQueue* queue = queue_.load();
@@ -161,7 +184,7 @@ void HttpClient::get(const std::string& url, Callback callback, double timeoutSe
     {
         std::lock_guard lock(mutex_);
         if (lockstep) awaited_[id] = url;
-        jobs_.push_back({id, url, timeoutSeconds, maxBodyBytes});
+        jobs_.push_back({id, std::move(request)});
     }
     if (lockstep) {
         // The limit only guards against a transfer that never ends; curl's own timeout comes
@@ -244,13 +267,13 @@ void HttpClient::workerLoop() {
         for (Job& job : fresh) {
             auto t = std::make_unique<Transfer>();
             t->id = job.id;
-            t->response.url = std::move(job.url);
-            t->maxBody = job.maxBodyBytes;
+            t->response.url = job.request.url;
+            t->maxBody = job.request.maxBodyBytes;
             curl_slist* list = nullptr;
             for (const auto& [from, to] : routes)
                 if (auto* grown = curl_slist_append(list, (from + ":" + to).c_str())) list = grown;
             t->connectTo.reset(list);
-            CURL* easy = makeEasy(*t, job.timeoutSeconds);
+            CURL* easy = makeEasy(*t, job.request);
             if (!easy) {
                 t->response.error = "cannot start a transfer";
                 post(t->id, std::move(t->response));

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/service/HttpResponse.h"
 
@@ -18,7 +19,17 @@ namespace engine {
 
 class TaskQueue;
 
-/// Asynchronous HTTP GET. Transfers run on one worker thread (libcurl, several at once); every
+/// A request beyond a plain GET: its method, header lines ("Name: value") and body.
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::string> headers;
+    std::string body;
+    double timeoutSeconds = 10;
+    std::size_t maxBodyBytes = 0;
+};
+
+/// Asynchronous HTTP requests. Transfers run on one worker thread (libcurl, several at once); every
 /// response is posted to the main-thread queue and its callback runs there when the queue is
 /// drained, never on the worker. Redirects are not followed (a 3xx is a failed response), so a
 /// request stays on the host and path it names. Call from the main thread only.
@@ -41,6 +52,8 @@ public:
     /// any content encoding is undone.
     void get(const std::string& url, Callback callback, double timeoutSeconds = 10,
              std::size_t maxBodyBytes = 0);
+    /// Starts `request` (a POST or PUT with its body, for a web API), answered as get is.
+    void send(HttpRequest request, Callback callback);
 
     /// Connections for `host`:`port` go to `toHost`:`toPort` instead, as a hosts-file entry
     /// would send them; the URL and the request stay as they are. The desktop sandbox serves
@@ -63,9 +76,7 @@ public:
 private:
     struct Job {
         std::uint64_t id;
-        std::string url;
-        double timeoutSeconds;
-        std::size_t maxBodyBytes;
+        HttpRequest request;
     };
 
     HttpClient() = default;

@@ -81,6 +81,20 @@ void KXJniHost::purchaseProducts(const std::string& productId, unsigned token) {
                      [token](auto* c) { c->onProductPurchased(token, false, ""); });
 }
 
+// The phone's host signs in with the social network, whose friends are the game's: it keeps
+// no invitations, and each such call fails on the next frame.
+void KXJniHost::inviteFriend(const std::string&, unsigned token) {
+    failUnlessCalled(false, [token](auto* c) { c->onFriendInvited(token, false); });
+}
+
+void KXJniHost::getFriendInvites(unsigned token) {
+    failUnlessCalled(false, [token](auto* c) { c->onFriendInvitesAchieved(token, false, {}, {}); });
+}
+
+void KXJniHost::answerFriendInvites(const std::string&, int, unsigned token) {
+    failUnlessCalled(false, [token](auto* c) { c->onFriendInvitesAnswered(token, false); });
+}
+
 // --- No reply awaited: a call that did not reach the host is only logged, by the bridge ---
 
 void KXJniHost::updateDataOnParse() {

@@ -78,6 +78,11 @@ public:
     void onImageDownloaded(const char* path) override {
         got.push_back("image " + std::string(path));
     }
+    void onFriendInvited(bool ok) override { add("invited", ok, ""); }
+    void onFriendInvitesAchieved(bool ok, const Items& ids, const Items& names) override {
+        add("invites", ok, lists(ids, names));
+    }
+    void onFriendInvitesAnswered(bool ok) override { add("answered", ok, ""); }
 
 private:
     static std::string lists(const Items& ids, const Items& names) {

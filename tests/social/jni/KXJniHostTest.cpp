@@ -99,6 +99,17 @@ TEST_F(KXJniHostTest, ARequestTheHostCannotTakeFailsOnTheNextFrame) {
     EXPECT_TRUE(takeHostCalls().empty());
 }
 
+// The phone's friends are the social network's: invitations never reach its host and fail.
+TEST_F(KXJniHostTest, FriendInvitationsFailOnTheNextFrameWithoutReachingTheHost) {
+    social()->inviteFriend("someone", &screen);
+    social()->getFriendInvites(&screen);
+    social()->answerFriendInvites({"sb-1"}, true, &screen);
+    EXPECT_TRUE(screen.got.empty()) << "never inside the request";
+    h.step();
+    EXPECT_EQ(screen.got, (Items{"invited failed ", "invites failed |", "answered failed "}));
+    EXPECT_TRUE(takeHostCalls().empty());
+}
+
 TEST_F(KXJniHostTest, AFailureOnItsWayAnswersOnlyTheRequestItWasFor) {
     JNIBridge::setActivityClass("com/quillmoor/game/EmptyHost");
     social()->getFriendList(&screen);
