@@ -25,7 +25,7 @@ stop() {
   scripts/server.sh stop --dir "$dir" >/dev/null 2>&1
 }
 trap stop EXIT
-urls=$(scripts/server.sh start --dir "$dir" --processes 2) || {
+urls=$(scripts/server.sh start --dir "$dir" --processes 2 | grep '^http') || {
   echo "online tests: the server did not start" >&2
   exit 1
 }

@@ -86,10 +86,11 @@ extra=(postgresql-15 postgresql-15-postgis-3)
 command -v node >/dev/null 2>&1 || extra+=(nodejs)
 command -v npm >/dev/null 2>&1 || extra+=(npm)
 QUILL_PACKAGES=()
-quill_install_deps "${extra[@]}"
+# Standard output carries only the URLs, for the scripts that start a server.
+quill_install_deps "${extra[@]}" >&2
 if [ ! -f server/node_modules/.quill-lock ] ||
   ! cmp -s server/package-lock.json server/node_modules/.quill-lock; then
-  echo "Installing the server's modules from server/package-lock.json"
+  echo "Installing the server's modules from server/package-lock.json" >&2
   (cd server && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   cp server/package-lock.json server/node_modules/.quill-lock
 fi
