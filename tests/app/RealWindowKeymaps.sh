@@ -37,50 +37,7 @@ mkdir -p "$scratch/pack/sd" "$scratch/shots"
 log=$scratch/game.log
 : >"$log"
 deadline=$((SECONDS + 110))
-xvfb_pid=
-game_pid=
-
-stop() {  # PID: asks, then insists
-    local pid=$1
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || return 0
-    for _ in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-cleanup() {
-    stop "$game_pid"
-    game_pid=
-    stop "$xvfb_pid"
-    xvfb_pid=
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAILED: $*"
-    echo "--- the game's log, last lines ($log)"
-    tail -n 30 "$log"
-    exit 1
-}
-
-wait_for() {  # LIMIT WHAT COMMAND...
-    local limit=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        if [ $SECONDS -ge $limit ] || [ $SECONDS -ge $deadline ]; then
-            fail "timed out waiting for $what"
-        fi
-        if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
-            fail "the game ended while waiting for $what"
-        fi
-        sleep 0.1
-    done
-}
-logged() { grep -qF -- "$1" "$log"; }
+source "$(dirname "$0")/RealWindowLib.sh"
 
 # The pack with the paragraph above first in both story lines (the rest as it is).
 for file in "$pack"/sd/*; do
@@ -100,12 +57,7 @@ awk -v text="$paragraph" '
 
 # A display of its own. -noreset keeps the keymap setxkbmap sets: without it the server starts
 # afresh, on its own keymap, each time its last client leaves.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x1400x24 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 "Xvfb to start" test -s "$scratch/display"
-DISPLAY=:$(head -n 1 "$scratch/display")
-export DISPLAY
+start_display -noreset
 
 window=
 WIDTH=0
@@ -134,17 +86,6 @@ stop_game() {
     game_pid=
 }
 
-# Clicks the design point (X, Y) of the 768 x 1024 canvas (origin bottom-left), which the window
-# shows scaled to fit, centred between bars.
-click() {  # X Y
-    local at
-    at=$(awk -v x="$1" -v y="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-        s = w / 768; if (h / 1024 < s) s = h / 1024
-        printf "%d %d", (w - 768 * s) / 2 + x * s, (h - 1024 * s) / 2 + (1024 - y) * s }')
-    # shellcheck disable=SC2086  # two numbers
-    xdotool mousemove --window "$window" $at click 1
-    sleep 0.4
-}
 shot() { import -window "$window" "$scratch/shots/$1.png" || fail "cannot take the screenshot $1"; }
 keys() { xdotool key --delay 60 "$@"; sleep 0.5; }
 
