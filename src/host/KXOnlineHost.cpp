@@ -301,10 +301,15 @@ public:
                 return;
             }
             add(e.create ? "form Make account" : "form Sign in");
+            // From here the request is with the server, and its time limit runs.
+            KXHostCallbacks::signInWaitsOnPlayer(0, token);
             host->signIn(e.name, e.password, e.create,
                          [this, token](bool ok, const std::string& message) {
                              if (!ok) {
-                                 if (form_) form_->setMessage(message);
+                                 if (form_) {
+                                     form_->setMessage(message);
+                                     KXHostCallbacks::signInWaitsOnPlayer(1, token);
+                                 }
                                  return;
                              }
                              dismissForm();
@@ -314,6 +319,8 @@ public:
         // Above the busy indicator the game shows while it waits for the sign-in.
         scene->addChild(form_.get(), KXSandboxHost::kOverlayZ + 2);
         add("form shown");
+        // The player types at their own pace: no time limit while the form waits on them.
+        KXHostCallbacks::signInWaitsOnPlayer(1, token);
     }
 
     void dismissForm() {

@@ -27,6 +27,10 @@ void onFacebookSignin(int flag, unsigned token) {
     social()->onHostSignIn(token, flag != 0);
 }
 
+void signInWaitsOnPlayer(int flag, unsigned token) {
+    social()->onHostSignInWaitsOnPlayer(token, flag != 0);
+}
+
 void onFacebookSignout(int flag, unsigned token) {
     social()->onHostSignOut(token, flag != 0);
 }

@@ -21,6 +21,9 @@ namespace KXHostCallbacks {
 void onFacebookSignin(int flag, unsigned token = 0);
 /// A nonzero flag signs out (the key goes false); 0 is a failed sign-out, the key stays.
 void onFacebookSignout(int flag, unsigned token = 0);
+/// The sign-in waits on the player (a nonzero flag: the host's own form is up) or goes back to
+/// waiting on the server (0: the form was sent); only the latter counts against its time limit.
+void signInWaitsOnPlayer(int flag, unsigned token = 0);
 void onFriendListAchieved(const char* ids, const char* names, unsigned token = 0);
 /// For hosts whose store reports only the product.
 void productPurchased(const char* productId, unsigned token = 0);

@@ -100,18 +100,35 @@ unsigned KXSocialAPIController::beginRequest(Kind kind, KXSocialAPIDelegate* del
     if (nextToken_ == 0) nextToken_ = 1;
     pending_[kind] = token;
     latest_[kind] = token;
+    armLimit(kind, token);
+    return token;
+}
+
+void KXSocialAPIController::armLimit(Kind kind, unsigned token) {
     // A purchase owner keeps its own limit, and credits a late answer whenever it comes.
     if (kind == kProductPurchased && purchaseOwner_) {
         scheduler()->unschedule(kAnswerTimers[kind], timer_.get());
-    } else {
-        const float limit = kind == kProductPurchased ? kPurchaseAnswerLimit : kAnswerLimit;
-        scheduler()->schedule(
-            [kind, token](float) {
-                if (auto& controller = instance()) controller->answerTimedOut(kind, token);
-            },
-            timer_.get(), kAnswerTimers[kind], 0, 0, limit, false);
+        return;
     }
-    return token;
+    const float limit = kind == kProductPurchased ? kPurchaseAnswerLimit : kAnswerLimit;
+    scheduler()->schedule(
+        [kind, token](float) {
+            if (auto& controller = instance()) controller->answerTimedOut(kind, token);
+        },
+        timer_.get(), kAnswerTimers[kind], 0, 0, limit, false);
+}
+
+void KXSocialAPIController::onHostSignInWaitsOnPlayer(unsigned token, bool waiting) {
+    if (queuedToLoop("onHostSignInWaitsOnPlayer",
+                     [this, token, waiting] { onHostSignInWaitsOnPlayer(token, waiting); }))
+        return;
+    if (token == 0) token = latest_[kSignIn];
+    // Only the sign-in still outstanding owns the timer; an older one's word changes nothing.
+    if (token == 0 || pending_[kSignIn] != token) return;
+    if (waiting)
+        scheduler()->unschedule(kAnswerTimers[kSignIn], timer_.get());
+    else
+        armLimit(kSignIn, token);
 }
 
 void KXSocialAPIController::answerTimedOut(Kind kind, unsigned token) {

@@ -140,6 +140,10 @@ public:
     /// the game already told the player it failed.
     void onHostSignIn(unsigned token, bool success);
     void onHostSignOut(unsigned token, bool success);
+    /// The host's sign-in `token` waits on the player (a form of its own is being filled in):
+    /// its time limit is held while `waiting`, and starts afresh when the player sends the form,
+    /// so only the time the request is with the server counts.
+    void onHostSignInWaitsOnPlayer(unsigned token, bool waiting);
     void onFriendListAchieved(unsigned token, bool success, std::vector<std::string> ids,
                               std::vector<std::string> names);
     void onRequestListAchieved(unsigned token, bool success, std::vector<std::string> ids,
@@ -199,6 +203,8 @@ private:
     };
 
     unsigned beginRequest(Kind kind, KXSocialAPIDelegate* delegate);
+    /// (Re)starts the time limit of request `token` of `kind`.
+    void armLimit(Kind kind, unsigned token);
     /// The request's time limit has passed: a failure in the host's place if still unanswered.
     void answerTimedOut(Kind kind, unsigned token);
     /// Delivers the reply of `kind` a failing host would give.

@@ -384,6 +384,9 @@ TEST_F(KXOnlineHostTest, AWrongPasswordKeepsTheFormWithTheServersMessage) {
     Screen s;
     social()->facebookSign(&s);
     ASSERT_TRUE(pumpUntil([&] { return formShown() != nullptr; }));
+    // The player may take longer than the answer limit to type: only time with the server counts.
+    h.stepSeconds(KXSocialAPIController::kAnswerLimit * 2);
+    EXPECT_TRUE(s.got.empty());
     formShown()->fill("dan" + tag, "wrong");
     formShown()->press(false);
     const auto refused = [&] {
@@ -392,7 +395,7 @@ TEST_F(KXOnlineHostTest, AWrongPasswordKeepsTheFormWithTheServersMessage) {
         return false;
     };
     ASSERT_TRUE(pumpUntil(refused));
-    h.step(30);
+    h.stepSeconds(KXSocialAPIController::kAnswerLimit * 2);
     EXPECT_TRUE(s.got.empty());
     EXPECT_NE(formShown(), nullptr);
     EXPECT_EQ(host->getUserName(), "");

@@ -194,6 +194,28 @@ TEST_F(KXHostCallbacksTest, AReplyAfterTheTimeLimitLeavesTheSignInFlagAsItWas) {
     }
 }
 
+// The host's own sign-in form may stay up for minutes while the player types: only the time
+// after the form is sent counts, and a form shown again (a wrong password) holds it again.
+TEST_F(KXHostCallbacksTest, TheSignInLimitCountsOnlyTheTimeWithTheServer) {
+    social()->facebookSign(&screen);
+    const unsigned token = static_cast<KXRecordingHost*>(social()->getHost())->getLastToken();
+    cb::signInWaitsOnPlayer(1, token);
+    h.stepSeconds(Controller::kAnswerLimit * 4);
+    EXPECT_TRUE(screen.got.empty());
+
+    cb::signInWaitsOnPlayer(0, token);  // sent
+    h.stepSeconds(Controller::kAnswerLimit - 5);
+    cb::signInWaitsOnPlayer(1, token);  // refused; the form asks again
+    h.stepSeconds(Controller::kAnswerLimit * 2);
+    EXPECT_TRUE(screen.got.empty());
+
+    cb::signInWaitsOnPlayer(0, token);  // the limit starts afresh
+    h.stepSeconds(Controller::kAnswerLimit - 1);
+    EXPECT_TRUE(screen.got.empty());
+    h.stepSeconds(2);
+    EXPECT_EQ(screen.got, Items{"signedIn failed "});
+}
+
 TEST_F(KXHostCallbacksTest, ATokenlessReplyAnswersOnlyTheLatestRequestOfItsKind) {
     Screen other;
     social()->getResultsForStage(1, &screen);
