@@ -151,8 +151,36 @@ inline void ddaStep4(Dda4& v, __m128i dq, __m128i dr, __m128i area, __m128i area
     v.q = _mm_add_epi32(v.q, _mm_add_epi32(dq, _mm_and_si128(carry, scale)));
 }
 
-void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGradient& g,
-                 TexSpanState s, Color4B mod, BlendMode blend) {
+// Two pixels through the general blitter with a white, opaque vertex colour: s * 255 / 255 is
+// s, so the modulation drops out and the pixels are the same.
+inline __m128i unmodulated2(__m128i s, __m128i d, bool add) {
+    const __m128i rgbMask = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alpha255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i a = alphaOf(s);
+    const __m128i p =
+        div255x8(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, rgbMask), alpha255)));
+    if (add) return _mm_add_epi16(_mm_and_si128(p, rgbMask), d);
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(p, div255x8(_mm_mullo_epi16(d, inv)));
+}
+
+template <bool Add, bool White>
+inline __m128i blend4(__m128i s, __m128i d, __m128i mod) {
+    const __m128i z = _mm_setzero_si128();
+    if constexpr (White) {
+        return _mm_packus_epi16(
+            unmodulated2(_mm_unpacklo_epi8(s, z), _mm_unpacklo_epi8(d, z), Add),
+            unmodulated2(_mm_unpackhi_epi8(s, z), _mm_unpackhi_epi8(d, z), Add));
+    } else {
+        return modulated4(s, d, mod, Add);
+    }
+}
+
+// Particles are mostly soft sprites: four transparent texels leave the target as it is (the
+// blend gives back the destination), so such a group costs only its fetch.
+template <bool Add, bool White>
+void texSpanSse2T(std::uint32_t* dst, int count, const Texture& tex, const TexGradient& g,
+                  TexSpanState s, Color4B mod) {
     const std::int32_t w = tex.width;
     Dda4 u = ddaStart4(s.qu, s.ru, g.laneUq, g.laneUr, g.area, 1);
     Dda4 v = ddaStart4(s.qv, s.rv, g.laneVq, g.laneVr, g.area, w);
@@ -164,7 +192,6 @@ void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGra
     const __m128i dvr = _mm_set1_epi32(std::int32_t(g.dvr[4]));
     const __m128i one = _mm_set1_epi32(1), pitch = _mm_set1_epi32(w);
     const __m128i m = modVector(mod);
-    const bool add = blend == BlendMode::Additive;
     const std::uint8_t* texels = tex.rgba;
     alignas(16) std::int32_t idx[4];
     auto fetch = [&](__m128i offsets) {
@@ -175,10 +202,11 @@ void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGra
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i t = fetch(_mm_add_epi32(u.q, v.q));
-        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(p, modulated4(t, _mm_loadu_si128(p), m, add));
         ddaStep4(u, duq, dur, area, areaM1, one);
         ddaStep4(v, dvq, dvr, area, areaM1, pitch);
+        if (allTransparent(t)) continue;
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(p, blend4<Add, White>(t, _mm_loadu_si128(p), m));
     }
     if (const int n = count - i; n > 0) {
         // The last pixels through a small buffer; lanes past the span may point outside the
@@ -188,9 +216,20 @@ void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGra
         alignas(16) std::uint32_t tail[4] = {};
         std::memcpy(tail, dst + i, 4 * std::size_t(n));
         __m128i* p = reinterpret_cast<__m128i*>(tail);
-        _mm_store_si128(p, modulated4(t, _mm_load_si128(p), m, add));
+        _mm_store_si128(p, blend4<Add, White>(t, _mm_load_si128(p), m));
         std::memcpy(dst + i, tail, 4 * std::size_t(n));
     }
+}
+
+void texSpanSse2(std::uint32_t* dst, int count, const Texture& tex, const TexGradient& g,
+                 TexSpanState s, Color4B mod, BlendMode blend) {
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    if (blend == BlendMode::Additive) {
+        if (white) return texSpanSse2T<true, true>(dst, count, tex, g, s, mod);
+        return texSpanSse2T<true, false>(dst, count, tex, g, s, mod);
+    }
+    if (white) return texSpanSse2T<false, true>(dst, count, tex, g, s, mod);
+    texSpanSse2T<false, false>(dst, count, tex, g, s, mod);
 }
 
 // Two pixels (16-bit channels) through the MMX alpha blitter, then opaque and transparent

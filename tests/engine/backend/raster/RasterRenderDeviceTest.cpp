@@ -104,19 +104,25 @@ protected:
         const TextureId a = sdl.createTexture(img);
         const TextureId b = raster.createSharedTexture(std::make_shared<const Image>(img));
         EXPECT_EQ(a, b) << "both devices number their textures alike";
+        EXPECT_EQ(a, sse2.createSharedTexture(std::make_shared<const Image>(img)));
         return a;
     }
     Difference draw(const Viewport& vp = {1, 0, 0, kSize, kSize}) {
         sdl.render(list, vp);
         raster.render(list, vp);
-        Image a, b;
+        sse2.render(list, vp);
+        Image a, b, c;
         EXPECT_TRUE(sdl.readPixels(a));
         EXPECT_TRUE(raster.readPixels(b));
+        EXPECT_TRUE(sse2.readPixels(c));
+        // The SSE2 fills (a processor without AVX2) draw the same pixels as the chosen ones.
+        EXPECT_EQ(compare(b, c).max, 0);
         return compare(a, b);
     }
 
     SoftwareRenderDevice sdl{kSize, kSize};
     RasterRenderDevice raster{kSize, kSize, 2};
+    RasterRenderDevice sse2{kSize, kSize, 1, RasterRenderDevice::Simd::Sse2};
     DrawList list;
 };
 
