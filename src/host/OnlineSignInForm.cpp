@@ -11,40 +11,22 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/TextField.h"
+#include "host/HostDialog.h"
 
 namespace quill {
 
 namespace {
 
-// The host's own dialog, not the game's: the default font and plain colours, as the store's.
-constexpr const char* kFont = "";
-constexpr engine::Color4B kDim{0, 0, 0, 150};
-constexpr engine::Color4B kPanel{246, 243, 236, 255};
-constexpr engine::Color4B kPanelEdge{120, 112, 100, 255};
+// The host's own dialog, in the look of the store's (host/HostDialog.h).
 constexpr engine::Color4B kFieldBack{255, 255, 255, 255};
-constexpr engine::Color3B kText{40, 36, 32};
-constexpr engine::Color3B kNote{110, 104, 96};
 constexpr engine::Color3B kRefused{170, 40, 30};
 constexpr engine::Size kPanelSize{620, 520};
 constexpr engine::Size kFieldSize{520, 64};
 constexpr engine::Size kButtonSize{176, 72};
-constexpr float kEdge = 3;
-
-engine::RefPtr<engine::Node> buttonFace(const char* text, engine::Color4B colour) {
-    auto face = engine::ColorLayer::create(colour, kButtonSize.width, kButtonSize.height);
-    auto label = engine::Label::create(text, kFont, 26);
-    label->setPosition(kButtonSize.width / 2, kButtonSize.height / 2);
-    face->addChild(label.get());
-    return face;
-}
 
 engine::RefPtr<engine::MenuItemSprite> button(const char* text, engine::Color4B colour,
                                               engine::MenuItemCallback callback) {
-    const engine::Color4B pressed{static_cast<std::uint8_t>(colour.r * 3 / 4),
-                                  static_cast<std::uint8_t>(colour.g * 3 / 4),
-                                  static_cast<std::uint8_t>(colour.b * 3 / 4), colour.a};
-    auto item = engine::MenuItemSprite::create(
-        buttonFace(text, colour).get(), buttonFace(text, pressed).get(), std::move(callback));
+    auto item = host_dialog::button(text, colour, kButtonSize, 26, std::move(callback));
     item->setAnchorPoint({0, 0});
     return item;
 }
@@ -56,7 +38,7 @@ engine::RefPtr<OnlineSignInForm> OnlineSignInForm::create(OnEntry onEntry) {
 }
 
 OnlineSignInForm::OnlineSignInForm(OnEntry onEntry)
-    : engine::ColorLayer(kDim, 768, 1024), onEntry_(std::move(onEntry)) {}
+    : engine::ColorLayer(host_dialog::kDim, 768, 1024), onEntry_(std::move(onEntry)) {}
 
 OnlineSignInForm::~OnlineSignInForm() = default;
 
@@ -70,22 +52,16 @@ bool OnlineSignInForm::init() {
     const engine::Vec2 corner{centre.x - kPanelSize.width / 2, centre.y - kPanelSize.height / 2};
     const float top = corner.y + kPanelSize.height;
 
-    auto edge = engine::ColorLayer::create(kPanelEdge, kPanelSize.width + 2 * kEdge,
-                                           kPanelSize.height + 2 * kEdge);
-    edge->setPosition(corner.x - kEdge, corner.y - kEdge);
-    addChild(edge.get(), 1);
-    auto panel = engine::ColorLayer::create(kPanel, kPanelSize.width, kPanelSize.height);
-    panel->setPosition(corner);
-    addChild(panel.get(), 2);
+    host_dialog::addPanel(this, corner, kPanelSize);
 
-    auto title = engine::Label::create("Play online", kFont, 40);
-    title->setColor(kText);
+    auto title = engine::Label::create("Play online", host_dialog::kFont, 40);
+    title->setColor(host_dialog::kText);
     title->setPosition(centre.x, top - 50);
     addChild(title.get(), 3);
 
     const auto field = [&](const char* caption, const char* placeholder, float y) {
-        auto label = engine::Label::create(caption, kFont, 22);
-        label->setColor(kNote);
+        auto label = engine::Label::create(caption, host_dialog::kFont, 22);
+        label->setColor(host_dialog::kNote);
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(centre.x - kFieldSize.width / 2, y + kFieldSize.height / 2 + 18);
         addChild(label.get(), 3);
@@ -93,7 +69,7 @@ bool OnlineSignInForm::init() {
         back->setPosition(centre.x - kFieldSize.width / 2, y - kFieldSize.height / 2);
         addChild(back.get(), 3);
         auto f = engine::TextField::create(placeholder, {kFieldSize.width - 24, kFieldSize.height},
-                                           engine::TextAlignment::Left, kFont, 30);
+                                           engine::TextAlignment::Left, host_dialog::kFont, 30);
         f->setTextColor({40, 36, 32, 255});
         f->setColorSpaceHolder({160, 154, 146, 255});
         f->setPosition(centre.x, y);
@@ -104,17 +80,17 @@ bool OnlineSignInForm::init() {
     password_ = field("Password", "at least 6 characters", top - 270);
     password_->setSecureTextEntry(true);
 
-    auto message = engine::Label::create("", kFont, 22, {kPanelSize.width - 40, 0});
+    auto message = engine::Label::create("", host_dialog::kFont, 22, {kPanelSize.width - 40, 0});
     message->setColor(kRefused);
     message->setPosition(centre.x, top - 345);
     addChild(message.get(), 3);
     message_ = message.get();
 
-    auto cancel = button(kCancelLabel, {128, 120, 110, 255},
+    auto cancel = button(kCancelLabel, host_dialog::kCancel,
                          [this](engine::MenuItem*) { enter(false, true); });
     auto make = button(kCreateLabel, {70, 110, 160, 255},
                        [this](engine::MenuItem*) { enter(true, false); });
-    auto signIn = button(kSignInLabel, {46, 139, 87, 255},
+    auto signIn = button(kSignInLabel, host_dialog::kConfirm,
                          [this](engine::MenuItem*) { enter(false, false); });
     const float row = corner.y + 30;
     const float gap = (kPanelSize.width - 3 * kButtonSize.width) / 4;

@@ -11,37 +11,19 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "host/HostDialog.h"
 
 namespace quill {
 
 namespace {
 
-// The platform's dialog, not the game's: the default font and plain colours, no pack art.
-constexpr const char* kFont = "";
-constexpr engine::Color4B kDim{0, 0, 0, 150};
-constexpr engine::Color4B kPanel{246, 243, 236, 255};
-constexpr engine::Color4B kPanelEdge{120, 112, 100, 255};
-constexpr engine::Color3B kText{40, 36, 32};
-constexpr engine::Color3B kNote{110, 104, 96};
+// The platform's dialog, not the game's (host/HostDialog.h).
 constexpr engine::Size kPanelSize{580, 300};
 constexpr engine::Size kButtonSize{220, 76};
-constexpr float kEdge = 3;
-
-engine::RefPtr<engine::Node> buttonFace(const char* text, engine::Color4B colour) {
-    auto face = engine::ColorLayer::create(colour, kButtonSize.width, kButtonSize.height);
-    auto label = engine::Label::create(text, kFont, 34);
-    label->setPosition(kButtonSize.width / 2, kButtonSize.height / 2);
-    face->addChild(label.get());
-    return face;
-}
 
 engine::RefPtr<engine::MenuItemSprite> button(const char* text, engine::Color4B colour,
                                               engine::MenuItemCallback callback) {
-    const engine::Color4B pressed{static_cast<std::uint8_t>(colour.r * 3 / 4),
-                                  static_cast<std::uint8_t>(colour.g * 3 / 4),
-                                  static_cast<std::uint8_t>(colour.b * 3 / 4), colour.a};
-    return engine::MenuItemSprite::create(buttonFace(text, colour).get(),
-                                          buttonFace(text, pressed).get(), std::move(callback));
+    return host_dialog::button(text, colour, kButtonSize, 34, std::move(callback));
 }
 
 }  // namespace
@@ -56,7 +38,7 @@ std::string SandboxPurchaseBox::question(const std::string& productId) {
 }
 
 SandboxPurchaseBox::SandboxPurchaseBox(std::string productId, OnAnswer onAnswer)
-    : engine::ColorLayer(kDim, 768, 1024),
+    : engine::ColorLayer(host_dialog::kDim, 768, 1024),
       productId_(std::move(productId)),
       onAnswer_(std::move(onAnswer)) {}
 
@@ -70,28 +52,22 @@ bool SandboxPurchaseBox::init() {
     const engine::Vec2 centre{size.width / 2, size.height / 2};
     const engine::Vec2 corner{centre.x - kPanelSize.width / 2, centre.y - kPanelSize.height / 2};
 
-    auto edge = engine::ColorLayer::create(kPanelEdge, kPanelSize.width + 2 * kEdge,
-                                           kPanelSize.height + 2 * kEdge);
-    edge->setPosition(corner.x - kEdge, corner.y - kEdge);
-    addChild(edge.get(), 1);
-    auto panel = engine::ColorLayer::create(kPanel, kPanelSize.width, kPanelSize.height);
-    panel->setPosition(corner);
-    addChild(panel.get(), 2);
+    host_dialog::addPanel(this, corner, kPanelSize);
 
-    auto note = engine::Label::create("Sandbox store", kFont, 24);
-    note->setColor(kNote);
+    auto note = engine::Label::create("Sandbox store", host_dialog::kFont, 24);
+    note->setColor(host_dialog::kNote);
     note->setPosition(centre.x, corner.y + kPanelSize.height - 34);
     addChild(note.get(), 3);
-    auto question = engine::Label::create(SandboxPurchaseBox::question(productId_), kFont, 40,
-                                          {kPanelSize.width - 40, 0});
-    question->setColor(kText);
+    auto question = engine::Label::create(SandboxPurchaseBox::question(productId_),
+                                          host_dialog::kFont, 40, {kPanelSize.width - 40, 0});
+    question->setColor(host_dialog::kText);
     question->setPosition(centre.x, centre.y + 30);
     addChild(question.get(), 3);
 
-    auto cancel = button(kCancelLabel, {128, 120, 110, 255},
+    auto cancel = button(kCancelLabel, host_dialog::kCancel,
                          [this](engine::MenuItem*) { answer(Answer::kCancel); });
-    auto buy =
-        button(kBuyLabel, {46, 139, 87, 255}, [this](engine::MenuItem*) { answer(Answer::kBuy); });
+    auto buy = button(kBuyLabel, host_dialog::kConfirm,
+                      [this](engine::MenuItem*) { answer(Answer::kBuy); });
     const float row = corner.y + 30;
     cancel->setPosition(centre.x - kButtonSize.width - 20, row);
     buy->setPosition(centre.x + 20, row);
